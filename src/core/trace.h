@@ -1,0 +1,72 @@
+#ifndef VELUTRA_TRACE_H
+#define VELUTRA_TRACE_H
+
+#include "sequence.h"
+
+#include <QChar>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+/// One chromatogram: channel signals, called bases with their peak locations,
+/// base boundaries, quality scores and the file's metadata.
+class Trace
+{
+public:
+    Trace(QHash<QChar, QVector<int>> datas, const QVector<int> &baseLocations,
+          const QVector<int> &baseScores, const Sequence &sequence,
+          const QHash<QString, QVariant> &metadatas);
+
+    const QHash<QChar, QVector<int>> &datas() const { return mDatas; }
+    const QVector<int> &baseLocations() const { return mBaseLocations; }
+    /// Base boundaries in samples: 0, the midpoints between peaks, the last sample index.
+    const QVector<int> &shiftBaseLocations() const { return mShiftBaseLocations; }
+    const QVector<int> &baseScores() const { return mBaseScores; }
+    const Sequence &sequence() const { return mSequence; }
+    QHash<QString, QVariant> &metadatas() { return mMetadatas; }
+
+    int insertPos() const { return mInsertPos; }
+    void setInsertPos(int pos) { mInsertPos = pos; }
+    int insertIndex() const { return mInsertIndex; }
+    void setInsertIndex(int index) { mInsertIndex = index; }
+
+    /// The metadata value of key; an invalid QVariant when absent.
+    QVariant value(const QString &key) const;
+    /// The metadata keys, sorted.
+    QStringList keys() const;
+    /// A copy of the channel of that letter; empty when there is none.
+    QVector<int> data(const QChar &base) const;
+    int baseCount() const { return mSequence.length(); }
+    /// Channel letters: A, C, G, T first, then any others in sorted order.
+    QList<QChar> basesAvaible() const;
+    /// Samples of the first channel of basesAvaible(); 0 without channels.
+    int length() const;
+    bool isValid() const;
+    void computeShiftBaseLocations();
+    void debug() const;
+
+    /// Removes bases pos..pos+length-1 and the samples under them; the caller owns the piece.
+    /// Null when the trace is not valid or length is negative; the range is clamped to the bases.
+    Trace *cut(int pos, int length);
+    /// Puts a piece from cut() back where it was taken; a piece that does not fit changes nothing.
+    void paste(Trace *piece);
+    /// Reverse complement of the whole trace.
+    void revert();
+    Trace *trimLeft(int count);
+    Trace *trimRight(int count);
+
+private:
+    QHash<QChar, QVector<int>> mDatas;
+    QVector<int> mBaseLocations;
+    QVector<int> mShiftBaseLocations;
+    QVector<int> mBaseScores;
+    Sequence mSequence;
+    QHash<QString, QVariant> mMetadatas;
+    int mInsertPos = 0;
+    int mInsertIndex = 0;
+};
+
+#endif

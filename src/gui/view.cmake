@@ -1,0 +1,2 @@
+set(VELUTRA_VIEW_SOURCES
+)
