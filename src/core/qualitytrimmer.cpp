@@ -1,0 +1,38 @@
+#include "qualitytrimmer.h"
+
+#include <QtMath>
+
+namespace {
+
+double errorProbability(int quality)
+{
+    return qPow(10.0, -qMax(quality, 0) / 10.0);
+}
+
+} // namespace
+
+QualityTrimmer::Range QualityTrimmer::keptRange(const QVector<int> &scores, int baseCount,
+                                                double cutoff)
+{
+    Range best;
+    double bestScore = 0.0;
+    double running = 0.0;
+    int start = 0;
+    for (int i = 0; i < baseCount; ++i) {
+        const int quality = i < scores.size() ? scores.at(i) : 0;
+        running += cutoff - errorProbability(quality);
+        // A prefix that adds nothing is dropped, so the kept segment is the shortest.
+        if (running <= 0.0) {
+            running = 0.0;
+            start = i + 1;
+            continue;
+        }
+        // Strictly greater: an equal score later on does not move the segment.
+        if (running > bestScore) {
+            bestScore = running;
+            best.start = start;
+            best.length = i - start + 1;
+        }
+    }
+    return best;
+}
