@@ -1,0 +1,41 @@
+#ifndef VELUTRA_SEARCHBAR_H
+#define VELUTRA_SEARCHBAR_H
+
+#include <QString>
+#include <QToolBar>
+
+class QAction;
+class QLineEdit;
+
+/// The tool bar in which the user types a search pattern and steps through its matches.
+/// It only forwards the text and the commands; the trace view does the searching.
+class SearchBar : public QToolBar
+{
+    Q_OBJECT
+public:
+    explicit SearchBar(QWidget *parent = nullptr);
+
+    /// A new parentless action (owned by the caller) whose trigger toggles the bar.
+    QAction *createSearchAction(const QString &text);
+    /// The line edit's current text.
+    QString text() const;
+    /// The line edit holding the pattern.
+    QLineEdit *lineEdit() const { return mLineEdit; }
+
+public slots:
+    /// Shows the bar and focuses the pattern when hidden, hides it when shown.
+    void activate();
+    /// Colours the pattern red when count is 0 and the pattern is not empty, normal otherwise.
+    void setMatchCount(int count);
+
+signals:
+    void nextPressed();
+    void previousPressed();
+    void textChanged(const QString &text);
+
+private:
+    QLineEdit *mLineEdit = nullptr;
+    QAction *mSearchAction = nullptr;
+};
+
+#endif

@@ -1,0 +1,188 @@
+#ifndef VELUTRA_TRACEVIEW_H
+#define VELUTRA_TRACEVIEW_H
+
+#include "sequence.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QRegularExpressionMatch>
+#include <QString>
+
+class QPainter;
+class QPropertyAnimation;
+class Trace;
+
+/// The chromatogram widget: one trace as a horizontally scrolling picture of layers (base band,
+/// codon band, position numbers, selection, channel curves, quality profile).
+///
+/// Horizontal positions are sample indexes; bases are 0-based indexes into the called sequence.
+///
+/// Ownership: the view owns every trace it is given. A replaced trace is not freed at once:
+/// the trace of the last successful (valid) load stays alive while the view shows a later
+/// invalid one, and after the next successful load it is kept for one more successful load,
+/// so the side panels, which hold a non-owning pointer to the trace of the last successful load
+/// and are handed the new one right after it, never point to freed memory. At most three traces
+/// are held at once; all are freed with the view.
+class TraceView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    /// The selected bases: index of the first one and their number (never negative).
+    struct Selection
+    {
+        int pos = 20;
+        int length = 10;
+    };
+
+    explicit TraceView(QWidget *parent = nullptr);
+    ~TraceView() override;
+
+    /// Remembers filename and shows the trace read from it; a file of no known type changes
+    /// nothing, a damaged one leaves the view disabled.
+    void setFilename(const QString &filename);
+    /// The last name passed to setFilename; empty before.
+    QString filename() const { return mFilename; }
+    /// Shows trace and takes it over; null changes nothing, an invalid trace disables the view.
+    void setTrace(Trace *trace);
+    /// The trace shown, still owned by the view; null before the first load, possibly invalid.
+    Trace *trace() const { return mTrace; }
+    /// True when a trace is stored and it is valid.
+    bool isValid() const;
+
+    /// Scale in pixels per sample.
+    float xFactor() const { return mXFactor; }
+    /// Amplitude in pixels per unit of channel signal.
+    float yFactor() const { return mYFactor; }
+    /// Switches the quality profile on or off and repaints.
+    void showQuality(bool shown);
+    /// Switches the codon band on or off and repaints.
+    void showAminoAcid(bool shown);
+    bool qualityShown() const { return mQualityShown; }
+    bool aminoAcidShown() const { return mAminoAcidShown; }
+    /// Reading frame of the codon band and of the protein export.
+    Sequence::ReadFame frameShift() const { return mFrameShift; }
+    /// Sets the reading frame (FrameOne, FrameTwo or FrameThree) and repaints.
+    void setFrameShift(Sequence::ReadFame frame);
+
+    /// The current selection (first base, number of bases).
+    const Selection &currentSelection() const { return mSelection; }
+    /// Puts the selected bases on the clipboard as plain letters; nothing without a valid trace.
+    void copySequence() const;
+    /// Cuts bases pos..pos+length-1 out of the trace and clears the selection; the caller owns
+    /// the returned piece. Null without a valid trace or when the trace refuses the cut.
+    Trace *cutTrace(int pos, int length);
+    /// Puts a piece from cutTrace back and selects it; the piece stays the caller's. Null or
+    /// no valid trace: nothing happens.
+    void pasteTrace(Trace *trace);
+    /// Reverse-complements the whole trace and repaints; nothing without a valid trace.
+    void revert();
+    /// Number of matches of the last search.
+    int matchCount() const { return mMatches.size(); }
+
+    /// Writes the current viewport as a raster image, the format taken from the file's suffix.
+    /// False when the suffix names no known format or the file cannot be written (an existing
+    /// file is then left as it was).
+    bool toPng(const QString &filename) const;
+    /// Writes the current viewport as an SVG picture of the viewport's size in pixels.
+    /// False when the file cannot be written (an existing file is then left as it was).
+    bool toSvg(const QString &filename) const;
+    /// Writes the whole trace's channels as a tab-separated table (A, C, G, T, then others).
+    /// False, writing nothing, without a valid trace or when the file cannot be written.
+    bool toCsv(const QString &filename) const;
+    /// Writes the called bases (Dna) or their translation in the current frame (Protein) as
+    /// FASTA named after the file's base name. False, writing nothing, without a valid trace,
+    /// for another type, or when the file cannot be written.
+    bool toFasta(const QString &filename, Sequence::Type type) const;
+
+public slots:
+    /// Scale in pixels per sample; repaints and updates the scroll bar.
+    void setScaleFactor(float factor);
+    /// Amplitude in pixels per unit of signal; repaints and updates the scroll bar.
+    void setAmplitudeFactor(float factor);
+    /// Selects length bases from pos (a negative length selects leftward), clamped to the
+    /// trace, scrolls the first one to the centre and emits selectionChanged; nothing without
+    /// a valid trace.
+    void setSelection(int pos, int length = 1);
+    /// Selects every base without scrolling or signal; nothing without a valid trace.
+    void selectAll();
+    /// Selection (0, 0); emits selectionChanged(0, 0).
+    void clearSelection();
+    /// Finds every case-insensitive match of a regular expression in the called bases and
+    /// selects the first; an empty or invalid expression clears the selection. Always emits
+    /// matchCountChanged.
+    void search(const QString &expression);
+    /// Selects the next match; stays on the last one.
+    void selectNextSearch();
+    /// Selects the previous match; stays on the first one.
+    void selectPreviousSearch();
+    /// Moves the horizontal scroll bar to value (in samples, clamped to its range), sliding
+    /// over 500 ms when animate is true.
+    void scrollTo(int value, bool animate = true);
+
+signals:
+    /// The selection after setSelection (clamped) or clearSelection (0, 0).
+    void selectionChanged(int pos, int length);
+    /// The number of matches, after every search.
+    void matchCountChanged(int count);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    /// Pixel column of a sample index.
+    int traceToView(int sample) const;
+    /// Sample index under a pixel column.
+    int traceFromView(int x) const;
+    /// Index of the base whose cell holds pixel column x (0 left of the first, n - 1 right of
+    /// the last); 0 without a valid trace.
+    int locationFromView(int x) const;
+    /// Whether sample lies in the visible stretch widened by margin samples on each side.
+    bool inView(int sample, int margin) const;
+    /// Sets the scroll bar's range and page step (in samples) from the trace and the scale.
+    void updateScrollbar();
+
+    /// Paints every layer of the viewport relative to the painter's origin, viewport-sized.
+    void drawAll(QPainter *painter) const;
+    /// The "Open trace file ..." text of an empty view.
+    void drawEmpty(QPainter *painter) const;
+    void drawBases(QPainter *painter) const;
+    void drawPositions(QPainter *painter) const;
+    void drawSelection(QPainter *painter) const;
+    void drawAminoAcid(QPainter *painter) const;
+    /// The channel curves; expects y to count upward from the bottom row.
+    void drawTraces(QPainter *painter) const;
+    /// The quality profile; expects y to count upward from the bottom row.
+    void drawConfident(QPainter *painter) const;
+
+private:
+    /// Index of the first base whose boundary (shiftBaseLocations) is at or right of sample.
+    int firstBoundaryFrom(int sample) const;
+
+    QString mFilename;
+    Trace *mTrace = nullptr;
+    float mYFactor = 0.1f;
+    float mXFactor = 2.0f;
+    int mScrollX = 0;
+    int mRowHeight = 25;
+    Selection mSelection;
+    bool mAminoAcidShown = true;
+    bool mQualityShown = true;
+    QPropertyAnimation *mScrollAnimation = nullptr;
+    Sequence::ReadFame mFrameShift = Sequence::FrameOne;
+    QList<QRegularExpressionMatch> mMatches;
+    int mCurrentMatch = 0;
+
+    // Replaced traces that someone may still point to; see the class comment.
+    Trace *mLastValidTrace = nullptr;
+    Trace *mHeldTrace = nullptr;
+};
+
+#endif
