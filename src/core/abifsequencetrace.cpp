@@ -1,1 +1,336 @@
-// to be written
+#include "abifsequencetrace.h"
+
+#include "bytecursor.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QIODevice>
+#include <QObject>
+#include <QTime>
+
+namespace {
+
+constexpr qint64 DirEntrySize = 28;
+constexpr int VersionOffset = 4;
+constexpr int RootDirOffset = 6;
+// Channels are DATA.9 onwards: the processed signals, in base order. DATA.1-4 are raw.
+constexpr int FirstChannelNumber = 9;
+
+enum ElementType : qint16 {
+    CharType = 2,
+    WordType = 3,
+    ShortType = 4,
+    LongType = 5,
+    FloatType = 7,
+    DateType = 10,
+    TimeType = 11,
+    PStringType = 18,
+    CStringType = 19,
+};
+
+// Bytes per element of the numeric types; 0 for the types that are not lists of numbers.
+int numericElementSize(qint16 type)
+{
+    switch (type) {
+    case ShortType:
+        return 2;
+    case LongType:
+    case FloatType:
+    case DateType:
+    case TimeType:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// ABIF texts end at the first zero byte, if any.
+QString textFrom(const QByteArray &bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(bytes.constData(), zero < 0 ? bytes.size() : zero);
+}
+
+template<typename Read> QVariant decodeList(ByteCursor &cursor, Read read)
+{
+    QList<QVariant> list;
+    while (!cursor.atEnd())
+        list.append(read(cursor));
+    if (list.size() == 1)
+        return list.first();
+    return list;
+}
+
+} // namespace
+
+AbifSequenceTrace::AbifSequenceTrace(QIODevice *device)
+    : AbstractTraceReader(device)
+{
+    loadData();
+}
+
+AbifSequenceTrace::~AbifSequenceTrace() = default;
+
+bool AbifSequenceTrace::loadData()
+{
+    readDictionnaries();
+    readTraces();
+    readBaseCalls();
+    readBaseLocations();
+    readConfScores();
+
+    // A trace assembled from a directory or tag data that the file cut short would look whole
+    // while it is not: keep the metadata that could be read, but no trace.
+    if (mDamaged) {
+        mDatas.clear();
+        mSequence = Sequence();
+        mBaseLocations.clear();
+        mBaseScores.clear();
+    }
+
+    mMetadatas.clear();
+    for (auto it = mDirs.cbegin(); it != mDirs.cend(); ++it) {
+        // Deciding from type and size spares decoding the big lists (channels) just to drop them.
+        if (!isList(it.value()))
+            mMetadatas.insert(it.key(), fromDir(it.value()));
+    }
+    return true;
+}
+
+void AbifSequenceTrace::readDictionnaries()
+{
+    QIODevice *dev = device();
+    if (!dev)
+        return;
+    if (dev->isOpen() ? !dev->isReadable() : !dev->open(QIODevice::ReadOnly))
+        return;
+    // The files are small: one read, then everything decodes from memory.
+    if (!dev->isSequential())
+        dev->seek(0);
+    mBuffer = dev->readAll();
+
+    ByteCursor cursor(mBuffer);
+    const QString magic = textFrom(cursor.readRawView(4));
+    if (magic.toUpper() != QLatin1String("ABIF"))
+        QMessageLogger().critical() << QObject::tr("Not an ABIF FILE");
+
+    cursor.seek(VersionOffset);
+    mVersion = cursor.readInt16();
+    mRootDir = dirFromOffset(RootDirOffset);
+
+    const qint64 count = mRootDir.numElements;
+    const qint64 first = mRootDir.dataOffset;
+    if (count <= 0)
+        return;
+    // The count and offset come from the file: only entries that lie wholly inside it are
+    // read, so a damaged root entry can neither make us loop nor read outside the buffer.
+    qint64 fitting = 0;
+    if (first >= 0 && first <= mBuffer.size())
+        fitting = (mBuffer.size() - first) / DirEntrySize;
+    if (fitting < count) {
+        qDebug() << "ABIF directory at offset" << first << "holds" << count
+                 << "entries, the file only" << fitting;
+        mDamaged = true;
+    }
+    for (qint64 i = 0; i < qMin(count, fitting); ++i) {
+        const AbifDir dir = dirFromOffset(int(first + DirEntrySize * i));
+        mDirs.insert(QStringLiteral("%1.%2").arg(dir.name).arg(dir.number), dir);
+    }
+}
+
+AbifDir AbifSequenceTrace::dirFromOffset(int offset)
+{
+    ByteCursor cursor(mBuffer);
+    cursor.seek(offset);
+    AbifDir dir;
+    dir.name = textFrom(cursor.readRawView(4));
+    dir.number = cursor.readInt32();
+    dir.elementType = cursor.readInt16();
+    dir.elementSize = cursor.readInt16();
+    dir.numElements = cursor.readInt32();
+    dir.dataSize = cursor.readInt32();
+    dir.dataOffset = cursor.readInt32();
+    dir.dataHandle = cursor.readInt32();
+    dir.offset = offset;
+    return dir;
+}
+
+QByteArray AbifSequenceTrace::itemBytes(const AbifDir &dir, bool *complete) const
+{
+    if (complete)
+        *complete = true;
+    if (dir.dataSize <= 0)
+        return QByteArray();
+    if (dir.dataSize <= 4) {
+        // Small items live in the entry itself, left-aligned in the data offset field.
+        QByteArray bytes;
+        bytes.reserve(4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char(quint32(dir.dataOffset) >> shift));
+        return bytes.left(dir.dataSize);
+    }
+    const qint64 offset = dir.dataOffset;
+    const qint64 size = mBuffer.size();
+    if (offset < 0 || offset > size) {
+        qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
+                 << "points past the end:" << offset;
+        if (complete)
+            *complete = false;
+        return QByteArray();
+    }
+    const qint64 wanted = dir.dataSize;
+    const qint64 available = qMin(wanted, size - offset);
+    if (available < wanted) {
+        qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
+                 << "is cut short:" << available << "of" << wanted << "bytes";
+        if (complete)
+            *complete = false;
+    }
+    return QByteArray::fromRawData(mBuffer.constData() + offset, int(available));
+}
+
+bool AbifSequenceTrace::isList(const AbifDir &dir) const
+{
+    const int elementSize = numericElementSize(dir.elementType);
+    if (elementSize == 0)
+        return false;
+    const qint64 bytes = itemBytes(dir).size();
+    // A trailing incomplete element still counts as one.
+    const qint64 elements = (bytes + elementSize - 1) / elementSize;
+    return elements != 1;
+}
+
+QVariant AbifSequenceTrace::data(const QString &key)
+{
+    const auto it = mDirs.constFind(key);
+    if (it == mDirs.constEnd())
+        return QVariant();
+    return fromDir(it.value());
+}
+
+QVariant AbifSequenceTrace::fromDir(const AbifDir &dir)
+{
+    const QByteArray bytes = itemBytes(dir);
+    ByteCursor cursor(bytes);
+    switch (dir.elementType) {
+    case CharType:
+    case WordType:
+        return textFrom(bytes);
+    case PStringType:
+        return textFrom(bytes.mid(1));
+    case CStringType:
+        return textFrom(bytes.left(bytes.size() - 1));
+    case ShortType:
+        return decodeList(cursor, [](ByteCursor &c) { return QVariant(int(c.readInt16())); });
+    case LongType:
+        return decodeList(cursor, [](ByteCursor &c) { return QVariant(int(c.readInt32())); });
+    case FloatType:
+        return decodeList(cursor, [](ByteCursor &c) { return QVariant(c.readFloat()); });
+    case DateType:
+        return decodeList(cursor, [](ByteCursor &c) {
+            const int year = c.readInt16();
+            const int month = c.readUInt8();
+            const int day = c.readUInt8();
+            return QVariant(QDate(year, month, day));
+        });
+    case TimeType:
+        return decodeList(cursor, [](ByteCursor &c) {
+            const int hour = c.readUInt8();
+            const int minute = c.readUInt8();
+            const int second = c.readUInt8();
+            const int hundredths = c.readUInt8();
+            return QVariant(QTime(hour, minute, second, hundredths * 10));
+        });
+    default:
+        return QVariant();
+    }
+}
+
+QVariant AbifSequenceTrace::reduce(QList<QVariant> &list)
+{
+    if (list.size() == 1)
+        return list.first();
+    return list;
+}
+
+QVector<int> AbifSequenceTrace::intList(const QString &key)
+{
+    QVector<int> values;
+    const auto it = mDirs.constFind(key);
+    if (it == mDirs.constEnd())
+        return values;
+    const AbifDir &dir = it.value();
+    bool complete = true;
+    const QByteArray bytes = itemBytes(dir, &complete);
+    if (!complete)
+        mDamaged = true;
+
+    const int elementSize = numericElementSize(dir.elementType);
+    if (dir.elementType == ShortType || dir.elementType == LongType) {
+        // The common case, decoded straight into the vector; the result equals converting the
+        // decoded QVariant list element by element.
+        const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
+        if (elements == 1)
+            return values; // a single value is not a list
+        values.reserve(int(elements));
+        ByteCursor cursor(bytes);
+        while (!cursor.atEnd())
+            values.append(elementSize == 2 ? int(cursor.readInt16()) : int(cursor.readInt32()));
+        return values;
+    }
+    const QList<QVariant> list = fromDir(dir).toList();
+    values.reserve(list.size());
+    for (const QVariant &value : list)
+        values.append(value.toInt());
+    return values;
+}
+
+void AbifSequenceTrace::readTraces()
+{
+    mDatas.clear();
+    bool complete = true;
+    const auto order = mDirs.constFind(QStringLiteral("FWO_.1"));
+    if (order != mDirs.constEnd()) {
+        itemBytes(order.value(), &complete);
+        if (!complete)
+            mDamaged = true;
+    }
+    const QByteArray bases = data(QStringLiteral("FWO_.1")).toByteArray();
+    for (int i = 0; i < bases.size(); ++i) {
+        const QChar letter = QLatin1Char(bases.at(i));
+        mDatas.insert(letter, intList(QStringLiteral("DATA.%1").arg(FirstChannelNumber + i)));
+    }
+}
+
+void AbifSequenceTrace::readBaseCalls()
+{
+    const auto it = mDirs.constFind(QStringLiteral("PBAS.1"));
+    if (it != mDirs.constEnd()) {
+        bool complete = true;
+        itemBytes(it.value(), &complete);
+        if (!complete)
+            mDamaged = true;
+    }
+    mSequence =
+        Sequence(data(QStringLiteral("PBAS.1")).toByteArray(), Sequence::Forward, Sequence::Dna);
+}
+
+void AbifSequenceTrace::readBaseLocations()
+{
+    mBaseLocations = intList(QStringLiteral("PLOC.1"));
+}
+
+void AbifSequenceTrace::readConfScores()
+{
+    mBaseScores.clear();
+    const auto it = mDirs.constFind(QStringLiteral("PCON.1"));
+    if (it == mDirs.constEnd())
+        return;
+    bool complete = true;
+    const QByteArray bytes = itemBytes(it.value(), &complete);
+    if (!complete)
+        mDamaged = true;
+    mBaseScores.reserve(bytes.size());
+    for (char byte : bytes)
+        mBaseScores.append(int(uchar(byte)));
+}

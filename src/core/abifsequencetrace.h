@@ -3,6 +3,7 @@
 
 #include "abstracttracereader.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -34,13 +35,21 @@ public:
     const QVector<int> &baseScores() const override { return mBaseScores; }
     const QHash<QString, QVariant> &metadatas() const override { return mMetadatas; }
 
+    /// The file's version field (101 for current instruments); 0 when the file is too short.
     int version() const { return mVersion; }
+    /// The directory keys ("NAME.number"), in QString order.
     QStringList keys() const { return mDirs.keys(); }
     /// The decoded value of the entry "NAME.number"; invalid when absent.
     QVariant data(const QString &key);
+    /// The 28-byte directory entry at a file offset; fields past the end of the file read as 0.
     AbifDir dirFromOffset(int offset);
+    /// An entry decoded by its element type; invalid for a type that is not decoded.
     QVariant fromDir(const AbifDir &dir);
+    /// The only element of a one-element list, otherwise the whole list.
     QVariant reduce(QList<QVariant> &list);
+    /// True when the directory or the data of a tag that the trace is built from ran past the
+    /// end of the file; the trace results are then left empty.
+    bool isDamaged() const { return mDamaged; }
 
 protected:
     void readDictionnaries();
@@ -51,6 +60,17 @@ protected:
     bool loadData();
 
 private:
+    // The item bytes of an entry, a view into mBuffer; *complete is false when the file ends
+    // before dataSize bytes.
+    QByteArray itemBytes(const AbifDir &dir, bool *complete = nullptr) const;
+    // Whether an entry decodes to a list, told from its type and size without decoding it.
+    bool isList(const AbifDir &dir) const;
+    // The entry as a list of ints (channels, peak locations); marks the reader damaged when
+    // the file cuts the entry short.
+    QVector<int> intList(const QString &key);
+
+    QByteArray mBuffer;
+    bool mDamaged = false;
     QHash<QChar, QVector<int>> mDatas;
     Sequence mSequence;
     QVector<int> mBaseLocations;

@@ -1,1 +1,239 @@
-// to be written
+#include "scfsequencetrace.h"
+
+#include "bytecursor.h"
+
+#include <QDebug>
+#include <QIODevice>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr qint64 HeaderSize = 128;
+constexpr int SpareHeaderBytes = 18;
+// A base record holds a 4-byte peak index, four probability bytes, the letter and three spare
+// bytes, in both layouts (field by field in version 3, record by record before).
+constexpr quint64 BaseRecordSize = 12;
+constexpr int ChannelCount = 4;
+const std::array<QChar, ChannelCount> ChannelLetters = {QLatin1Char('A'), QLatin1Char('C'),
+                                                        QLatin1Char('G'), QLatin1Char('T')};
+
+// "2.00", "3.00", "3.10": the header holds the number as text.
+bool isBelowVersion3(const QByteArray &version)
+{
+    QByteArray text = version;
+    const int zero = text.indexOf('\0');
+    if (zero >= 0)
+        text.truncate(zero);
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    // Text that is no number keeps the version-3 layout, the current one.
+    return ok && number < 3.0;
+}
+
+template<typename T> T readSample(ByteCursor &cursor)
+{
+    if (sizeof(T) == 1)
+        return T(cursor.readUInt8());
+    return T(cursor.readUInt16());
+}
+
+} // namespace
+
+ScfSequenceTrace::ScfSequenceTrace(QIODevice *device)
+    : AbstractTraceReader(device)
+{
+    load();
+}
+
+ScfSequenceTrace::~ScfSequenceTrace() = default;
+
+bool ScfSequenceTrace::load()
+{
+    QIODevice *dev = device();
+    if (!dev)
+        return false;
+    if (dev->isOpen() ? !dev->isReadable() : !dev->open(QIODevice::ReadOnly))
+        return false;
+    if (!dev->isSequential())
+        dev->seek(0);
+    // The files are small: one read, then everything decodes from memory.
+    mBuffer = dev->readAll();
+
+    readHeader();
+    readMetadatas();
+    readBases();
+    if (mSampleSize == 1)
+        readTraces<quint8>();
+    else if (mSampleSize == 2)
+        readTraces<quint16>();
+    else
+        mDatas.clear();
+
+    // Samples or bases that the file cut short would make a trace that looks whole while it
+    // is not: keep the comments that could be read, but no trace.
+    if (mDamaged) {
+        mDatas.clear();
+        mBaseLocations.clear();
+        mBaseScores.clear();
+        mProbabilities.clear();
+        mSequence = Sequence();
+    }
+    dev->close();
+    mBuffer.clear();
+    return true;
+}
+
+bool ScfSequenceTrace::fits(quint64 offset, quint64 count, quint64 recordSize) const
+{
+    // Counts are at most 2^32 - 1 and record sizes small, so the products fit in 64 bits.
+    const quint64 size = quint64(mBuffer.size());
+    return offset <= size && count * recordSize <= size - offset;
+}
+
+void ScfSequenceTrace::readHeader()
+{
+    ByteCursor cursor(mBuffer);
+    mMagic = cursor.readUInt32();
+    mSamples = cursor.readUInt32();
+    mSamplesOffset = cursor.readUInt32();
+    mBases = cursor.readUInt32();
+    mBasesLeftClip = cursor.readUInt32();
+    mBasesRightClip = cursor.readUInt32();
+    mBasesOffset = cursor.readUInt32();
+    mCommentsSize = cursor.readUInt32();
+    mCommentsOffset = cursor.readUInt32();
+    mVersion = cursor.readBytes(4);
+    mSampleSize = cursor.readUInt32();
+    mCodeSet = cursor.readUInt32();
+    mPrivateSize = cursor.readUInt32();
+    mPrivateOffset = cursor.readUInt32();
+    cursor.skip(SpareHeaderBytes);
+    if (mBuffer.size() < HeaderSize) {
+        qDebug() << "SCF header cut short:" << mBuffer.size() << "of" << HeaderSize << "bytes";
+        mDamaged = true;
+    }
+    mVersion2Layout = isBelowVersion3(mVersion);
+}
+
+void ScfSequenceTrace::readMetadatas()
+{
+    mMetadatas.clear();
+    // The size counts the block's terminating zero byte; a size of 0 means no comments.
+    if (mCommentsSize == 0 || mCommentsOffset >= quint64(mBuffer.size()))
+        return;
+    const qint64 available = mBuffer.size() - qint64(mCommentsOffset);
+    const qint64 length = qMin(qint64(mCommentsSize) - 1, available);
+    // A copy: the values keep pieces of it after the file buffer is gone.
+    QByteArray block = mBuffer.mid(int(mCommentsOffset), int(length));
+    // The block is a C string: nothing after a zero byte belongs to it.
+    const int zero = block.indexOf('\0');
+    if (zero >= 0)
+        block.truncate(zero);
+
+    int start = 0;
+    while (start < block.size()) {
+        int end = block.indexOf('\n', start);
+        end = end < 0 ? block.size() : end + 1;
+        const QByteArray line = block.mid(start, end - start);
+        start = end;
+        const QList<QByteArray> parts = line.split('=');
+        if (parts.size() != 2)
+            continue;
+        mMetadatas.insert(QString::fromUtf8(parts.at(0)), QVariant(parts.at(1).simplified()));
+    }
+}
+
+void ScfSequenceTrace::readBases()
+{
+    mBaseLocations.clear();
+    mProbabilities.clear();
+    mBaseScores.clear();
+    mSequence = Sequence();
+    if (!fits(mBasesOffset, mBases, BaseRecordSize)) {
+        qDebug() << "SCF base records at offset" << mBasesOffset << "for" << mBases
+                 << "bases run past the end of the file (" << mBuffer.size() << "bytes)";
+        mDamaged = true;
+        return;
+    }
+    const int count = int(mBases); // fits: the records lie inside a buffer of < 2^31 bytes
+    ByteCursor cursor(mBuffer);
+    cursor.seek(mBasesOffset);
+    mBaseLocations.reserve(count);
+    std::array<QList<unsigned char>, ChannelCount> probabilities;
+    for (auto &list : probabilities)
+        list.reserve(count);
+    QByteArray letters;
+
+    if (mVersion2Layout) {
+        letters.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            mBaseLocations.append(int(cursor.readUInt32()));
+            for (auto &list : probabilities)
+                list.append(cursor.readUInt8());
+            letters.append(char(cursor.readUInt8()));
+            cursor.skip(3);
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            mBaseLocations.append(int(cursor.readUInt32()));
+        for (auto &list : probabilities) {
+            for (int i = 0; i < count; ++i)
+                list.append(cursor.readUInt8());
+        }
+        letters = cursor.readBytes(count);
+    }
+    for (int c = 0; c < ChannelCount; ++c)
+        mProbabilities.insert(ChannelLetters[c], probabilities[c]);
+    mSequence = Sequence(letters, Sequence::Forward, Sequence::Dna);
+
+    // The score of a base is the probability the file gives to the letter called there.
+    mBaseScores.reserve(count);
+    for (int i = 0; i < letters.size(); ++i) {
+        const auto it = mProbabilities.constFind(QLatin1Char(letters.at(i)));
+        int score = 0;
+        if (it != mProbabilities.constEnd() && i < it.value().size())
+            score = it.value().at(i);
+        mBaseScores.append(score);
+    }
+}
+
+template<typename T> void ScfSequenceTrace::readTraces()
+{
+    mDatas.clear();
+    if (!fits(mSamplesOffset, mSamples, ChannelCount * sizeof(T))) {
+        qDebug() << "SCF samples at offset" << mSamplesOffset << "for" << mSamples
+                 << "points run past the end of the file (" << mBuffer.size() << "bytes)";
+        mDamaged = true;
+        return;
+    }
+    const int count = int(mSamples);
+    ByteCursor cursor(mBuffer);
+    cursor.seek(mSamplesOffset);
+    std::array<QVector<int>, ChannelCount> channels;
+    for (auto &channel : channels)
+        channel.resize(count);
+
+    if (mVersion2Layout) {
+        // Plain values, the four channels interleaved point by point.
+        for (int i = 0; i < count; ++i) {
+            for (auto &channel : channels)
+                channel[i] = readSample<T>(cursor);
+        }
+    } else {
+        // One channel after the other, each stored as second differences: two running sums,
+        // wrapping at the sample width, restore the values.
+        for (auto &channel : channels) {
+            T first = 0;
+            T second = 0;
+            for (int i = 0; i < count; ++i) {
+                first = T(first + readSample<T>(cursor));
+                second = T(second + first);
+                channel[i] = second;
+            }
+        }
+    }
+    for (int c = 0; c < ChannelCount; ++c)
+        mDatas.insert(ChannelLetters[c], channels[c]);
+}

@@ -19,18 +19,30 @@ public:
     const QVector<int> &baseScores() const override { return mBaseScores; }
     const QHash<QString, QVariant> &metadatas() const override { return mMetadatas; }
 
-    /// The four version bytes of the header, as stored.
+    /// The four version bytes of the header, as stored; fewer when the file is that short.
     QByteArray version() const { return mVersion; }
+    /// True for files below version 3, whose samples and bases use the version-2 layout.
+    bool isVersion2Layout() const { return mVersion2Layout; }
+    /// True when the header, the samples or the base records ran past the end of the file;
+    /// the trace results are then left empty.
+    bool isDamaged() const { return mDamaged; }
+    /// Each letter's probability bytes (A, C, G, T), one per called base.
+    const QHash<QChar, QList<unsigned char>> &probabilities() const { return mProbabilities; }
 
 protected:
     bool load();
     void readHeader();
     void readMetadatas();
     void readBases();
-    template<typename T>
-    void readTraces();
+    template<typename T> void readTraces();
 
 private:
+    // Whether count records of recordSize bytes from offset lie inside the file.
+    bool fits(quint64 offset, quint64 count, quint64 recordSize) const;
+
+    QByteArray mBuffer;
+    bool mVersion2Layout = false;
+    bool mDamaged = false;
     QHash<QChar, QVector<int>> mDatas;
     Sequence mSequence;
     QVector<int> mBaseLocations;
