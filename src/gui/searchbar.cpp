@@ -1,0 +1,73 @@
+#include "searchbar.h"
+
+#include "glyphicons.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+SearchBar::SearchBar(QWidget *parent)
+    : QToolBar(parent)
+{
+    QAction *closeAction =
+        addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString());
+    connect(closeAction, &QAction::triggered, this, &SearchBar::hide);
+
+    mLineEdit = new QLineEdit;
+    mLineEdit->setPlaceholderText(QStringLiteral("Search pattern ..."));
+    addWidget(mLineEdit);
+
+    QAction *previousAction =
+        addAction(GlyphIcons::icon(QChar(0xf104)), QStringLiteral("previous"));
+    previousAction->setShortcut(QKeySequence::FindPrevious);
+    previousAction->setToolTip(
+        tr("Previous (%1)").arg(previousAction->shortcut().toString(QKeySequence::PortableText)));
+
+    QAction *nextAction = addAction(GlyphIcons::icon(QChar(0xf105)), QStringLiteral("next"));
+    nextAction->setShortcut(QKeySequence::FindNext);
+    nextAction->setToolTip(
+        tr("Next (%1)").arg(nextAction->shortcut().toString(QKeySequence::PortableText)));
+    if (QWidget *nextButton = widgetForAction(nextAction))
+        nextButton->setLayoutDirection(Qt::RightToLeft);
+
+    connect(previousAction, &QAction::triggered, this, [this](bool) { emit previousPressed(); });
+    connect(nextAction, &QAction::triggered, this, [this](bool) { emit nextPressed(); });
+    connect(mLineEdit, &QLineEdit::textChanged, this, &SearchBar::textChanged);
+
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+QAction *SearchBar::createSearchAction(const QString &text)
+{
+    mSearchAction = new QAction(text, nullptr);
+    connect(mSearchAction, &QAction::triggered, this, &SearchBar::activate);
+    return mSearchAction;
+}
+
+QString SearchBar::text() const
+{
+    return mLineEdit->text();
+}
+
+void SearchBar::activate()
+{
+    qDebug() << "activate";
+    setVisible(isHidden());
+    // isHidden, not isVisible: the bar's own state, whether or not its window is shown yet.
+    if (!isHidden())
+        mLineEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchBar::setMatchCount(int count)
+{
+    QPalette palette = mLineEdit->palette();
+    const QColor textColor = (count == 0 && !mLineEdit->text().isEmpty())
+        ? QColor(Qt::red)
+        : this->palette().color(QPalette::Text);
+    palette.setBrush(QPalette::All, QPalette::Text, QBrush(textColor));
+    mLineEdit->setPalette(palette);
+}
