@@ -1,1 +1,297 @@
-// to be written
+#include "commandlineinterpreter.h"
+
+#include "outputbuffer.h"
+#include "trace.h"
+#include "tracefactory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char *const notProvidedText = "filename not provided";
+const char *const notExistingText = "filename doesn't exist";
+const char *const notSupportedText = "this trace file is not supported";
+
+// The options that QGuiApplication and QApplication take for themselves.
+struct QtGuiOption
+{
+    const char *name;
+    bool takesValue;
+};
+
+const QtGuiOption qtGuiOptions[] = {
+    {"platform", true},      {"display", true},
+    {"style", true},         {"stylesheet", true},
+    {"geometry", true},      {"qwindowgeometry", true},
+    {"qwindowtitle", true},  {"qwindowicon", true},
+    {"reverse", false},      {"session", true},
+    {"name", true},          {"title", true},
+    {"plugin", true},        {"platformpluginpath", true},
+    {"platformtheme", true}, {"widgetcount", false},
+    {"nograb", false},       {"dograb", false},
+    {"sync", false},         {"visual", true},
+};
+
+// How many arguments a Qt GUI option spans at arg: 0 when it is none, 1 for
+// the option alone (or with "=value"), 2 when its value is the next argument.
+int qtGuiOptionSpan(const char *arg)
+{
+    if (arg[0] != '-')
+        return 0;
+    const char *name = arg + (arg[1] == '-' ? 2 : 1);
+    const char *equals = std::strchr(name, '=');
+    const std::size_t length = equals ? std::size_t(equals - name) : std::strlen(name);
+    for (const QtGuiOption &option : qtGuiOptions) {
+        if (std::strlen(option.name) != length || std::strncmp(option.name, name, length) != 0)
+            continue;
+        if (equals)
+            return option.takesValue ? 1 : 0;
+        return option.takesValue ? 2 : 1;
+    }
+    return 0;
+}
+
+// A QCoreApplication leaves the GUI options in its arguments; the batch mode
+// ignores them just as the window mode's QApplication consumes them.
+QStringList withoutQtGuiOptions(const QStringList &arguments)
+{
+    QStringList result;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == 0 || argument == QLatin1String("--")) {
+            result += argument;
+            if (i > 0) {
+                result += arguments.mid(i + 1);
+                break;
+            }
+            continue;
+        }
+        const int span = qtGuiOptionSpan(argument.toLocal8Bit().constData());
+        if (span == 0)
+            result += argument;
+        else
+            i += span - 1;
+    }
+    return result;
+}
+
+// Log lines are for developers, never for the user of the batch mode: its
+// standard error carries exactly one line per refusal.
+void quietMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+class ScopedMessageHandler
+{
+public:
+    ScopedMessageHandler()
+    {
+        // VELUTRA_DEBUG keeps Qt's own handler, for whoever investigates a file.
+        if (!qEnvironmentVariableIsSet("VELUTRA_DEBUG")) {
+            mPrevious = qInstallMessageHandler(quietMessageHandler);
+            mInstalled = true;
+        }
+    }
+    ~ScopedMessageHandler()
+    {
+        if (mInstalled)
+            qInstallMessageHandler(mPrevious);
+    }
+    ScopedMessageHandler(const ScopedMessageHandler &) = delete;
+    ScopedMessageHandler &operator=(const ScopedMessageHandler &) = delete;
+
+private:
+    QtMessageHandler mPrevious = nullptr;
+    bool mInstalled = false;
+};
+
+void printError(const char *text)
+{
+    std::fprintf(stderr, "%s\n", text);
+}
+
+// A trace that the printers can use, or null after telling the user why not.
+std::unique_ptr<Trace> loadTrace(const QString &filename)
+{
+    std::unique_ptr<Trace> trace(TraceFactory::createTrace(filename));
+    if (!trace || !trace->isValid()) {
+        printError(notSupportedText);
+        return nullptr;
+    }
+    return trace;
+}
+
+bool finishOutput(OutputBuffer &out)
+{
+    if (out.finish())
+        return true;
+    std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(errno));
+    return false;
+}
+
+// The output options in their order of priority: when several are given, the
+// first one of this list is the one that runs.
+struct Printer
+{
+    const char *option;
+    bool (CommandLineInterpreter::*print)();
+};
+
+const Printer printers[] = {
+    {"metadatas", &CommandLineInterpreter::printMetadatas},
+    {"fasta", &CommandLineInterpreter::printFasta},
+    {"tsv", &CommandLineInterpreter::printTsv},
+};
+
+} // namespace
+
+CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
+    : mApp(app)
+{
+    const auto text = [](const char *source) {
+        return QCoreApplication::translate("CommandLineInterpreter", source);
+    };
+    mParser.setApplicationDescription(QCoreApplication::applicationName());
+    mParser.addHelpOption();
+    mParser.addVersionOption();
+    mParser.addOption(QCommandLineOption(QStringLiteral("fasta"), text("export sequence")));
+    mParser.addOption(
+        QCommandLineOption(QStringLiteral("tsv"), text("export trace data as tabular")));
+    mParser.addOption(QCommandLineOption(QStringLiteral("metadatas"), text("print metadatas")));
+    mParser.addPositionalArgument(QStringLiteral("file"), text("ab1 or scf file"), QString());
+    mParser.process(withoutQtGuiOptions(mApp->arguments()));
+}
+
+bool CommandLineInterpreter::needCLI() const
+{
+    const QStringList names = mParser.optionNames();
+    for (const QString &name : names) {
+        if (mParser.isSet(name))
+            return true;
+    }
+    return false;
+}
+
+QString CommandLineInterpreter::filename() const
+{
+    return mParser.positionalArguments().value(0);
+}
+
+bool CommandLineInterpreter::process()
+{
+    ScopedMessageHandler quiet;
+    if (mParser.positionalArguments().isEmpty()) {
+        printError(notProvidedText);
+        return false;
+    }
+    if (!QFile::exists(filename())) {
+        printError(notExistingText);
+        return false;
+    }
+    for (const Printer &printer : printers) {
+        if (mParser.isSet(QLatin1String(printer.option)))
+            return (this->*printer.print)();
+    }
+    return false;
+}
+
+bool CommandLineInterpreter::printFasta()
+{
+    const std::unique_ptr<Trace> trace = loadTrace(filename());
+    if (!trace)
+        return false;
+    OutputBuffer out(stdout);
+    out.append(trace->sequence().toFasta(QStringLiteral("sequence")).toUtf8());
+    out.append('\n');
+    return finishOutput(out);
+}
+
+bool CommandLineInterpreter::printTsv()
+{
+    const std::unique_ptr<Trace> trace = loadTrace(filename());
+    if (!trace)
+        return false;
+    OutputBuffer out(stdout);
+    writeTsv(*trace, out);
+    return finishOutput(out);
+}
+
+bool CommandLineInterpreter::printMetadatas()
+{
+    const std::unique_ptr<Trace> trace = loadTrace(filename());
+    if (!trace)
+        return false;
+    OutputBuffer out(stdout);
+    writeMetadatas(*trace, out);
+    return finishOutput(out);
+}
+
+void CommandLineInterpreter::writeTsv(const Trace &trace, OutputBuffer &out)
+{
+    const QList<QChar> letters = trace.basesAvaible();
+    QVector<const QVector<int> *> channels;
+    out.append('#');
+    for (int j = 0; j < letters.size(); ++j) {
+        if (j > 0)
+            out.append('\t');
+        out.append(QString(letters.at(j)).toUtf8());
+        channels.append(&trace.datas().find(letters.at(j)).value());
+    }
+    out.append('\n');
+
+    // The rows follow the first channel; a shorter channel leaves its field
+    // empty where it has no sample rather than being read past its end.
+    const int rows = trace.length();
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < channels.size(); ++j) {
+            if (j > 0)
+                out.append('\t');
+            const QVector<int> &channel = *channels.at(j);
+            if (i < channel.size())
+                out.appendNumber(channel.at(i));
+        }
+        out.append('\n');
+    }
+}
+
+void CommandLineInterpreter::writeMetadatas(const Trace &trace, OutputBuffer &out)
+{
+    constexpr int keyWidth = 10;
+    out.append(QByteArrayLiteral("base count "));
+    out.appendNumber(trace.baseCount());
+    out.append('\n');
+    const QStringList keys = trace.keys();
+    for (const QString &key : keys) {
+        QByteArray line = key.toUtf8();
+        if (line.size() < keyWidth)
+            line.append(keyWidth - line.size(), ' ');
+        line += trace.value(key).toString().toUtf8();
+        line += '\n';
+        out.append(line);
+    }
+}
+
+bool CommandLineInterpreter::wantsWindow(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (std::strcmp(argument, "--") == 0)
+            break;
+        // A lone "-" is a file name, as for other tools.
+        if (argument[0] != '-' || argument[1] == '\0')
+            continue;
+        const int span = qtGuiOptionSpan(argument);
+        if (span == 0)
+            return false;
+        i += span - 1;
+    }
+    return true;
+}

@@ -4,26 +4,40 @@
 #include <QCommandLineParser>
 #include <QString>
 
+class OutputBuffer;
 class QCoreApplication;
+class Trace;
 
 /// Declares the command-line options, parses them and runs the batch printers.
 class CommandLineInterpreter
 {
 public:
-    /// Parses the application's arguments at once; help, version and parse
-    /// errors are answered by the parser, which then ends the program.
+    /// Parses the application's arguments at once (Qt's GUI options are left
+    /// out); help, version and parse errors are answered by the parser, which
+    /// then ends the program (status 0 after help or version, 1 after an error).
     explicit CommandLineInterpreter(QCoreApplication *app);
 
     /// Whether an output option asks for the batch mode.
     bool needCLI() const;
     /// The first positional argument; empty when there is none.
     QString filename() const;
-    /// Runs the batch mode; true when the requested output was printed.
+    /// Runs the printer of the highest-priority output option given; true when
+    /// its output was printed, false after an error reported on standard error.
     bool process();
 
+    /// Prints the called bases as FASTA named "sequence"; false when the file
+    /// gives no valid trace or standard output cannot be written.
     bool printFasta();
+    /// Prints the channel table; false as printFasta().
     bool printTsv();
+    /// Prints the base count and the metadata, keys sorted; false as printFasta().
     bool printMetadatas();
+
+    /// Writes the header "#A<tab>C..." and one row per sample of the first
+    /// channel; a channel without sample i leaves its field empty.
+    static void writeTsv(const Trace &trace, OutputBuffer &out);
+    /// Writes "base count N", then each key padded to 10 bytes and its value.
+    static void writeMetadatas(const Trace &trace, OutputBuffer &out);
 
     /// Whether argv asks for the window (no option of ours before "--"), so
     /// that the batch mode never needs a display or the widget libraries.

@@ -51,7 +51,8 @@ int runWindow(int argc, char **argv)
             errors += '\n';
             continue;
         }
-        auto entry = reinterpret_cast<Velutra::WindowMain>(dlsym(module, Velutra::windowMainSymbol));
+        auto entry =
+            reinterpret_cast<Velutra::WindowMain>(dlsym(module, Velutra::windowMainSymbol));
         if (!entry) {
             std::fprintf(stderr, "velutra: %s has no window entry\n", candidate.c_str());
             return 1;

@@ -17,7 +17,9 @@ class Trace;
 class AbstractTraceReader
 {
 public:
-    explicit AbstractTraceReader(QIODevice *device) : mDevice(device) {}
+    explicit AbstractTraceReader(QIODevice *device)
+        : mDevice(device)
+    { }
     virtual ~AbstractTraceReader() = default;
 
     virtual const QHash<QChar, QVector<int>> &datas() const = 0;

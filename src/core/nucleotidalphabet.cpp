@@ -1,1 +1,81 @@
-// to be written
+#include "nucleotidalphabet.h"
+
+NucleotidAlphabet *NucleotidAlphabet::mInstance = nullptr;
+
+namespace {
+// The table covers the codes up to 'y'; everything above complements to '?'.
+constexpr int complementTableSize = 122;
+} // namespace
+
+NucleotidAlphabet::NucleotidAlphabet()
+{
+    mNames = {
+        {'-', QStringLiteral("gap")},      {'.', QStringLiteral("gap")},
+        {'A', QStringLiteral("Adenine")},  {'B', QStringLiteral("C or G or T")},
+        {'C', QStringLiteral("Cytosine")}, {'D', QStringLiteral("A or G or T")},
+        {'G', QStringLiteral("Guanine")},  {'H', QStringLiteral("A or C or T")},
+        {'K', QStringLiteral("G or T")},   {'M', QStringLiteral("A or C")},
+        {'N', QStringLiteral("any base")}, {'R', QStringLiteral("A or G")},
+        {'S', QStringLiteral("G or C")},   {'T', QStringLiteral("Thymine")},
+        {'U', QStringLiteral("Uracil")},   {'V', QStringLiteral("A or C or G")},
+        {'W', QStringLiteral("A or T")},   {'Y', QStringLiteral("C or T")},
+    };
+
+    mComplements = QVector<unsigned char>(complementTableSize, '?');
+    const auto pair = [this](unsigned char code, unsigned char other) {
+        mComplements[code] = other;
+    };
+    pair('A', 'T');
+    pair('a', 't');
+    pair('C', 'G');
+    pair('c', 'g');
+    pair('G', 'C');
+    pair('g', 'c');
+    pair('T', 'A');
+    pair('t', 'a');
+    pair('U', 'A');
+    pair('u', 'a');
+    // Ambiguity codes keep their own letter rather than taking their IUPAC
+    // partner (R stays R, not Y); reverted traces have always been shown so.
+    for (const char code : {'B', 'D', 'H', 'K', 'M', 'N', 'R', 'S', 'V', 'W', 'Y'}) {
+        pair(static_cast<unsigned char>(code), static_cast<unsigned char>(code));
+        const auto lower = static_cast<unsigned char>(code - 'A' + 'a');
+        pair(lower, lower);
+    }
+    pair('-', '-');
+    pair('.', '.');
+}
+
+NucleotidAlphabet *NucleotidAlphabet::i()
+{
+    if (!mInstance)
+        mInstance = new NucleotidAlphabet;
+    return mInstance;
+}
+
+QString NucleotidAlphabet::name(unsigned char code)
+{
+    return i()->mNames.value(code);
+}
+
+unsigned char NucleotidAlphabet::complement(unsigned char code)
+{
+    const QVector<unsigned char> &table = i()->mComplements;
+    return code < table.size() ? table.at(code) : '?';
+}
+
+QChar NucleotidAlphabet::complement(const QChar &c)
+{
+    const unsigned char code = c.unicode() > 0xff ? 0 : static_cast<unsigned char>(c.unicode());
+    return QChar(complement(code));
+}
+
+bool NucleotidAlphabet::isGorC(char c)
+{
+    return c == 'C' || c == 'G' || c == 'c' || c == 'g';
+}
+
+bool NucleotidAlphabet::isGorC(QChar c)
+{
+    return c.unicode() <= 0xff && isGorC(static_cast<char>(c.unicode()));
+}

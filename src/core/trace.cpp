@@ -1,1 +1,285 @@
-// to be written
+#include "trace.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+const QChar standardChannels[] = {QLatin1Char('A'), QLatin1Char('C'), QLatin1Char('G'),
+                                  QLatin1Char('T')};
+
+bool isStandardChannel(QChar letter)
+{
+    return std::find(std::begin(standardChannels), std::end(standardChannels), letter) !=
+        std::end(standardChannels);
+}
+
+// The channel that length() and the last boundary follow: the first letter of
+// basesAvaible(), found without building the list (the view asks often).
+const QVector<int> *firstChannel(const QHash<QChar, QVector<int>> &datas)
+{
+    if (datas.isEmpty())
+        return nullptr;
+    for (const QChar letter : standardChannels) {
+        const auto found = datas.constFind(letter);
+        if (found != datas.constEnd())
+            return &found.value();
+    }
+    auto first = datas.constBegin();
+    for (auto it = datas.constBegin(); it != datas.constEnd(); ++it) {
+        if (it.key() < first.key())
+            first = it;
+    }
+    return &first.value();
+}
+
+// Base locations come straight from files and may hold any 32-bit value.
+// Shifting them wraps instead of overflowing, so a cut and its paste still
+// cancel out exactly and a hostile file cannot cause undefined behaviour.
+int wrappingAdd(int value, int delta)
+{
+    return int(unsigned(value) + unsigned(delta));
+}
+
+int wrappingSubtract(int value, int delta)
+{
+    return int(unsigned(value) - unsigned(delta));
+}
+
+void swapChannels(QHash<QChar, QVector<int>> &datas, QChar a, QChar b)
+{
+    // A missing partner counts as an empty channel; no letter is invented.
+    const bool hasA = datas.contains(a);
+    const bool hasB = datas.contains(b);
+    QVector<int> samplesA = datas.take(a);
+    QVector<int> samplesB = datas.take(b);
+    if (hasA)
+        datas.insert(b, samplesA);
+    if (hasB)
+        datas.insert(a, samplesB);
+}
+
+} // namespace
+
+Trace::Trace(QHash<QChar, QVector<int>> datas, const QVector<int> &baseLocations,
+             const QVector<int> &baseScores, const Sequence &sequence,
+             const QHash<QString, QVariant> &metadatas)
+    : mDatas(std::move(datas))
+    , mBaseLocations(baseLocations)
+    , mBaseScores(baseScores)
+    , mSequence(sequence)
+    , mMetadatas(metadatas)
+{
+    computeShiftBaseLocations();
+}
+
+QVariant Trace::value(const QString &key) const
+{
+    return mMetadatas.value(key);
+}
+
+QStringList Trace::keys() const
+{
+    QStringList result = mMetadatas.keys();
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QVector<int> Trace::data(const QChar &base) const
+{
+    return mDatas.value(base);
+}
+
+QList<QChar> Trace::basesAvaible() const
+{
+    QList<QChar> result;
+    for (const QChar letter : standardChannels) {
+        if (mDatas.contains(letter))
+            result.append(letter);
+    }
+    QList<QChar> others;
+    for (auto it = mDatas.constBegin(); it != mDatas.constEnd(); ++it) {
+        if (!isStandardChannel(it.key()))
+            others.append(it.key());
+    }
+    std::sort(others.begin(), others.end());
+    return result + others;
+}
+
+int Trace::length() const
+{
+    const QVector<int> *channel = firstChannel(mDatas);
+    return channel ? channel->size() : 0;
+}
+
+bool Trace::isValid() const
+{
+    if (mDatas.isEmpty())
+        return false;
+    const auto a = mDatas.constFind(QLatin1Char('A'));
+    if (a == mDatas.constEnd() || a.value().isEmpty())
+        return false;
+    if (mBaseLocations.isEmpty())
+        return false;
+    return mBaseLocations.size() == mSequence.length();
+}
+
+void Trace::computeShiftBaseLocations()
+{
+    const int n = mBaseLocations.size();
+    if (n == 0)
+        return;
+    mShiftBaseLocations.clear();
+    mShiftBaseLocations.reserve(n + 1);
+    mShiftBaseLocations.append(0);
+    for (int i = 1; i < n; ++i) {
+        // In 64 bits: the difference of two file values can exceed an int; the
+        // midpoint itself always fits. Division truncates toward zero.
+        const qint64 previous = mBaseLocations.at(i - 1);
+        mShiftBaseLocations.append(int(previous + (mBaseLocations.at(i) - previous) / 2));
+    }
+    const QVector<int> *channel = firstChannel(mDatas);
+    // Without any channel there is no last sample; the last peak closes the table.
+    mShiftBaseLocations.append(channel ? channel->size() - 1 : mBaseLocations.last());
+}
+
+void Trace::debug() const
+{
+    qDebug() << "trace size :" << mDatas.value(QLatin1Char('A')).size();
+    qDebug() << "seq size" << baseCount();
+    qDebug() << "seq: " << mSequence.byteArray();
+}
+
+Trace *Trace::cut(int pos, int length)
+{
+    if (!isValid() || length < 0)
+        return nullptr;
+
+    // Callers may hand a range reaching past the bases: keep to those that exist,
+    // so the boundary table is never read outside its n + 1 entries.
+    const int bases = mBaseLocations.size();
+    pos = qBound(0, pos, bases);
+    length = qMin(length, bases - pos);
+    if (mShiftBaseLocations.size() != bases + 1)
+        computeShiftBaseLocations();
+
+    // Locations outside the signal or out of order can put the boundaries
+    // anywhere; the sample range is kept inside the first channel and never inverted.
+    const int samples = this->length();
+    const int start = qBound(0, mShiftBaseLocations.at(pos), samples);
+    const int end = qBound(start, mShiftBaseLocations.at(pos + length), samples);
+
+    QHash<QChar, QVector<int>> pieceDatas;
+    for (auto it = mDatas.begin(); it != mDatas.end(); ++it) {
+        QVector<int> &channel = it.value();
+        const int from = qMin(start, channel.size());
+        const int count = qMin(end, channel.size()) - from;
+        pieceDatas.insert(it.key(), channel.mid(from, count));
+        channel.remove(from, count);
+    }
+
+    QVector<int> pieceLocations;
+    pieceLocations.reserve(length);
+    for (int i = pos; i < pos + length; ++i)
+        pieceLocations.append(wrappingSubtract(mBaseLocations.at(i), start));
+    mBaseLocations.remove(pos, length);
+    const int removed = end - start;
+    for (int i = pos; i < mBaseLocations.size(); ++i)
+        mBaseLocations[i] = wrappingSubtract(mBaseLocations.at(i), removed);
+    computeShiftBaseLocations();
+
+    // A file may hold fewer scores than bases.
+    const int scoreFrom = qMin(pos, mBaseScores.size());
+    const int scoreCount = qMin(pos + length, mBaseScores.size()) - scoreFrom;
+    const QVector<int> pieceScores = mBaseScores.mid(scoreFrom, scoreCount);
+    mBaseScores.remove(scoreFrom, scoreCount);
+
+    const Sequence pieceSequence = mSequence.mid(pos, length);
+    mSequence.remove(pos, length);
+
+    auto *piece = new Trace(pieceDatas, pieceLocations, pieceScores, pieceSequence, mMetadatas);
+    piece->setInsertPos(start);
+    piece->setInsertIndex(pos);
+    return piece;
+}
+
+void Trace::paste(Trace *piece)
+{
+    if (!piece)
+        return;
+
+    // Everything is checked before anything changes: a piece that does not
+    // fit would otherwise leave the channels grown and the sequence not.
+    const int k = piece->insertIndex();
+    const int p = piece->insertPos();
+    QList<QChar> ourLetters = mDatas.keys();
+    QList<QChar> pieceLetters = piece->mDatas.keys();
+    std::sort(ourLetters.begin(), ourLetters.end());
+    std::sort(pieceLetters.begin(), pieceLetters.end());
+    if (piece->sequence().type() != mSequence.type() || ourLetters != pieceLetters ||
+        piece->baseLocations().size() != piece->baseCount() || k < 0 || k > mBaseLocations.size() ||
+        mBaseLocations.size() != mSequence.length() || p < 0 || p > length()) {
+        qWarning("void Trace::paste(Trace*) the piece does not fit this trace");
+        return;
+    }
+
+    const int n = piece->length();
+    for (auto it = mDatas.begin(); it != mDatas.end(); ++it) {
+        QVector<int> &channel = it.value();
+        const QVector<int> &samples = piece->mDatas.constFind(it.key()).value();
+        const int at = qMin(p, channel.size());
+        channel.insert(at, samples.size(), 0);
+        std::copy(samples.cbegin(), samples.cend(), channel.begin() + at);
+    }
+
+    for (int i = k; i < mBaseLocations.size(); ++i)
+        mBaseLocations[i] = wrappingAdd(mBaseLocations.at(i), n);
+    const QVector<int> &pieceLocations = piece->baseLocations();
+    mBaseLocations.insert(k, pieceLocations.size(), 0);
+    for (int i = 0; i < pieceLocations.size(); ++i)
+        mBaseLocations[k + i] = wrappingAdd(pieceLocations.at(i), p);
+    computeShiftBaseLocations();
+
+    const QVector<int> &pieceScores = piece->baseScores();
+    const int scoreAt = qMin(k, mBaseScores.size());
+    mBaseScores.insert(scoreAt, pieceScores.size(), 0);
+    std::copy(pieceScores.cbegin(), pieceScores.cend(), mBaseScores.begin() + scoreAt);
+
+    mSequence.insert(k, piece->sequence());
+}
+
+void Trace::revert()
+{
+    if (!isValid())
+        return;
+
+    // Taken before the swap: channel A is known to be there and not empty,
+    // while its partner T might be missing.
+    const int samples = mDatas.value(QLatin1Char('A')).size();
+
+    swapChannels(mDatas, QLatin1Char('A'), QLatin1Char('T'));
+    swapChannels(mDatas, QLatin1Char('C'), QLatin1Char('G'));
+    for (auto it = mDatas.begin(); it != mDatas.end(); ++it)
+        std::reverse(it.value().begin(), it.value().end());
+
+    std::reverse(mBaseLocations.begin(), mBaseLocations.end());
+    for (int &location : mBaseLocations)
+        location = wrappingSubtract(samples - 1, location);
+    computeShiftBaseLocations();
+
+    mSequence.revert();
+    std::reverse(mBaseScores.begin(), mBaseScores.end());
+}
+
+Trace *Trace::trimLeft(int count)
+{
+    return cut(0, count);
+}
+
+Trace *Trace::trimRight(int count)
+{
+    if (count < 0)
+        return nullptr;
+    return cut(mBaseLocations.size() - count, count);
+}
