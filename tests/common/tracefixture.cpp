@@ -93,6 +93,11 @@ QByteArray TraceFixture::abif(const QList<AbifEntry> &entries, const AbifOptions
     return out;
 }
 
+QByteArray TraceFixture::abif(const QList<AbifEntry> &entries)
+{
+    return abif(entries, AbifOptions());
+}
+
 TraceFixture::AbifEntry TraceFixture::abifRaw(const QByteArray &name, qint32 number,
                                               qint16 elementType, qint16 elementSize,
                                               const QByteArray &data)

@@ -39,7 +39,9 @@ public:
     };
 
     /// An ABIF file with these entries, in this order.
-    static QByteArray abif(const QList<AbifEntry> &entries, const AbifOptions &options = {});
+    static QByteArray abif(const QList<AbifEntry> &entries, const AbifOptions &options);
+    /// An ABIF file with these entries and the default header.
+    static QByteArray abif(const QList<AbifEntry> &entries);
     /// Text of element type 2 (char), 3 (word), 18 (pString: length byte first) or 19 (cString:
     /// zero byte last); the length byte and zero byte are added here.
     static AbifEntry abifText(const QByteArray &name, qint32 number, const QByteArray &text,
