@@ -1,2 +1,19 @@
+# The main window, its undoable cut, the side panels and the about and update dialogs.
 set(VELUTRA_WINDOW_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/aboutdialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aboutdialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/mainwindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mainwindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.h
+    ${CMAKE_CURRENT_LIST_DIR}/sequencepanelwidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sequencepanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/updatedialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/updatedialog.h
 )

@@ -1,0 +1,48 @@
+#include "cuttracecommand.h"
+
+#include "mainwindow.h"
+#include "sequencepanelwidget.h"
+#include "trace.h"
+#include "traceview.h"
+
+CutTraceCommand::CutTraceCommand(MainWindow *window, int pos, int length)
+    : mWindow(window), mPos(pos), mLength(length), mTrace(window->view()->trace())
+{
+    setText(QStringLiteral("Remove [%1:%2]").arg(mPos).arg(mPos + mLength));
+}
+
+CutTraceCommand::~CutTraceCommand()
+{
+    delete mCutTrace;
+}
+
+bool CutTraceCommand::onOwnTrace() const
+{
+    // The window empties its undo stack whenever the view gets another trace, so this
+    // comparison only has to cover the moment between a file dropped onto the view and that.
+    const TraceView *view = mWindow->view();
+    return view->trace() == mTrace && view->isValid();
+}
+
+void CutTraceCommand::refreshPanel() const
+{
+    mWindow->panel()->setText(mWindow->view()->trace()->sequence().toString(Sequence::OneLetter));
+}
+
+void CutTraceCommand::redo()
+{
+    if (!onOwnTrace())
+        return;
+    Trace *piece = mWindow->view()->cutTrace(mPos, mLength);
+    delete mCutTrace;
+    mCutTrace = piece;
+    refreshPanel();
+}
+
+void CutTraceCommand::undo()
+{
+    if (!onOwnTrace() || !mCutTrace)
+        return;
+    mWindow->view()->pasteTrace(mCutTrace);
+    refreshPanel();
+}

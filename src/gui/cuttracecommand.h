@@ -1,0 +1,39 @@
+#ifndef VELUTRA_CUTTRACECOMMAND_H
+#define VELUTRA_CUTTRACECOMMAND_H
+
+#include <QUndoCommand>
+
+class MainWindow;
+class Trace;
+
+/// The undoable removal of bases pos..pos+length-1 from the window's trace. It works only on
+/// the trace that was shown when it was made: once the view shows another one (a new load, a
+/// dropped file), undo and redo do nothing.
+class CutTraceCommand : public QUndoCommand
+{
+public:
+    /// Remembers the window, the range and the trace shown now; touches neither view nor trace.
+    CutTraceCommand(MainWindow *window, int pos, int length);
+    ~CutTraceCommand() override;
+
+    /// Puts the cut piece back and selects it, then refreshes the sequence panel.
+    void undo() override;
+    /// Cuts the bases out (keeping the piece for undo), then refreshes the sequence panel.
+    void redo() override;
+
+    /// The piece of the last redo, owned by the command; null before the first one.
+    const Trace *cutPiece() const { return mCutTrace; }
+
+private:
+    /// Whether the view still shows the trace this command was made on, and it is valid.
+    bool onOwnTrace() const;
+    void refreshPanel() const;
+
+    MainWindow *mWindow = nullptr;
+    Trace *mCutTrace = nullptr;
+    int mPos = 0;
+    int mLength = 0;
+    const Trace *mTrace = nullptr;
+};
+
+#endif

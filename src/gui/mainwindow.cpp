@@ -1,0 +1,571 @@
+#include "mainwindow.h"
+
+#include "aboutdialog.h"
+#include "cuttracecommand.h"
+#include "glyphicons.h"
+#include "infopanelwidget.h"
+#include "searchbar.h"
+#include "sequencepanelwidget.h"
+#include "trace.h"
+#include "tracefactory.h"
+#include "traceview.h"
+#include "updatedialog.h"
+#include "viewexport.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QSvgGenerator>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUndoStack>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int amplitudeMinimum = 6; // thousandths of a pixel per signal unit
+constexpr int amplitudeMaximum = 1000;
+constexpr int scaleMinimum = 10; // hundredths of a pixel per sample
+constexpr int scaleMaximum = 1000;
+constexpr int sliderWidth = 100; // pixels
+constexpr int wheelNotch = 120;  // eighths of a degree
+constexpr int controlWheelStep = 6;
+constexpr qreal transparentOpacity = 0.6;
+
+const QSize defaultSize(800, 400);
+const QSize initialSize(1000, 400);
+const QSize smallestRestoredSize(200, 100);
+// At least this much of a restored window must lie on a screen for the user to grab it.
+constexpr int minimumVisible = 50; // pixels
+// More entries than this in a settings file are not recent files but damage.
+constexpr int maxRecentEntriesRead = 100;
+
+const char *const defaultCapturePath = "/tmp/capture.svg";
+const char *const defaultIssueUrl = "https://github.com/fennwick/Velutra/issues/new";
+const char *const defaultOrganizationUrl = "https://fennwick.example.org/";
+
+namespace Glyph {
+const QChar open(0xf115);
+const QChar image(0xf1c5);
+const QChar text(0xf0f6);
+const QChar close(0xf00d);
+const QChar undo(0xf0e2);
+const QChar redo(0xf01e);
+const QChar copy(0xf0c5);
+const QChar cut(0xf0c4);
+const QChar revert(0xf0ec);
+const QChar find(0xf002);
+} // namespace Glyph
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    mView = new TraceView(this);
+    mAmplitudeSlider = new QSlider(Qt::Horizontal, this);
+    mScaleSlider = new QSlider(Qt::Horizontal, this);
+    mSearchBar = new SearchBar(this);
+    mUndoStack = new QUndoStack(this);
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->addWidget(mView);
+    layout->addWidget(mSearchBar);
+    setCentralWidget(central);
+
+    mSequencePanel = new SequencePanelWidget;
+    connect(mSequencePanel, &SequencePanelWidget::selectionChanged, mView,
+            &TraceView::setSelection);
+    connect(mView, &TraceView::selectionChanged, this, &MainWindow::showSelection);
+
+    setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::ForceTabbedDocks);
+    addPanel(mSequencePanel, Qt::LeftDockWidgetArea);
+    addPanel(new InfoPanelWidget, Qt::LeftDockWidgetArea);
+
+    mAmplitudeSlider->setRange(amplitudeMinimum, amplitudeMaximum);
+    mScaleSlider->setRange(scaleMinimum, scaleMaximum);
+    mAmplitudeSlider->setMaximumWidth(sliderWidth);
+    mScaleSlider->setMaximumWidth(sliderWidth);
+    mAmplitudeSlider->setToolTip(tr("Amplitude"));
+    mScaleSlider->setToolTip(tr("Scale"));
+    QStatusBar *bar = statusBar();
+    bar->addPermanentWidget(new QLabel(tr("Scale"), bar));
+    bar->addPermanentWidget(mScaleSlider);
+    bar->addPermanentWidget(new QLabel(tr("Amplitude"), bar));
+    bar->addPermanentWidget(mAmplitudeSlider);
+    // Connected only now: setting the ranges moved the values, and the view keeps its own
+    // factors until the first load sets the sliders from it.
+    connect(mAmplitudeSlider, &QSlider::valueChanged, mView,
+            [this] { mView->setAmplitudeFactor(float(mAmplitudeSlider->value() / 1000.0)); });
+    connect(mScaleSlider, &QSlider::valueChanged, mView,
+            [this] { mView->setScaleFactor(float(mScaleSlider->value() / 100.0)); });
+
+    setupActions();
+
+    setAcceptDrops(true);
+    resize(initialSize);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velutra.png")));
+
+    // The view loads dropped files on its own and says nothing; watching the drop lets the
+    // window retire the cuts made on the trace it replaced.
+    mView->installEventFilter(this);
+    mView->viewport()->installEventFilter(this);
+
+    restoreSettings();
+    mSearchBar->hide();
+    connect(mSearchBar, &SearchBar::previousPressed, mView, &TraceView::selectPreviousSearch);
+    connect(mSearchBar, &SearchBar::nextPressed, mView, &TraceView::selectNextSearch);
+    connect(mSearchBar, &SearchBar::textChanged, mView, &TraceView::search);
+    connect(mView, &TraceView::matchCountChanged, mSearchBar, &SearchBar::setMatchCount);
+    emit fileChanged(false);
+}
+
+MainWindow::~MainWindow()
+{
+    // The commands refer to the view; let them go while it still exists.
+    mUndoStack->clear();
+}
+
+void MainWindow::setupActions()
+{
+    QMenuBar *bar = menuBar();
+
+    QMenu *fileMenu = bar->addMenu(tr("&File"));
+    QAction *openAction = fileMenu->addAction(GlyphIcons::icon(Glyph::open), tr("&Open"));
+    openAction->setShortcut(QKeySequence::Open);
+    connect(openAction, &QAction::triggered, this, &MainWindow::openFile);
+
+    const QList<QUrl> recents = recentFiles();
+    if (!recents.isEmpty()) {
+        QMenu *recentMenu = fileMenu->addMenu(tr("recents files"));
+        for (const QUrl &url : recents) {
+            QAction *entry = recentMenu->addAction(url.toString(QUrl::PreferLocalFile));
+            const QString path = url.toLocalFile();
+            connect(entry, &QAction::triggered, this, [this, path] { setFilename(path); });
+        }
+    }
+
+    QMenu *exportMenu = fileMenu->addMenu(tr("Export As"));
+    const struct
+    {
+        const char *text;
+        QChar glyph;
+        const char *format;
+    } exports[] = {
+        {QT_TR_NOOP("PNG Image"), Glyph::image, "PNG"},
+        {QT_TR_NOOP("SVG Image"), Glyph::image, "SVG"},
+        {QT_TR_NOOP("CSV dataset"), Glyph::text, "CSV"},
+        {QT_TR_NOOP("FASTA dna"), Glyph::text, "DNA"},
+        {QT_TR_NOOP("FASTA protein"), Glyph::text, "PROTEIN"},
+    };
+    for (const auto &item : exports) {
+        QAction *action = exportMenu->addAction(GlyphIcons::icon(item.glyph), tr(item.text));
+        action->setProperty("format", QString::fromLatin1(item.format));
+        connect(action, &QAction::triggered, this, &MainWindow::exportFile);
+    }
+    fileMenu->addSeparator();
+    QAction *closeAction = fileMenu->addAction(GlyphIcons::icon(Glyph::close), tr("Close"));
+    connect(closeAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+
+    QMenu *editMenu = bar->addMenu(tr("&Edit"));
+    mUndoAction = mUndoStack->createUndoAction(this, QStringLiteral("Undo"));
+    mUndoAction->setShortcut(QKeySequence::Undo);
+    mUndoAction->setIcon(GlyphIcons::icon(Glyph::undo));
+    editMenu->addAction(mUndoAction);
+    mRedoAction = mUndoStack->createRedoAction(this, QStringLiteral("Redo"));
+    mRedoAction->setShortcut(QKeySequence::Redo);
+    mRedoAction->setIcon(GlyphIcons::icon(Glyph::redo));
+    editMenu->addAction(mRedoAction);
+    editMenu->addSeparator();
+    QAction *copyAction =
+            editMenu->addAction(GlyphIcons::icon(Glyph::copy), tr("Copy selection"));
+    copyAction->setShortcut(QKeySequence::Copy);
+    connect(copyAction, &QAction::triggered, mView, [this] { mView->copySequence(); });
+    editMenu->addSeparator();
+    QAction *selectAllAction = editMenu->addAction(tr("Select all"));
+    selectAllAction->setShortcut(QKeySequence::SelectAll);
+    connect(selectAllAction, &QAction::triggered, mView, &TraceView::selectAll);
+    editMenu->addSeparator();
+    QAction *removeAction =
+            editMenu->addAction(GlyphIcons::icon(Glyph::cut), tr("Remove selection"));
+    removeAction->setShortcut(QKeySequence::Delete);
+    connect(removeAction, &QAction::triggered, this, &MainWindow::removeSelection);
+    QAction *revertAction =
+            editMenu->addAction(GlyphIcons::icon(Glyph::revert), tr("Revert Sequence"));
+    revertAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(revertAction, &QAction::triggered, this, &MainWindow::revert);
+    editMenu->addSeparator();
+    auto *frames = new QActionGroup(this);
+    frames->setExclusive(true);
+    const Sequence::ReadFame frameValues[] = {Sequence::FrameOne, Sequence::FrameTwo,
+                                              Sequence::FrameThree};
+    const Qt::Key frameKeys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
+    for (int i = 0; i < 3; ++i) {
+        QAction *action = editMenu->addAction(QStringLiteral("frame %1").arg(i + 1));
+        action->setShortcut(QKeySequence(Qt::CTRL | frameKeys[i]));
+        action->setCheckable(true);
+        action->setChecked(i == 0);
+        frames->addAction(action);
+        const Sequence::ReadFame frame = frameValues[i];
+        connect(action, &QAction::triggered, mView, [this, frame] { mView->setFrameShift(frame); });
+    }
+    editMenu->addSeparator();
+    QAction *findAction = mSearchBar->createSearchAction(QStringLiteral("Find Sequence ..."));
+    findAction->setParent(this);
+    findAction->setShortcut(QKeySequence::Find);
+    findAction->setIcon(GlyphIcons::icon(Glyph::find));
+    editMenu->addAction(findAction);
+
+    QMenu *viewMenu = bar->addMenu(tr("&View"));
+    QAction *qualityAction = viewMenu->addAction(tr("Show quality"));
+    qualityAction->setCheckable(true);
+    qualityAction->setChecked(true);
+    connect(qualityAction, &QAction::triggered, mView, &TraceView::showQuality);
+    QAction *aminoAction = viewMenu->addAction(tr("Show aminoacid"));
+    aminoAction->setCheckable(true);
+    aminoAction->setChecked(true);
+    connect(aminoAction, &QAction::triggered, mView, &TraceView::showAminoAcid);
+    viewMenu->addSeparator();
+    for (AbstractPanelWidget *panel : qAsConst(mPanels)) {
+        if (auto *dock = qobject_cast<QDockWidget *>(panel->parentWidget()))
+            viewMenu->addAction(dock->toggleViewAction());
+    }
+    viewMenu->addSeparator();
+    QAction *transparentAction = viewMenu->addAction(QStringLiteral("Window transparent"));
+    transparentAction->setCheckable(true);
+    transparentAction->setChecked(false);
+    connect(transparentAction, &QAction::triggered, this, &MainWindow::setTransparent);
+
+    QMenu *helpMenu = bar->addMenu(tr("&Help"));
+    connect(helpMenu->addAction(tr("Check update")), &QAction::triggered, this,
+            &MainWindow::showUpdater);
+    connect(helpMenu->addAction(tr("Send issue")), &QAction::triggered, this,
+            [] { openWebPage(issueUrl()); });
+    helpMenu->addSeparator();
+    connect(helpMenu->addAction(tr("Join fennwick")), &QAction::triggered, this,
+            [] { openWebPage(organizationUrl()); });
+    connect(helpMenu->addAction(tr("Donate")), &QAction::triggered, this,
+            [] { openWebPage(donateUrl()); });
+    helpMenu->addSeparator();
+    connect(helpMenu->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::about);
+    connect(helpMenu->addAction(tr("About Qt")), &QAction::triggered, qApp,
+            &QApplication::aboutQt);
+
+    connect(this, &MainWindow::fileChanged, exportMenu->menuAction(), &QAction::setEnabled);
+    connect(this, &MainWindow::fileChanged, editMenu, &QWidget::setEnabled);
+    const QList<QAction *> editEntries = editMenu->actions();
+    for (QAction *entry : editEntries)
+        connect(this, &MainWindow::fileChanged, entry, &QAction::setEnabled);
+    connect(this, &MainWindow::fileChanged, viewMenu, &QWidget::setEnabled);
+}
+
+void MainWindow::openFile()
+{
+    const QString filename =
+            QFileDialog::getOpenFileName(this, tr("Open file"), QDir::currentPath(), QString());
+    setFilename(filename);
+}
+
+void MainWindow::setFilename(const QString &filename)
+{
+    if (filename.isEmpty())
+        return;
+    if (!QFile::exists(filename)) {
+        QMessageBox::warning(this, tr("Error"), tr("Cannot find file ") + filename,
+                             QMessageBox::Ok);
+        return;
+    }
+    // Read before handing over: a file that gives no usable trace must not take the place of
+    // the one on screen, whose title, panels and undo history stay.
+    Trace *trace = TraceFactory::createTrace(filename);
+    if (!trace || !trace->isValid()) {
+        delete trace;
+        QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"),
+                              QMessageBox::Ok);
+        return;
+    }
+    mView->setTrace(trace);
+    if (mView->trace() != trace || !mView->isValid()) {
+        QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"),
+                              QMessageBox::Ok);
+        return;
+    }
+
+    // The commands hold indexes into the trace they were made on.
+    mUndoStack->clear();
+    for (AbstractPanelWidget *panel : qAsConst(mPanels))
+        panel->setTrace(mView->trace());
+    setWindowTitle(QFileInfo(filename).fileName());
+    mScaleSlider->setValue(int(mView->xFactor() * 100.0f));
+    mAmplitudeSlider->setValue(int(mView->yFactor() * 1000.0f));
+    saveRecentFile(QUrl::fromLocalFile(QFileInfo(filename).absoluteFilePath()));
+    emit fileChanged(true);
+    // fileChanged enables every entry of "&Edit"; undo and redo follow the (empty) stack.
+    mUndoAction->setEnabled(mUndoStack->canUndo());
+    mRedoAction->setEnabled(mUndoStack->canRedo());
+}
+
+void MainWindow::writeSettings()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("size"), size());
+    settings.setValue(QStringLiteral("pos"), pos());
+}
+
+void MainWindow::restoreSettings()
+{
+    const QSettings settings;
+    QSize size = settings.value(QStringLiteral("size"), defaultSize).toSize();
+    if (!size.isValid() || size.isEmpty())
+        size = defaultSize;
+    size = size.expandedTo(smallestRestoredSize);
+    QPoint position = settings.value(QStringLiteral("pos"), QPoint(0, 0)).toPoint();
+
+    // A settings file from another screen layout (or a damaged one) must not put the window
+    // where no screen shows it.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (!screens.isEmpty()) {
+        QRect desktop;
+        for (const QScreen *screen : screens)
+            desktop |= screen->availableGeometry();
+        size = size.boundedTo(desktop.size());
+        bool onScreen = false;
+        for (const QScreen *screen : screens) {
+            const QRect visible = screen->availableGeometry().intersected(QRect(position, size));
+            if (visible.width() >= qMin(minimumVisible, size.width())
+                && visible.height() >= qMin(minimumVisible, size.height()))
+                onScreen = true;
+        }
+        if (!onScreen)
+            position = QPoint(0, 0);
+    }
+    resize(size);
+    move(position);
+}
+
+void MainWindow::about()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::setTransparent(bool active)
+{
+    setWindowOpacity(active ? transparentOpacity : 1.0);
+}
+
+void MainWindow::removeSelection()
+{
+    if (!mView->isValid())
+        return;
+    const TraceView::Selection &selection = mView->currentSelection();
+    mUndoStack->push(new CutTraceCommand(this, selection.pos, selection.length));
+}
+
+void MainWindow::revert()
+{
+    if (!mView->isValid())
+        return;
+    mView->revert();
+    mSequencePanel->setText(mView->trace()->sequence().toString(Sequence::OneLetter));
+}
+
+void MainWindow::exportFile()
+{
+    const auto *action = qobject_cast<const QAction *>(sender());
+    if (!action)
+        return;
+    const QString format = action->property("format").toString();
+    if (format.isEmpty())
+        return;
+    const QString file = QFileDialog::getSaveFileName(
+            this, QStringLiteral("save as ") + format,
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QString());
+    if (file.isEmpty())
+        return;
+    // Saying nothing would let a failed export pass for a written file.
+    if (!exportView(mView, format, file))
+        QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file, QMessageBox::Ok);
+}
+
+void MainWindow::addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area)
+{
+    mPanels.append(panel);
+    auto *dock = new QDockWidget;
+    dock->setWidget(panel);
+    dock->setWindowTitle(panel->windowTitle());
+    addDockWidget(area, dock);
+    panel->setParent(dock);
+    dock->setVisible(false);
+    if (mPanels.size() > 1) {
+        if (auto *first = qobject_cast<QDockWidget *>(mPanels.first()->parentWidget()))
+            tabifyDockWidget(dock, first);
+    }
+}
+
+void MainWindow::showSelection(int pos, int length)
+{
+    const int matches = mView->matchCount();
+    const QString text = matches != 0
+            ? QStringLiteral("position: %1 length: %2 match: %3").arg(pos).arg(length).arg(matches)
+            : QStringLiteral("position: %1 length: %2").arg(pos).arg(length);
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::showUpdater()
+{
+    UpdateDialog dialog(nullptr);
+    dialog.exec();
+}
+
+void MainWindow::saveRecentFile(const QUrl &url)
+{
+    QList<QUrl> recents = recentFiles();
+    if (recents.contains(url))
+        return;
+    recents.prepend(url);
+    QSettings settings;
+    // Start from a clean array so that entries beyond the limit (or damaged ones) go.
+    settings.remove(QStringLiteral("recents"));
+    settings.beginWriteArray(QStringLiteral("recents"));
+    for (int i = 0; i < qMin(int(recents.size()), maxRecentFiles); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("url"), recents.at(i));
+    }
+    settings.endArray();
+}
+
+QList<QUrl> MainWindow::recentFiles() const
+{
+    QList<QUrl> recents;
+    QSettings settings;
+    const int count = qMin(settings.beginReadArray(QStringLiteral("recents")),
+                           maxRecentEntriesRead);
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        const QUrl url = settings.value(QStringLiteral("url")).toUrl();
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            recents.append(url);
+    }
+    settings.endArray();
+    return recents;
+}
+
+void MainWindow::wheelEvent(QWheelEvent *event)
+{
+    // Only turns over the view zoom; the event position is in the window's coordinates.
+    const QPoint position = mView->mapFrom(this, event->position().toPoint());
+    if (!mView->rect().contains(position))
+        return;
+    const int step = event->modifiers() == Qt::ControlModifier ? controlWheelStep : 1;
+    const QPoint angle = event->angleDelta();
+    const int delta = qAbs(angle.x()) > qAbs(angle.y()) ? angle.x() : angle.y();
+    mScaleSlider->setValue(mScaleSlider->value() + step * delta / wheelNotch);
+    event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    writeCapture();
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::writeCapture()
+{
+    const QString path = capturePath();
+    if (path.isEmpty())
+        return;
+    // Not QSaveFile: it follows a link planted at the target and replaces what it points to.
+    // A new file of our own, renamed over the name, replaces the link itself.
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName()
+                                                      + QStringLiteral(".XXXXXX")));
+    if (!file.open())
+        return;
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setTitle(QStringLiteral("test"));
+        generator.setDescription(QStringLiteral("description"));
+        render(&generator);
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return;
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData())
+        == 0)
+        file.setAutoRemove(false);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    writeSettings();
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Drop && (watched == mView || watched == mView->viewport())) {
+        const Trace *before = mView->trace();
+        QTimer::singleShot(0, this, [this, before] {
+            if (mView->trace() != before)
+                mUndoStack->clear();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QUrl MainWindow::webSetting(const QString &key, const QString &fallback)
+{
+    return QUrl(QSettings().value(key, fallback).toString());
+}
+
+void MainWindow::openWebPage(const QUrl &url)
+{
+    // The addresses come from a settings file; only web pages go to the browser.
+    const QString scheme = url.scheme();
+    if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+        QDesktopServices::openUrl(url);
+}
+
+QString MainWindow::capturePath()
+{
+    return QSettings()
+            .value(QStringLiteral("capture/path"), QLatin1String(defaultCapturePath))
+            .toString();
+}
+
+QUrl MainWindow::issueUrl()
+{
+    return webSetting(QStringLiteral("links/issue"), QLatin1String(defaultIssueUrl));
+}
+
+QUrl MainWindow::organizationUrl()
+{
+    return webSetting(QStringLiteral("links/organization"),
+                      QLatin1String(defaultOrganizationUrl));
+}
+
+QUrl MainWindow::donateUrl()
+{
+    return webSetting(QStringLiteral("links/donate"), QLatin1String(defaultOrganizationUrl));
+}

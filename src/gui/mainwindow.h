@@ -1,0 +1,107 @@
+#ifndef VELUTRA_MAINWINDOW_H
+#define VELUTRA_MAINWINDOW_H
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QUrl>
+
+class AbstractPanelWidget;
+class QSlider;
+class QUndoStack;
+class SearchBar;
+class SequencePanelWidget;
+class Trace;
+class TraceView;
+
+/// The application's window: the trace view with its search bar, the side panels, the undo
+/// stack of cuts, the status bar with the scale and amplitude sliders, and the menus. It loads
+/// files, reports load errors and keeps the geometry and the recent files in the settings.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    /// Recent files kept in the settings, newest first.
+    static constexpr int maxRecentFiles = 10;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    /// The trace view.
+    TraceView *view() const { return mView; }
+    /// The sequence panel (the first panel).
+    SequencePanelWidget *panel() const { return mSequencePanel; }
+    /// The undo stack of cuts.
+    QUndoStack *undoStack() const { return mUndoStack; }
+    /// The side panels, in the order they were added.
+    const QList<AbstractPanelWidget *> &panels() const { return mPanels; }
+
+    /// Where key presses that reach the window write the SVG capture ("capture/path", default
+    /// "/tmp/capture.svg"); empty turns the capture off.
+    static QString capturePath();
+    /// The web pages of the "&Help" menu ("links/issue", "links/organization", "links/donate").
+    static QUrl issueUrl();
+    static QUrl organizationUrl();
+    static QUrl donateUrl();
+
+public slots:
+    /// Asks for a file and loads it; a cancelled dialog does nothing.
+    void openFile();
+    /// Loads a file. An empty name does nothing; a missing file, or one that does not give a
+    /// valid trace, is reported in a message box and leaves the window as it was.
+    void setFilename(const QString &filename);
+    /// Stores the window's size and position.
+    void writeSettings();
+    /// Restores size and position (defaults 800 x 400 at (0, 0), kept on a screen).
+    void restoreSettings();
+    /// Runs the about dialog.
+    void about();
+    /// Window opacity 0.6 when active, 1.0 otherwise.
+    void setTransparent(bool active);
+    /// Cuts the view's selection as an undoable command; nothing without a valid trace.
+    void removeSelection();
+    /// Reverse-complements the trace (not undoable); nothing without a valid trace.
+    void revert();
+    /// Exports the view in the form named by the sending action's "format" property.
+    void exportFile();
+
+signals:
+    /// False at construction, true after every successful load; enables the menus.
+    void fileChanged(bool valid);
+
+protected slots:
+    /// Docks a panel in area (hidden, tabbed with the first panel) and lists it in "&View".
+    void addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area);
+    /// Shows the selection (and the match count, if any) in the status bar.
+    void showSelection(int pos, int length);
+    /// Runs the update check dialog.
+    void showUpdater();
+    /// Puts url first in the recent files, unless it is already among them.
+    void saveRecentFile(const QUrl &url);
+    /// The recent files, newest first; entries that are not local files are left out.
+    QList<QUrl> recentFiles() const;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupActions();
+    void writeCapture();
+    static QUrl webSetting(const QString &key, const QString &fallback);
+    static void openWebPage(const QUrl &url);
+
+    TraceView *mView = nullptr;
+    QSlider *mAmplitudeSlider = nullptr;
+    QSlider *mScaleSlider = nullptr;
+    SearchBar *mSearchBar = nullptr;
+    QList<AbstractPanelWidget *> mPanels;
+    SequencePanelWidget *mSequencePanel = nullptr;
+    QUndoStack *mUndoStack = nullptr;
+    QAction *mUndoAction = nullptr;
+    QAction *mRedoAction = nullptr;
+};
+
+#endif

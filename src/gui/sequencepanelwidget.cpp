@@ -1,0 +1,52 @@
+#include "sequencepanelwidget.h"
+
+#include "sequencehighlighter.h"
+#include "trace.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+SequencePanelWidget::SequencePanelWidget(QWidget *parent) : AbstractPanelWidget(parent)
+{
+    mEdit = new QPlainTextEdit;
+    mHighlighter = new SequenceHighlighter(mEdit->document());
+    setCentralWidget(mEdit);
+    setWindowTitle(tr("Sequence"));
+    connect(mEdit, &QPlainTextEdit::selectionChanged, this, &SequencePanelWidget::test);
+    mEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+// The highlighter is a child of the editor's document and goes with it.
+SequencePanelWidget::~SequencePanelWidget() = default;
+
+void SequencePanelWidget::setText(const QString &text)
+{
+    // Replacing the text drops the editor's selection; passing that on would move the view's
+    // selection to base 0 right after a cut or an undo had set it.
+    mReplacing = true;
+    mEdit->setPlainText(text);
+    mReplacing = false;
+}
+
+QString SequencePanelWidget::text() const
+{
+    return mEdit->toPlainText();
+}
+
+void SequencePanelWidget::load()
+{
+    if (!trace()) {
+        setText(QString());
+        return;
+    }
+    const QByteArray &bytes = trace()->sequence().byteArray();
+    setText(QString::fromLatin1(bytes.constData(), int(qstrnlen(bytes.constData(), bytes.size()))));
+}
+
+void SequencePanelWidget::test()
+{
+    if (mReplacing)
+        return;
+    const QTextCursor cursor = mEdit->textCursor();
+    emit selectionChanged(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+}
