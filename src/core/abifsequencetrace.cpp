@@ -112,12 +112,18 @@ void AbifSequenceTrace::readDictionnaries()
     ByteCursor cursor(mBuffer);
     const QString magic = textFrom(cursor.readRawView(4));
     if (magic.toUpper() != QLatin1String("ABIF"))
-        QMessageLogger().critical() << QObject::tr("Not an ABIF FILE");
+        QMessageLogger().critical().noquote() << QObject::tr("Not an ABIF FILE");
 
     cursor.seek(VersionOffset);
     mVersion = cursor.readInt16();
     mRootDir = dirFromOffset(RootDirOffset);
 
+    if (mBuffer.size() < RootDirOffset + DirEntrySize) {
+        // Without a whole root entry its count and offset mean nothing.
+        qDebug() << "ABIF root entry cut short: the file has" << mBuffer.size() << "bytes";
+        mDamaged = true;
+        return;
+    }
     const qint64 count = mRootDir.numElements;
     const qint64 first = mRootDir.dataOffset;
     if (count <= 0)
@@ -159,8 +165,12 @@ QByteArray AbifSequenceTrace::itemBytes(const AbifDir &dir, bool *complete) cons
 {
     if (complete)
         *complete = true;
-    if (dir.dataSize <= 0)
+    if (dir.dataSize <= 0) {
+        // A negative size is no size at all.
+        if (complete && dir.dataSize < 0)
+            *complete = false;
         return QByteArray();
+    }
     if (dir.dataSize <= 4) {
         // Small items live in the entry itself, left-aligned in the data offset field.
         QByteArray bytes;

@@ -1,0 +1,180 @@
+#include "readertesthelpers.h"
+#include "tracefixture.h"
+
+#include <QtTest>
+
+using Entry = TraceFixture::AbifEntry;
+
+// Damaged ABIF files: whatever the counts, sizes and offsets say, reading ends, stays inside
+// the file, and a trace that was not read whole is not valid.
+class TestAbifDamaged : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void truncatedAtEveryLengthIsInvalid();
+    void hostileRootEntry_data();
+    void hostileRootEntry();
+    void hostileTraceEntry_data();
+    void hostileTraceEntry();
+    void metadataEntryPastTheEndReadsWhatIsThere();
+
+private:
+    // The fixture trace with one entry changed by edit.
+    static QByteArray withEntry(const QByteArray &name, qint32 number,
+                                const std::function<void(Entry &)> &edit);
+};
+
+void TestAbifDamaged::initTestCase()
+{
+    // Damaged files are logged at debug level; keep the output to what fails.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+}
+
+QByteArray TestAbifDamaged::withEntry(const QByteArray &name, qint32 number,
+                                      const std::function<void(Entry &)> &edit)
+{
+    QList<Entry> entries = TraceFixture::abifTraceEntries();
+    for (Entry &entry : entries) {
+        if (entry.name == name && entry.number == number)
+            edit(entry);
+    }
+    return TraceFixture::abif(entries);
+}
+
+void TestAbifDamaged::truncatedAtEveryLengthIsInvalid()
+{
+    const QByteArray whole = TraceFixture::validAbif();
+    {
+        ParsedBytes<AbifSequenceTrace> parsed(whole);
+        QVERIFY(parsed.trace()->isValid());
+        QVERIFY(!parsed.reader->isDamaged());
+    }
+    for (int length = 0; length < whole.size(); ++length) {
+        if (length < 4)
+            QTest::ignoreMessage(QtCriticalMsg, "Not an ABIF FILE");
+        ParsedBytes<AbifSequenceTrace> parsed(whole.left(length));
+        std::unique_ptr<Trace> trace = parsed.trace();
+        if (trace->isValid())
+            QFAIL(qPrintable(QStringLiteral("valid trace from the first %1 of %2 bytes")
+                                 .arg(length)
+                                 .arg(whole.size())));
+        if (length < 34)
+            QCOMPARE(parsed.reader->keys(), QStringList());
+    }
+}
+
+void TestAbifDamaged::hostileRootEntry_data()
+{
+    QTest::addColumn<qint32>("rootCount");
+    QTest::addColumn<qint32>("rootOffset"); // -1: the real one
+    QTest::addColumn<int>("expectedEntries");
+
+    const int real = TraceFixture::abifTraceEntries().size();
+    QTest::newRow("largest count") << qint32(2147483647) << -1 << real;
+    QTest::newRow("one too many") << qint32(real + 1) << -1 << real;
+    QTest::newRow("negative count") << qint32(-5) << -1 << 0;
+    QTest::newRow("smallest count") << qint32(-2147483647 - 1) << -1 << 0;
+    QTest::newRow("zero count") << qint32(0) << -1 << 0;
+    QTest::newRow("offset past the end") << qint32(real) << qint32(2147483647) << 0;
+    QTest::newRow("negative offset") << qint32(real) << qint32(-2147483647 - 1) << 0;
+    QTest::newRow("offset in the header, huge count")
+        << qint32(2147483647) << qint32(0) << -2; // -2: whatever fits, but no trace
+}
+
+void TestAbifDamaged::hostileRootEntry()
+{
+    QFETCH(qint32, rootCount);
+    QFETCH(qint32, rootOffset);
+    QFETCH(int, expectedEntries);
+
+    TraceFixture::AbifOptions options;
+    options.rootCount = rootCount;
+    if (rootOffset != -1)
+        options.rootOffset = rootOffset;
+    const QByteArray bytes = TraceFixture::abif(TraceFixture::abifTraceEntries(), options);
+    ParsedBytes<AbifSequenceTrace> parsed(bytes);
+    if (expectedEntries >= 0)
+        QCOMPARE(parsed.reader->keys().size(), expectedEntries);
+    QVERIFY(parsed.reader->keys().size() <= bytes.size() / 28);
+    // The trace is only whole when the directory is.
+    QVERIFY(!parsed.trace()->isValid());
+}
+
+void TestAbifDamaged::hostileTraceEntry_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<qint32>("number");
+    QTest::addColumn<qint32>("dataSize"); // 0: keep
+    QTest::addColumn<qint32>("dataOffset"); // 0: keep
+
+    const qint32 maxInt = 2147483647;
+    const qint32 minInt = -2147483647 - 1;
+    QTest::newRow("DATA.10 huge size") << QByteArray("DATA") << 10 << maxInt << 0;
+    QTest::newRow("DATA.10 negative size") << QByteArray("DATA") << 10 << -24 << 0;
+    QTest::newRow("DATA.10 smallest size") << QByteArray("DATA") << 10 << minInt << 0;
+    QTest::newRow("DATA.10 offset past the end") << QByteArray("DATA") << 10 << 0 << maxInt;
+    QTest::newRow("DATA.10 negative offset") << QByteArray("DATA") << 10 << 0 << minInt;
+    QTest::newRow("DATA.9 one past the end") << QByteArray("DATA") << 9 << 0 << 1000000;
+    QTest::newRow("PLOC.1 huge size") << QByteArray("PLOC") << 1 << maxInt << 0;
+    QTest::newRow("PLOC.1 offset past the end") << QByteArray("PLOC") << 1 << 0 << maxInt;
+    QTest::newRow("PBAS.1 huge size") << QByteArray("PBAS") << 1 << 1000000 << 0;
+    QTest::newRow("PCON.1 offset past the end") << QByteArray("PCON") << 1 << 5 << maxInt;
+}
+
+void TestAbifDamaged::hostileTraceEntry()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(qint32, number);
+    QFETCH(qint32, dataSize);
+    QFETCH(qint32, dataOffset);
+
+    const QByteArray bytes = withEntry(name, number, [&](Entry &entry) {
+        if (dataSize != 0)
+            entry.dataSize = dataSize;
+        if (dataOffset != 0)
+            entry.dataOffset = dataOffset;
+    });
+    ParsedBytes<AbifSequenceTrace> parsed(bytes);
+    QVERIFY(parsed.reader->isDamaged());
+    QVERIFY(!parsed.trace()->isValid());
+    // What could be read is still there.
+    QCOMPARE(parsed.reader->metadatas().value("SMPL.1").toString(), QStringLiteral("sample one"));
+    // Decoding the damaged entry reads no more than the file holds.
+    const QVariant value =
+        parsed.reader->data(QStringLiteral("%1.%2").arg(QString::fromLatin1(name)).arg(number));
+    if (value.type() == QVariant::List)
+        QVERIFY(value.toList().size() <= bytes.size());
+    else
+        QVERIFY(value.toString().size() <= bytes.size());
+}
+
+void TestAbifDamaged::metadataEntryPastTheEndReadsWhatIsThere()
+{
+    // Text that runs past the end gives the bytes that are there; an offset past the end
+    // gives an empty text. Neither is part of the trace, which stays valid.
+    QList<Entry> entries = TraceFixture::abifTraceEntries();
+    entries << TraceFixture::abifText("CMNT", 1, "a comment");
+    entries.last().dataOffset = 2147483647;
+    QByteArray bytes = TraceFixture::abif(entries);
+
+    ParsedBytes<AbifSequenceTrace> parsed(bytes);
+    QVERIFY(parsed.trace()->isValid());
+    QCOMPARE(parsed.reader->metadatas().value("CMNT.1").toString(), QString());
+
+    // The last 28 bytes of the file are the directory's last entry: point MCHN.1 there with
+    // a size that runs far past the end.
+    entries.last() = TraceFixture::abifText("MCHN", 1, "abcdefgh");
+    bytes = TraceFixture::abif(entries);
+    const qint32 lastEntry = bytes.size() - 28;
+    entries.last().dataOffset = lastEntry;
+    entries.last().dataSize = 1000;
+    bytes = TraceFixture::abif(entries);
+    ParsedBytes<AbifSequenceTrace> cut(bytes);
+    QVERIFY(cut.trace()->isValid());
+    QCOMPARE(cut.reader->metadatas().value("MCHN.1").toString(), QStringLiteral("MCHN"));
+}
+
+QTEST_GUILESS_MAIN(TestAbifDamaged)
+#include "tst_abifdamaged.moc"
