@@ -26,7 +26,9 @@ public:
     const QVector<int> &shiftBaseLocations() const { return mShiftBaseLocations; }
     const QVector<int> &baseScores() const { return mBaseScores; }
     const Sequence &sequence() const { return mSequence; }
+    /// The metadata table, for the readers' keys and value types.
     QHash<QString, QVariant> &metadatas() { return mMetadatas; }
+    const QHash<QString, QVariant> &metadatas() const { return mMetadatas; }
 
     int insertPos() const { return mInsertPos; }
     void setInsertPos(int pos) { mInsertPos = pos; }

@@ -1,0 +1,123 @@
+#include "trace.h"
+#include "tracefactory.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestTraceFactory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filetype_data();
+    void filetype();
+    void deviceStaysOpenAfterKnownMagic();
+    void unopenableFile();
+    void unknownFileGivesNoTrace();
+    void corpusFilesGiveValidTraces_data();
+    void corpusFilesGiveValidTraces();
+};
+
+void TestTraceFactory::filetype_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("type");
+    QTest::newRow("ABIF") << QByteArray("ABIF\0\x65", 6) << int(TraceFactory::AbifFile);
+    QTest::newRow("abif") << QByteArray("abif....") << int(TraceFactory::AbifFile);
+    QTest::newRow("Abif") << QByteArray("Abif") << int(TraceFactory::AbifFile);
+    QTest::newRow(".SCF") << QByteArray(".SCF....") << int(TraceFactory::ScfFile);
+    QTest::newRow(".scf") << QByteArray(".scf\0\0", 6) << int(TraceFactory::ScfFile);
+    QTest::newRow("three bytes") << QByteArray("ABI") << int(TraceFactory::UnsupportedFile);
+    QTest::newRow("empty") << QByteArray() << int(TraceFactory::UnsupportedFile);
+    QTest::newRow("text") << QByteArray("This is a fake trace file\n")
+                          << int(TraceFactory::UnsupportedFile);
+    QTest::newRow("magic not at start")
+        << QByteArray(" ABIF") << int(TraceFactory::UnsupportedFile);
+}
+
+void TestTraceFactory::filetype()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, type);
+
+    QBuffer buffer(&content);
+    QCOMPARE(TraceFactory::filetype(&buffer), type);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("trace"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QCOMPARE(TraceFactory::filetype(path), type);
+    if (type == TraceFactory::UnsupportedFile) {
+        QVERIFY(!buffer.isOpen());
+        QVERIFY(!TraceFactory::createTrace(path));
+    }
+}
+
+void TestTraceFactory::deviceStaysOpenAfterKnownMagic()
+{
+    QByteArray content("ABIFrest");
+    QBuffer buffer(&content);
+    QCOMPARE(TraceFactory::filetype(&buffer), int(TraceFactory::AbifFile));
+    QVERIFY(buffer.isOpen());
+    QCOMPARE(buffer.pos(), qint64(4));
+}
+
+void TestTraceFactory::unopenableFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("missing.ab1"));
+    QTest::ignoreMessage(QtCriticalMsg, "Cannot open file");
+    QCOMPARE(TraceFactory::filetype(missing), int(TraceFactory::UnsupportedFile));
+    QTest::ignoreMessage(QtCriticalMsg, "Cannot open file");
+    QVERIFY(!TraceFactory::createTrace(missing));
+    // A directory exists but cannot be read as a file.
+    QTest::ignoreMessage(QtCriticalMsg, "Cannot open file");
+    QVERIFY(!TraceFactory::createTrace(dir.path()));
+}
+
+void TestTraceFactory::unknownFileGivesNoTrace()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("fake.ab1"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a");
+    file.close();
+    QVERIFY(!TraceFactory::createTrace(path));
+}
+
+void TestTraceFactory::corpusFilesGiveValidTraces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("bases");
+    QTest::newRow("ABIF") << "3730.ab1" << 1165;
+    QTest::newRow("SCF version 3") << "version3.scf" << 1106;
+    QTest::newRow("SCF version 2") << "version2.scf" << 1106;
+}
+
+void TestTraceFactory::corpusFilesGiveValidTraces()
+{
+    QFETCH(QString, name);
+    QFETCH(int, bases);
+    const QString path = QStringLiteral(VELUTRA_CORPUS_DIR "/") + name;
+    if (!QFile::exists(path))
+        QSKIP("the trace corpus is not at hand");
+    const std::unique_ptr<Trace> trace(TraceFactory::createTrace(path));
+    QVERIFY(trace);
+    QVERIFY(trace->isValid());
+    QCOMPARE(trace->baseCount(), bases);
+    QCOMPARE(trace->basesAvaible(), QList<QChar>({'A', 'C', 'G', 'T'}));
+}
+
+QTEST_GUILESS_MAIN(TestTraceFactory)
+#include "tst_tracefactory.moc"
