@@ -1,0 +1,274 @@
+#include "tracefilewriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void golden_data();
+    void golden();
+    void help();
+    void outputIsDeterministic_data();
+    void outputIsDeterministic();
+    void failedWriteToStandardOutput();
+    void nothingIsWrittenToDisk();
+
+private:
+    struct Result
+    {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Result run(const QStringList &arguments, const QString &stdoutFile = QString());
+    void writeFile(const QString &name, const QByteArray &content);
+
+    QTemporaryDir mDir;
+    QStringList mFilesWritten;
+};
+
+namespace {
+
+const QByteArray notSupported = "this trace file is not supported\n";
+
+QByteArray goodAbif()
+{
+    using W = TraceFileWriter;
+    return W::abifTrace({{1, 2, 3}, {-4, 5, 6}, {7, 8, 9}, {10, 11, 12}}, "ACG", {0, 1, 2},
+                        QByteArray("\x15\x16\x17"),
+                        {W::pString("SMPL", 1, "sample one"), W::shorts("LANE", 1, {7}),
+                         W::pString("CMNT", 1234567, "long key")});
+}
+
+QByteArray manyBasesAbif()
+{
+    QVector<int> samples(150);
+    std::iota(samples.begin(), samples.end(), 0);
+    QVector<int> locations(142);
+    std::iota(locations.begin(), locations.end(), 2);
+    QByteArray bases;
+    for (int i = 0; i < 142; ++i)
+        bases += "ACGT"[i % 4];
+    return TraceFileWriter::abifTrace({samples, samples, samples, samples}, bases, locations,
+                                      QByteArray(142, '\x14'));
+}
+
+QByteArray fastaOfManyBases()
+{
+    QByteArray bases;
+    for (int i = 0; i < 142; ++i)
+        bases += "ACGT"[i % 4];
+    return ">sequence\n" + bases.left(70) + '\n' + bases.mid(70, 71) + '\n' + bases.mid(141) + '\n';
+}
+
+} // namespace
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(mDir.isValid());
+    QVERIFY2(QFile::exists(QStringLiteral(VELUTRA_EXECUTABLE)), VELUTRA_EXECUTABLE);
+
+    writeFile("good.ab1", goodAbif());
+    // Channel C (DATA.12) holds only two samples.
+    writeFile("short.ab1",
+              TraceFileWriter::abifTrace({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}}, "AC", {0, 2},
+                                         "\x01\x02"));
+    writeFile("many.ab1", manyBasesAbif());
+    writeFile("good.scf",
+              TraceFileWriter::scf({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {100, 200, 65535}}, "ACG",
+                                   {0, 1, 2},
+                                   "NAM=abc\nLONGKEYNAME1=value here\nTWO=a=b\nSPACE=  x   y \n"));
+    writeFile("fake.ab1", "This is a fake trace file\n");
+    // The magic of an ABIF file, then nothing of its directory.
+    writeFile("damaged.ab1", goodAbif().left(40));
+    // Channels but no base calls: a trace that cannot be shown.
+    writeFile("nobases.scf", TraceFileWriter::scf({{1}, {2}, {3}, {4}}, "", {}, ""));
+    QVERIFY(QDir(mDir.path()).mkdir(QStringLiteral("folder")));
+    mFilesWritten << QStringLiteral("folder");
+    mFilesWritten.sort();
+}
+
+void TestCommandLine::writeFile(const QString &name, const QByteArray &content)
+{
+    QFile file(mDir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    mFilesWritten << name;
+}
+
+TestCommandLine::Result TestCommandLine::run(const QStringList &arguments,
+                                             const QString &stdoutFile)
+{
+    QProcess process;
+    // The batch mode must work where there is no display at all.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VELUTRA_DEBUG"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(mDir.path());
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    process.start(QStringLiteral(VELUTRA_EXECUTABLE), arguments);
+    Result result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = "no end within 30 s";
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void TestCommandLine::golden_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray fasta = ">sequence\nACG\n";
+    const QByteArray abifTable = "#A\tC\tG\tT\n-4\t10\t1\t7\n5\t11\t2\t8\n6\t12\t3\t9\n";
+    const QByteArray scfMetadata = "base count 3\n"
+                                   "LONGKEYNAME1value here\n"
+                                   "NAM       abc\n"
+                                   "SPACE     x y\n";
+
+    QTest::newRow("fasta") << QStringList {"--fasta", "good.ab1"} << 0 << fasta << QByteArray();
+    QTest::newRow("fasta, 142 bases")
+        << QStringList {"--fasta", "many.ab1"} << 0 << fastaOfManyBases() << QByteArray();
+    QTest::newRow("tsv") << QStringList {"--tsv", "good.ab1"} << 0 << abifTable << QByteArray();
+    QTest::newRow("tsv, shorter channel")
+        << QStringList {"--tsv", "short.ab1"} << 0
+        << QByteArray("#A\tC\tG\tT\n4\t10\t1\t7\n5\t11\t2\t8\n6\t\t3\t9\n") << QByteArray();
+    QTest::newRow("scf fasta") << QStringList {"--fasta", "good.scf"} << 0 << fasta << QByteArray();
+    QTest::newRow("scf tsv") << QStringList {"--tsv", "good.scf"} << 0
+                             << QByteArray("#A\tC\tG\tT\n1\t4\t7\t100\n2\t5\t8\t200\n"
+                                           "3\t6\t9\t65535\n")
+                             << QByteArray();
+    QTest::newRow("scf metadatas")
+        << QStringList {"--metadatas", "good.scf"} << 0 << scfMetadata << QByteArray();
+
+    // Priority: metadatas, then fasta, then tsv, whatever their order.
+    QTest::newRow("all three") << QStringList {"--tsv", "--fasta", "--metadatas", "good.scf"} << 0
+                               << scfMetadata << QByteArray();
+    QTest::newRow("fasta and tsv")
+        << QStringList {"--tsv", "--fasta", "good.ab1"} << 0 << fasta << QByteArray();
+    QTest::newRow("two file names")
+        << QStringList {"--tsv", "good.scf", "good.ab1"} << 0
+        << QByteArray("#A\tC\tG\tT\n1\t4\t7\t100\n2\t5\t8\t200\n3\t6\t9\t65535\n") << QByteArray();
+    QTest::newRow("file after --")
+        << QStringList {"--fasta", "--", "good.ab1"} << 0 << fasta << QByteArray();
+    QTest::newRow("Qt GUI options are ignored")
+        << QStringList {"-platform", "offscreen", "--fasta", "good.ab1", "-reverse"} << 0 << fasta
+        << QByteArray();
+
+    QTest::newRow("no file name") << QStringList {"--tsv"} << 1 << QByteArray()
+                                  << QByteArray("filename not provided\n");
+    QTest::newRow("missing file") << QStringList {"--fasta", "missing.ab1"} << 1 << QByteArray()
+                                  << QByteArray("filename doesn't exist\n");
+    for (const char *option : {"--fasta", "--tsv", "--metadatas"}) {
+        for (const char *file : {"fake.ab1", "damaged.ab1", "nobases.scf", "folder"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(option, file)))
+                << QStringList {option, file} << 1 << QByteArray() << notSupported;
+        }
+    }
+    QTest::newRow("unknown option") << QStringList {"--bogus", "good.ab1"} << 1 << QByteArray()
+                                    << QByteArray("Velutra: Unknown option 'bogus'.\n");
+    QTest::newRow("version") << QStringList {"--version"} << 0 << QByteArray("Velutra 0.2.3\n")
+                             << QByteArray();
+    QTest::newRow("version among our options") << QStringList {"--fasta", "-v", "good.ab1"} << 0
+                                               << QByteArray("Velutra 0.2.3\n") << QByteArray();
+}
+
+void TestCommandLine::golden()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Result result = run(arguments);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+}
+
+void TestCommandLine::help()
+{
+    const Result result = run({"--help"});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QByteArray());
+    QVERIFY(result.out.startsWith("Usage: "));
+    const QByteArray wanted[] = {"[options] file\n",
+                                 "\nVelutra\n",
+                                 "--fasta        export sequence\n",
+                                 "--tsv          export trace data as tabular\n",
+                                 "--metadatas    print metadatas\n",
+                                 "file           ab1 or scf file\n"};
+    for (const QByteArray &line : wanted)
+        QVERIFY2(result.out.contains(line), line.constData());
+}
+
+void TestCommandLine::outputIsDeterministic_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("metadatas") << QStringList {"--metadatas", "good.ab1"};
+    QTest::newRow("tsv") << QStringList {"--tsv", "many.ab1"};
+}
+
+void TestCommandLine::outputIsDeterministic()
+{
+    // Each process hashes with its own seed: only a fixed order gives the
+    // same bytes every time.
+    QFETCH(QStringList, arguments);
+    const Result first = run(arguments);
+    QCOMPARE(first.status, 0);
+    QVERIFY(!first.out.isEmpty());
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(run(arguments).out, first.out);
+
+    if (arguments.first() == QLatin1String("--metadatas")) {
+        QList<QByteArray> lines = first.out.split('\n');
+        QCOMPARE(lines.takeFirst(), QByteArray("base count 3"));
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QList<QByteArray> sorted = lines;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(lines, sorted);
+        QVERIFY(lines.contains("SMPL.1    sample one"));
+        QVERIFY(lines.contains("LANE.1    7"));
+        QVERIFY(lines.contains("CMNT.1234567long key"));
+    }
+}
+
+void TestCommandLine::failedWriteToStandardOutput()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    for (const char *option : {"--fasta", "--tsv", "--metadatas"}) {
+        const Result result = run({option, "many.ab1"}, QStringLiteral("/dev/full"));
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.startsWith("cannot write to standard output"), result.err.constData());
+        QCOMPARE(result.err.count('\n'), 1);
+    }
+}
+
+void TestCommandLine::nothingIsWrittenToDisk()
+{
+    // Runs after the others: the working directory holds what the tests put there.
+    QStringList entries =
+        QDir(mDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    entries.sort();
+    QCOMPARE(entries, mFilesWritten);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
