@@ -806,9 +806,11 @@ bool TraceView::toCsv(const QString &filename) const
         for (int c = 0; c < columns.size(); ++c) {
             if (c > 0)
                 text.append('\t');
-            // A channel shorter than the first one has no sample here: it reads as 0.
+            // As in the batch table: a channel shorter than the first one leaves its field
+            // empty where it has no sample.
             const QVector<int> &column = *columns[c];
-            text.append(QByteArray::number(i < column.size() ? column[i] : 0));
+            if (i < column.size())
+                text.append(QByteArray::number(column[i]));
         }
         text.append('\n');
     }

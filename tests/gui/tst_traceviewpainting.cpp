@@ -1,0 +1,341 @@
+// The layers of the chromatogram, probed pixel by pixel in drawAll's picture.
+
+#include "tracecolor.h"
+#include "viewtesthelpers.h"
+
+#include <QApplication>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ViewTest;
+
+class TestTraceViewPainting : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A shown view on a synthetic trace, scrolled to the start, the selection on the last base
+    // (outside the probed area) unless keepSelection.
+    std::unique_ptr<TraceViewProbe> makeView(Trace *trace, bool keepSelection = false)
+    {
+        auto view = std::make_unique<TraceViewProbe>();
+        view->resize(640, 600);
+        view->setTrace(trace);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        if (!keepSelection)
+            view->setSelection(trace->baseCount() - 1, 1);
+        view->jumpTo(0);
+        return view;
+    }
+
+    static int bottomRow(const QImage &image, qreal height)
+    {
+        // y counts up from the bottom pixel row; a flat curve at height lies in this row.
+        return static_cast<int>(image.height() - 1 - height);
+    }
+
+private slots:
+    void colorTable_data()
+    {
+        QTest::addColumn<QChar>("letter");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("A") << QChar('A') << QColor("#009000");
+        QTest::newRow("C") << QChar('C') << QColor("#0000ff");
+        QTest::newRow("G") << QChar('G') << QColor("#000000");
+        QTest::newRow("T") << QChar('T') << QColor("#ff0000");
+        QTest::newRow("N, three digits") << QChar('N') << QColor(0x99, 0x99, 0x99);
+        QTest::newRow("Y") << QChar('Y') << QColor("#800080");
+        QTest::newRow("lower case is absent") << QChar('a') << QColor(Qt::black);
+        QTest::newRow("unknown") << QChar('X') << QColor(Qt::black);
+    }
+    void colorTable()
+    {
+        QFETCH(QChar, letter);
+        QFETCH(QColor, colour);
+        QCOMPARE(TraceColor::color(letter), colour);
+        QCOMPARE(TraceColor::colorsHash.size(), 15);
+    }
+
+    void cellShadesFollowTheBaseIndex()
+    {
+        auto view = makeView(makeTrace(cycle(60)));
+        QVERIFY(view);
+        const QColor even("#F5F5F5");
+        const QColor odd("#EAEAEA");
+        for (int scroll : {0, 15, 37}) {
+            view->jumpTo(scroll);
+            const QImage image = view->render();
+            const int firstBase = scroll / kSpacing + 1;
+            for (int i = firstBase; i < firstBase + 20; ++i) {
+                const int x = view->traceToView(i * kSpacing) + 2;
+                QCOMPARE(image.pixelColor(x, 3), i % 2 == 0 ? even : odd);
+            }
+        }
+    }
+
+    void letterColours_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QColor>("colour");
+        // Bases of "ACGTNaY": the letter, not the channel, picks the colour.
+        QTest::newRow("A") << 0 << QColor("#009000");
+        QTest::newRow("C") << 1 << QColor("#0000ff");
+        QTest::newRow("G") << 2 << QColor("#000000");
+        QTest::newRow("T") << 3 << QColor("#ff0000");
+        QTest::newRow("N") << 4 << QColor(0x99, 0x99, 0x99);
+        QTest::newRow("lower-case a is black") << 5 << QColor(Qt::black);
+        QTest::newRow("Y") << 6 << QColor("#800080");
+    }
+    void letterColours()
+    {
+        QFETCH(int, base);
+        QFETCH(QColor, colour);
+        auto view = makeView(makeTrace("ACGTNaYACGTNaY"));
+        QVERIFY(view);
+        const QImage image = view->render();
+        const QRect cell(QPoint(view->traceToView(base * kSpacing) + 1, 1),
+                         QPoint(view->traceToView((base + 1) * kSpacing) - 1, 23));
+        QVERIFY2(countNear(image, cell, colour, 24) >= 3, "the letter is not in its colour");
+        // No other strong colour of the table is in the cell (greys are antialiasing blends).
+        for (const QColor &other : TraceColor::colorsHash) {
+            if (distance(other, colour) > 80 && other.saturation() > 100)
+                QCOMPARE(countNear(image, cell, other, 8), 0);
+        }
+    }
+
+    void channelCurves_data()
+    {
+        QTest::addColumn<QChar>("letter");
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("A") << QChar('A') << 100.5 << QColor("#009000");
+        QTest::newRow("C") << QChar('C') << 200.5 << QColor("#0000ff");
+        QTest::newRow("G") << QChar('G') << 300.5 << QColor("#000000");
+        QTest::newRow("T") << QChar('T') << 400.5 << QColor("#ff0000");
+        QTest::newRow("letter not in the table") << QChar('X') << 500.5 << QColor(Qt::black);
+    }
+    void channelCurves()
+    {
+        QFETCH(QChar, letter);
+        QFETCH(qreal, height);
+        QFETCH(QColor, colour);
+        QHash<QChar, QVector<int>> datas;
+        const QString letters = QStringLiteral("ACGTX");
+        for (int c = 0; c < letters.size(); ++c)
+            datas.insert(letters[c], QVector<int>(400, level(c)));
+        QVector<int> locations;
+        for (int i = 0; i < 40; ++i)
+            locations.append(i * kSpacing + 5);
+        auto view = makeView(new Trace(datas, locations, QVector<int>(40, 10), cycle(40), {}));
+        QVERIFY(view);
+        view->showQuality(false);
+        QVERIFY(view->height() >= 560);
+        const QImage image = view->render();
+        const int row = bottomRow(image, height);
+        for (int x : {5, 150, 400, 630})
+            QVERIFY2(distance(image.pixelColor(x, row), colour) <= 8,
+                     qPrintable(QStringLiteral("column %1").arg(x)));
+        Q_UNUSED(letter)
+        // A trace shorter than the viewport: 400 samples at 2 px end at 800 px, past the edge;
+        // scrolled to the end the curve stops before the right edge.
+        view->jumpTo(view->horizontalScrollBar()->maximum());
+        QCOMPARE(view->horizontalScrollBar()->maximum(),
+                 400 - static_cast<int>(view->viewport()->width() / 2.0f));
+    }
+
+    void curveEndsWithItsChannel()
+    {
+        // 30 samples at 2 px a sample cover 60 columns; past them there is no curve.
+        auto view = makeView(makeTrace(cycle(3)));
+        QVERIFY(view);
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        const QImage image = view->render();
+        const int row = bottomRow(image, 100.5);
+        QVERIFY(distance(image.pixelColor(40, row), QColor("#009000")) <= 8);
+        QCOMPARE(image.pixelColor(200, row), QColor(Qt::white));
+    }
+
+    void selectionRectangleAndCursor_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("bases 5 to 7") << 3;
+        QTest::newRow("cursor at base 5") << 0;
+    }
+    void selectionRectangleAndCursor()
+    {
+        QFETCH(int, length);
+        auto view = makeView(makeTrace(cycle(60)));
+        QVERIFY(view);
+        view->showQuality(false);
+        view->setSelection(5, length);
+        view->jumpTo(0);
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+        const QImage image = view->render();
+        const int x1 = view->traceToView(5 * kSpacing);
+        const int h = image.height();
+        // Away from the curves: a row between two channels.
+        const int row = bottomRow(image, 150);
+        QCOMPARE(x1, 100);
+        QVERIFY(countNear(image, QRect(x1 - 1, 0, 3, h), highlight, 40) > 20);
+        if (length > 0) {
+            const QColor inside = image.pixelColor(x1 + 30, row);
+            QVERIFY2(distance(inside, overWhite(highlight, 0.1)) <= 3, qPrintable(inside.name()));
+            QVERIFY(countNear(image, QRect(x1 + 59, 0, 3, h), highlight, 40) > 20);
+        } else {
+            QCOMPARE(image.pixelColor(x1 + 30, row), QColor(Qt::white));
+        }
+        QCOMPARE(image.pixelColor(x1 + 100, row), QColor(Qt::white));
+    }
+
+    void initialSelectionNeedsThirtyBases_data()
+    {
+        QTest::addColumn<int>("bases");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("40 bases: 20 to 29 selected") << 40 << true;
+        QTest::newRow("25 bases: past the end, not drawn") << 25 << false;
+    }
+    void initialSelectionNeedsThirtyBases()
+    {
+        QFETCH(int, bases);
+        QFETCH(bool, drawn);
+        auto view = makeView(makeTrace(cycle(bases)), true);
+        QVERIFY(view);
+        view->showQuality(false);
+        QCOMPARE(view->currentSelection().pos, 20);
+        QCOMPARE(view->currentSelection().length, 10);
+        const QImage image = view->render();
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+        const int x = view->traceToView(22 * kSpacing);
+        const QColor probe = image.pixelColor(x, bottomRow(image, 150));
+        QCOMPARE(distance(probe, overWhite(highlight, 0.1)) <= 3, drawn);
+    }
+
+    void codonBandPerFrame_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QVector<bool>>("boxed"); // bases 0 to 3 under a codon box
+        QTest::newRow("frame 1") << 0 << QVector<bool> {true, true, true, true};
+        QTest::newRow("frame 2") << 1 << QVector<bool> {false, true, true, true};
+        QTest::newRow("frame 3") << 2 << QVector<bool> {false, false, true, true};
+    }
+    void codonBandPerFrame()
+    {
+        QFETCH(int, frame);
+        QFETCH(QVector<bool>, boxed);
+        auto view = makeView(makeTrace(cycle(60)));
+        QVERIFY(view);
+        view->setFrameShift(static_cast<Sequence::ReadFame>(frame));
+        const QImage image = view->render();
+        for (int b = 0; b < boxed.size(); ++b) {
+            const QColor probe = image.pixelColor(view->traceToView(b * kSpacing) + 3, 30);
+            QCOMPARE(probe.blue() > 200 && probe.red() < 120, boxed[b]);
+        }
+        // The gradient runs from light blue at the top row of the box to dark blue at its
+        // bottom row, whatever the frame.
+        const int x = view->traceToView((frame + 3) * kSpacing) + 3;
+        const QColor top("#3FA2FC");
+        const QColor bottom("#115FBE");
+        const auto at = [&](int y) {
+            const qreal t = (y + 0.5 - 25) / 24.0;
+            return QColor(qRound(top.red() + (bottom.red() - top.red()) * t),
+                          qRound(top.green() + (bottom.green() - top.green()) * t),
+                          qRound(top.blue() + (bottom.blue() - top.blue()) * t));
+        };
+        for (int y : {26, 37, 47})
+            QVERIFY2(distance(image.pixelColor(x, y), at(y)) <= 6,
+                     qPrintable(image.pixelColor(x, y).name()));
+
+        view->showAminoAcid(false);
+        QCOMPARE(countNear(view->render(), QRect(0, 26, 640, 22), bottom, 20), 0);
+    }
+
+    void lastCodonEndingAtTheLastBaseIsNotDrawn()
+    {
+        // Nine bases in frame 1: codons at 0 and 3; the one of bases 6 to 8 is left out.
+        auto view = makeView(makeTrace(cycle(9)));
+        QVERIFY(view);
+        const QImage image = view->render();
+        QVERIFY(image.pixelColor(view->traceToView(4 * kSpacing), 37).blue() > 200);
+        QCOMPARE(image.pixelColor(view->traceToView(7 * kSpacing), 37), QColor(Qt::white));
+    }
+
+    void positionLabels()
+    {
+        auto view = makeView(makeTrace(cycle(25)));
+        QVERIFY(view);
+        const QImage image = view->render();
+        const QColor grey(0xa0, 0xa0, 0xa4);
+        const auto labelAt = [&](int base) {
+            const int x = view->traceToView(base * kSpacing + 5);
+            return countNear(image, QRect(x - 10, 62, 21, 14), grey, 40);
+        };
+        QVERIFY(labelAt(0) > 0);
+        QVERIFY(labelAt(10) > 0);
+        QVERIFY(labelAt(20) > 0);
+        QCOMPARE(labelAt(5), 0);
+        QCOMPARE(labelAt(15), 0);
+    }
+
+    void qualityProfile_data()
+    {
+        QTest::addColumn<int>("scoreCount");
+        QTest::newRow("a score for every base") << -1;
+        QTest::newRow("scores for 3 bases only") << 3;
+    }
+    void qualityProfile()
+    {
+        QFETCH(int, scoreCount);
+        auto view = makeView(makeTrace(cycle(40), 10, scoreCount));
+        QVERIFY(view);
+        const QColor fill = overWhite(QColor("#ced9eb"), 0.4);
+        QImage image = view->render();
+        // Score 10 rises 50 pixels; a base without a score stays at 0.
+        const int row = bottomRow(image, 20);
+        const int scored = view->traceToView(1 * kSpacing + 5);
+        const int later = view->traceToView(20 * kSpacing + 5);
+        QVERIFY2(distance(image.pixelColor(scored, row), fill) <= 3,
+                 qPrintable(image.pixelColor(scored, row).name()));
+        QCOMPARE(distance(image.pixelColor(later, row), fill) <= 3, scoreCount < 0);
+        QCOMPARE(image.pixelColor(scored, bottomRow(image, 60)), QColor(Qt::white));
+
+        view->showQuality(false);
+        image = view->render();
+        QCOMPARE(image.pixelColor(scored, row), QColor(Qt::white));
+    }
+
+    void withoutTraceThePictureIsWhite()
+    {
+        TraceViewProbe view;
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage image = view.render();
+        QCOMPARE(countNear(image, image.rect(), Qt::white, 0), image.width() * image.height());
+    }
+
+    void corpusTraceShowsEveryLayer()
+    {
+        const QString file = QStringLiteral(VELUTRA_CORPUS_DIR "/3730.ab1");
+        if (!QFile::exists(file))
+            QSKIP("the trace corpus is not at hand");
+        TraceViewProbe view;
+        view.resize(1200, 500);
+        view.setFilename(file);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.isValid());
+        view.jumpTo(3000);
+        // The quality fill lies over the curves and would tint them.
+        view.showQuality(false);
+        const QImage image = view.render();
+        QVERIFY(countNear(image, QRect(0, 26, 1200, 22), QColor("#115FBE"), 30) > 100);
+        for (const char *name : {"#009000", "#0000ff", "#ff0000"})
+            QVERIFY2(countNear(image, QRect(0, 80, 1200, 420), QColor(name), 30) > 100, name);
+    }
+};
+
+QTEST_MAIN(TestTraceViewPainting)
+#include "tst_traceviewpainting.moc"

@@ -1,0 +1,229 @@
+// Selection rules, shift-click, clipboard, cut and paste, and who keeps a replaced trace alive.
+
+#include "viewtesthelpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ViewTest;
+
+class TestTraceViewSelection : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr int kBases = 40;
+    std::unique_ptr<TraceViewProbe> mView;
+
+    // Clicks the middle of a base's cell, the view scrolled to the start first.
+    void clickBase(int base, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        mView->jumpTo(0);
+        const int x = mView->traceToView(base * kSpacing + kSpacing / 2);
+        QTest::mouseClick(mView->viewport(), Qt::LeftButton, modifiers, QPoint(x, 100));
+    }
+
+    static QList<int> selection(const TraceView &view)
+    {
+        return {view.currentSelection().pos, view.currentSelection().length};
+    }
+
+private slots:
+    void init()
+    {
+        mView = std::make_unique<TraceViewProbe>();
+        mView->resize(400, 300);
+        mView->setTrace(makeTrace(cycle(kBases)));
+        mView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mView.get()));
+    }
+    void cleanup() { mView.reset(); }
+
+    void setSelectionRules_data()
+    {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("plain") << 3 << 4 << QList<int> {3, 4};
+        QTest::newRow("negative length selects leftward") << 5 << -3 << QList<int> {1, 5};
+        QTest::newRow("negative start") << -4 << 2 << QList<int> {0, 2};
+        QTest::newRow("start past the end") << kBases + 5 << 1 << QList<int> {kBases - 1, 1};
+        QTest::newRow("end past the end") << kBases - 2 << 10 << QList<int> {kBases - 2, 2};
+        QTest::newRow("cursor") << 6 << 0 << QList<int> {6, 0};
+        QTest::newRow("leftward past the start") << 1 << -5 << QList<int> {0, 7};
+    }
+    void setSelectionRules()
+    {
+        QFETCH(int, pos);
+        QFETCH(int, length);
+        QFETCH(QList<int>, expected);
+        QSignalSpy spy(mView.get(), &TraceView::selectionChanged);
+        mView->setSelection(pos, length);
+        QCOMPARE(selection(*mView), expected);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().at(0).toInt(), expected[0]);
+        QCOMPARE(spy.first().at(1).toInt(), expected[1]);
+    }
+
+    void defaultLengthIsOne()
+    {
+        mView->setSelection(7);
+        QCOMPARE(selection(*mView), (QList<int> {7, 1}));
+    }
+
+    void selectionScrollsItsFirstBaseToTheMiddle()
+    {
+        mView->setSelection(25, 2);
+        const int target = 25 * kSpacing + 5 - mView->horizontalScrollBar()->pageStep() / 2;
+        QTRY_COMPARE(mView->scrollValue(), target);
+    }
+
+    void selectAllAndClear()
+    {
+        QSignalSpy spy(mView.get(), &TraceView::selectionChanged);
+        mView->selectAll();
+        QCOMPARE(selection(*mView), (QList<int> {0, kBases}));
+        QCOMPARE(spy.count(), 0);
+        mView->clearSelection();
+        QCOMPARE(selection(*mView), (QList<int> {0, 0}));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first(), (QList<QVariant> {0, 0}));
+    }
+
+    void withoutValidTraceNothingIsSelected()
+    {
+        TraceView view;
+        QSignalSpy spy(&view, &TraceView::selectionChanged);
+        view.setSelection(3, 2);
+        view.selectAll();
+        QCOMPARE(selection(view), (QList<int> {20, 10}));
+        QCOMPARE(spy.count(), 0);
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        view.copySequence();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+        QVERIFY(!view.cutTrace(0, 1));
+    }
+
+    void click_data()
+    {
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("shiftClicked");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("rightward") << 10 << 14 << QList<int> {10, 5};
+        QTest::newRow("on the anchor") << 10 << 10 << QList<int> {10, 1};
+        QTest::newRow("leftward, both ends included") << 10 << 6 << QList<int> {6, 5};
+        QTest::newRow("just left of the start gives a cursor") << 10 << 9 << QList<int> {10, 0};
+    }
+    void click()
+    {
+        QFETCH(int, anchor);
+        QFETCH(int, shiftClicked);
+        QFETCH(QList<int>, expected);
+        clickBase(anchor);
+        QCOMPARE(selection(*mView), (QList<int> {anchor, 1}));
+        clickBase(shiftClicked, Qt::ShiftModifier);
+        QCOMPARE(selection(*mView), expected);
+    }
+
+    void otherButtonsSelectNothing()
+    {
+        mView->jumpTo(0);
+        QTest::mouseClick(mView->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+        QCOMPARE(selection(*mView), (QList<int> {20, 10}));
+    }
+
+    void copyPutsTheBasesOnTheClipboard_data()
+    {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three bases") << 4 << 3 << QStringLiteral("ACG");
+        QTest::newRow("to the end") << 37 << 10 << QStringLiteral("CGT");
+        QTest::newRow("zero length gives an empty text") << 5 << 0 << QString();
+    }
+    void copyPutsTheBasesOnTheClipboard()
+    {
+        QFETCH(int, pos);
+        QFETCH(int, length);
+        QFETCH(QString, text);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        mView->setSelection(pos, length);
+        mView->copySequence();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+    }
+
+    void cutAndPasteBack()
+    {
+        QSignalSpy spy(mView.get(), &TraceView::selectionChanged);
+        std::unique_ptr<Trace> piece(mView->cutTrace(10, 5));
+        QVERIFY(piece);
+        QCOMPARE(piece->baseCount(), 5);
+        QCOMPARE(mView->trace()->baseCount(), kBases - 5);
+        QCOMPARE(selection(*mView), (QList<int> {0, 0}));
+        QCOMPARE(spy.takeLast(), (QList<QVariant> {0, 0}));
+        QCOMPARE(mView->horizontalScrollBar()->maximum(),
+                 std::max(0, mView->trace()->length() - mView->viewport()->width() / 2));
+
+        mView->pasteTrace(piece.get());
+        QCOMPARE(mView->trace()->baseCount(), kBases);
+        QCOMPARE(mView->trace()->sequence().byteArray(), cycle(kBases));
+        QCOMPARE(selection(*mView), (QList<int> {10, 5}));
+        QCOMPARE(spy.takeLast(), (QList<QVariant> {10, 5}));
+
+        mView->pasteTrace(nullptr);
+        QCOMPARE(mView->trace()->baseCount(), kBases);
+    }
+
+    void revertKeepsSelectionAndRange()
+    {
+        mView->setSelection(3, 4);
+        const int maximum = mView->horizontalScrollBar()->maximum();
+        mView->revert();
+        QCOMPARE(mView->trace()->sequence().byteArray().left(4), QByteArray("ACGT"));
+        QCOMPARE(selection(*mView), (QList<int> {3, 4}));
+        QCOMPARE(mView->horizontalScrollBar()->maximum(), maximum);
+    }
+
+    void selectionSurvivesAnotherTrace()
+    {
+        mView->setSelection(30, 5);
+        mView->setTrace(makeTrace(cycle(10)));
+        QCOMPARE(selection(*mView), (QList<int> {30, 5}));
+    }
+
+    void replacedTracesStayAliveForThePanels()
+    {
+        // The panels hold the trace of the last successful load until the next one succeeds;
+        // under the sanitizer build a freed trace read here fails the test.
+        Trace *first = mView->trace();
+        Trace *broken = new Trace({}, {}, {}, Sequence(), {});
+        mView->setTrace(broken);
+        QVERIFY(!mView->isValid());
+        QVERIFY(!mView->isEnabled());
+        QCOMPARE(mView->trace(), broken);
+        QCOMPARE(first->baseCount(), kBases);
+
+        mView->setTrace(nullptr);
+        QCOMPARE(mView->trace(), broken);
+
+        Trace *second = makeTrace(cycle(12));
+        mView->setTrace(second);
+        QVERIFY(mView->isEnabled());
+        // The window hands the panels the new trace only after this call returns.
+        QCOMPARE(first->baseCount(), kBases);
+
+        mView->setTrace(makeTrace(cycle(14)));
+        QCOMPARE(second->baseCount(), 12);
+        mView->setTrace(makeTrace(cycle(16)));
+        mView->setTrace(mView->trace());
+        QCOMPARE(mView->trace()->baseCount(), 16);
+        // Every trace left is freed with the view (the leak checker watches cleanup).
+    }
+};
+
+QTEST_MAIN(TestTraceViewSelection)
+#include "tst_traceviewselection.moc"
