@@ -9,10 +9,12 @@
 class Sequence
 {
 public:
-    enum Strand { Forward = 1, Reverse = 2 };
-    enum Type { Dna = 1, Rna = 2, Protein = 3 };
-    enum Format { OneLetter = 0, ThreeLetter = 1, FullName = 2 };
-    enum ReadFame { FrameOne = 0, FrameTwo = 1, FrameThree = 2 };
+    // Fixed to int: numbers outside the names are stored and carried as they are
+    // (another type, another frame), which plain enums would not allow.
+    enum Strand : int { Forward = 1, Reverse = 2 };
+    enum Type : int { Dna = 1, Rna = 2, Protein = 3 };
+    enum Format : int { OneLetter = 0, ThreeLetter = 1, FullName = 2 };
+    enum ReadFame : int { FrameOne = 0, FrameTwo = 1, FrameThree = 2 };
 
     Sequence();
     Sequence(const char *bytes);
