@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QObject>
 #include <QTime>
+#include <QtEndian>
 
 namespace {
 
@@ -282,10 +283,21 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
         const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
         if (elements == 1)
             return values; // a single value is not a list
-        values.reserve(int(elements));
-        ByteCursor cursor(bytes);
-        while (!cursor.atEnd())
-            values.append(elementSize == 2 ? int(cursor.readInt16()) : int(cursor.readInt32()));
+        // Straight into the vector's memory: appending element by element costs more than
+        // the whole rest of the parse.
+        values.resize(int(elements));
+        int *out = values.data();
+        const auto *in = reinterpret_cast<const uchar *>(bytes.constData());
+        const int whole = bytes.size() / elementSize;
+        if (elementSize == 2) {
+            for (int i = 0; i < whole; ++i)
+                out[i] = qFromBigEndian<qint16>(in + 2 * i);
+        } else {
+            for (int i = 0; i < whole; ++i)
+                out[i] = qFromBigEndian<qint32>(in + 4 * i);
+        }
+        if (whole < elements)
+            out[whole] = 0; // the trailing incomplete element
         return values;
     }
     const QList<QVariant> list = fromDir(dir).toList();
@@ -340,7 +352,8 @@ void AbifSequenceTrace::readConfScores()
     const QByteArray bytes = itemBytes(it.value(), &complete);
     if (!complete)
         mDamaged = true;
-    mBaseScores.reserve(bytes.size());
-    for (char byte : bytes)
-        mBaseScores.append(int(uchar(byte)));
+    mBaseScores.resize(bytes.size());
+    int *out = mBaseScores.data();
+    for (int i = 0; i < bytes.size(); ++i)
+        out[i] = uchar(bytes.at(i));
 }

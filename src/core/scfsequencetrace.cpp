@@ -4,9 +4,9 @@
 
 #include <QDebug>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -32,11 +32,12 @@ bool isBelowVersion3(const QByteArray &version)
     return ok && number < 3.0;
 }
 
-template<typename T> T readSample(ByteCursor &cursor)
+// Sample number index of a block of big-endian samples of type T.
+template<typename T> T sampleAt(const uchar *block, qint64 index)
 {
     if (sizeof(T) == 1)
-        return T(cursor.readUInt8());
-    return T(cursor.readUInt16());
+        return T(block[index]);
+    return T(qFromBigEndian<quint16>(block + 2 * index));
 }
 
 } // namespace
@@ -209,28 +210,31 @@ template<typename T> void ScfSequenceTrace::readTraces()
         return;
     }
     const int count = int(mSamples);
-    ByteCursor cursor(mBuffer);
-    cursor.seek(mSamplesOffset);
+    // The block was checked to lie inside the buffer: decode from it directly.
+    const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + mSamplesOffset;
     std::array<QVector<int>, ChannelCount> channels;
-    for (auto &channel : channels)
-        channel.resize(count);
+    std::array<int *, ChannelCount> out;
+    for (int c = 0; c < ChannelCount; ++c) {
+        channels[c].resize(count);
+        out[c] = channels[c].data();
+    }
 
     if (mVersion2Layout) {
         // Plain values, the four channels interleaved point by point.
         for (int i = 0; i < count; ++i) {
-            for (auto &channel : channels)
-                channel[i] = readSample<T>(cursor);
+            for (int c = 0; c < ChannelCount; ++c)
+                out[c][i] = sampleAt<T>(in, qint64(i) * ChannelCount + c);
         }
     } else {
         // One channel after the other, each stored as second differences: two running sums,
         // wrapping at the sample width, restore the values.
-        for (auto &channel : channels) {
+        for (int c = 0; c < ChannelCount; ++c) {
             T first = 0;
             T second = 0;
             for (int i = 0; i < count; ++i) {
-                first = T(first + readSample<T>(cursor));
+                first = T(first + sampleAt<T>(in, qint64(c) * count + i));
                 second = T(second + first);
-                channel[i] = second;
+                out[c][i] = second;
             }
         }
     }
