@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -13,10 +14,14 @@ void setupApplication(QCoreApplication *app, QTranslator *translator)
     QCoreApplication::setOrganizationDomain(QStringLiteral("fennwick.org"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.2.3"));
 
-    const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
-    // Resolved against the working directory; without a file the texts stay as written.
-    translator->load(QStringLiteral("translations/velutra_") + language, QString(), QString(),
-                     QString());
+    // Translations are looked up under "translations/" in the working directory.
+    // Without that folder nothing can load, and asking for the system locale
+    // would only cost the batch mode start-up time and memory.
+    if (QFileInfo(QStringLiteral("translations")).isDir()) {
+        const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+        translator->load(QStringLiteral("translations/velutra_") + language, QString(), QString(),
+                         QString());
+    }
     app->installTranslator(translator);
 }
 
