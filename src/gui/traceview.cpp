@@ -458,24 +458,22 @@ void TraceView::drawTraces(QPainter *painter) const
     const double xFactor = mXFactor;
     const double yFactor = mYFactor;
     const QHash<QChar, QVector<int>> &datas = mTrace->datas();
-    QVector<QPointF> points;
-
     painter->setBrush(Qt::NoBrush);
     for (const QChar &letter : mTrace->basesAvaible()) {
         const auto channel = datas.constFind(letter);
         if (channel == datas.constEnd())
             continue;
         const QVector<int> &values = *channel;
-        points.clear();
-        points.append(QPointF(0, 0));
-        for (int i = std::max(mScrollX, 0); i < values.size() && static_cast<float>(i) < visibleEnd;
-             ++i)
-            points.append(QPointF((i - mScrollX) * xFactor, values[i] * yFactor));
-
-        // One polyline is the path of one lineTo per sample, without building a QPainterPath.
+        QPainterPath path(QPointF(0, 0));
+        const int first = std::max(mScrollX, 0);
+        path.reserve(
+            std::max(0, std::min(values.size(), static_cast<int>(visibleEnd) + 2) - first) + 1);
+        for (int i = first; i < values.size() && static_cast<float>(i) < visibleEnd; ++i)
+            path.lineTo((i - mScrollX) * xFactor, values[i] * yFactor);
+        // A path, not a polyline: Qt strokes a long path of a thin pen faster.
         painter->setPen(QPen(QBrush(TraceColor::color(letter)), 1.0, Qt::SolidLine, Qt::SquareCap,
                              Qt::RoundJoin));
-        painter->drawPolyline(points.constData(), points.size());
+        painter->drawPath(path);
     }
 }
 

@@ -1,0 +1,141 @@
+// Painting a full 1920 x 600 frame of the longest corpus trace at the scale slider's stops,
+// next to a bare stroke of the same four channel paths, which no view can avoid.
+
+#include "trace.h"
+#include "tracecolor.h"
+#include "traceview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 600;
+
+class PaintedView : public TraceView
+{
+public:
+    using TraceView::drawAll;
+    void jumpTo(int sample) { scrollTo(sample, false); }
+};
+
+// One view for every row; built on first use, after the application object exists.
+PaintedView *view()
+{
+    static std::unique_ptr<PaintedView> instance;
+    if (!instance) {
+        instance = std::make_unique<PaintedView>();
+        instance->resize(kWidth, kHeight);
+        instance->setFilename(QStringLiteral(VELUTRA_CORPUS_DIR "/3730.ab1"));
+        instance->show();
+        QApplication::processEvents();
+        // Grow the widget by its frame and scroll bar so that the viewport is the frame.
+        const QSize extra = instance->size() - instance->viewport()->size();
+        instance->resize(QSize(kWidth, kHeight) + extra);
+        QApplication::processEvents();
+    }
+    return instance.get();
+}
+
+void prepare(benchmark::State &state, float scale)
+{
+    PaintedView *v = view();
+    if (!v->isValid()) {
+        state.SkipWithError("3730.ab1 of the corpus cannot be read");
+        return;
+    }
+    v->setScaleFactor(scale);
+    // A full frame from the middle of the trace; at 0.1 the whole trace fits and stays at 0.
+    v->jumpTo(4000);
+}
+
+float scaleOf(const benchmark::State &state)
+{
+    return static_cast<float>(state.range(0)) / 100.0f;
+}
+
+void BM_DrawAll(benchmark::State &state)
+{
+    const float scale = scaleOf(state);
+    prepare(state, scale);
+    PaintedView *v = view();
+    if (v->viewport()->size() != QSize(kWidth, kHeight)) {
+        state.SkipWithError("the viewport is not 1920 x 600");
+        return;
+    }
+    v->showQuality(true);
+    v->showAminoAcid(true);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        v->drawAll(&painter);
+    }
+}
+
+// The four curves alone: one lineTo per visible sample, a width-1 round-joined pen, the
+// same transform; the paths are built beforehand, so only the stroking is timed.
+void BM_BareStroke(benchmark::State &state)
+{
+    const float scale = scaleOf(state);
+    prepare(state, scale);
+    PaintedView *v = view();
+    const Trace *trace = v->trace();
+    if (!trace)
+        return;
+    const int scroll = v->horizontalScrollBar()->value();
+    const float visibleEnd = static_cast<float>(scroll) + kWidth / scale;
+    QVector<QPainterPath> paths;
+    QVector<QColor> colours;
+    for (const QChar &letter : trace->basesAvaible()) {
+        const QVector<int> &values = trace->datas()[letter];
+        QPainterPath path(QPointF(0, 0));
+        for (int i = scroll; i < values.size() && static_cast<float>(i) < visibleEnd; ++i)
+            path.lineTo((i - scroll) * double(scale), values[i] * double(v->yFactor()));
+        paths.append(path);
+        colours.append(TraceColor::color(letter));
+    }
+
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(0, kHeight - 1);
+        painter.scale(1, -1);
+        painter.setBrush(Qt::NoBrush);
+        for (int c = 0; c < paths.size(); ++c) {
+            painter.setPen(
+                QPen(QBrush(colours[c]), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+            painter.drawPath(paths[c]);
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DrawAll)->ArgName("scale%")->Arg(200)->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStroke)
+    ->ArgName("scale%")
+    ->Arg(200)
+    ->Arg(50)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
