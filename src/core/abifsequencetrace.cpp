@@ -16,6 +16,8 @@ constexpr int VersionOffset = 4;
 constexpr int RootDirOffset = 6;
 // Channels are DATA.9 onwards: the processed signals, in base order. DATA.1-4 are raw.
 constexpr int FirstChannelNumber = 9;
+constexpr qint64 DecodeBudgetFactor = 4;
+constexpr qint64 DecodeBudgetSlack = 64 * 1024;
 
 enum ElementType : qint16 {
     CharType = 2,
@@ -52,14 +54,32 @@ QString textFrom(const QByteArray &bytes)
     return QString::fromUtf8(bytes.constData(), zero < 0 ? bytes.size() : zero);
 }
 
-template<typename Read> QVariant decodeList(ByteCursor &cursor, Read read)
+// One element of a numeric, date or time list; the bytes past the end read as 0.
+QVariant decodeElement(ByteCursor &cursor, qint16 type)
 {
-    QList<QVariant> list;
-    while (!cursor.atEnd())
-        list.append(read(cursor));
-    if (list.size() == 1)
-        return list.first();
-    return list;
+    switch (type) {
+    case ShortType:
+        return int(cursor.readInt16());
+    case LongType:
+        return int(cursor.readInt32());
+    case FloatType:
+        return cursor.readFloat();
+    case DateType: {
+        const int year = cursor.readInt16();
+        const int month = cursor.readUInt8();
+        const int day = cursor.readUInt8();
+        return QDate(year, month, day);
+    }
+    case TimeType: {
+        const int hour = cursor.readUInt8();
+        const int minute = cursor.readUInt8();
+        const int second = cursor.readUInt8();
+        const int hundredths = cursor.readUInt8();
+        return QTime(hour, minute, second, hundredths * 10);
+    }
+    default:
+        return QVariant();
+    }
 }
 
 } // namespace
@@ -75,10 +95,22 @@ AbifSequenceTrace::~AbifSequenceTrace() = default;
 bool AbifSequenceTrace::loadData()
 {
     readDictionnaries();
+    // Entries may point at the same bytes, so a small file could ask for decoding gigabytes.
+    // While loading, the decoded item bytes are held to a few times the file's size; real
+    // files, whose items do not overlap, use less than twice it.
+    mDecodeBudget = DecodeBudgetFactor * qint64(mBuffer.size()) + DecodeBudgetSlack;
     readTraces();
     readBaseCalls();
     readBaseLocations();
     readConfScores();
+
+    mMetadatas.clear();
+    for (auto it = mDirs.cbegin(); it != mDirs.cend(); ++it) {
+        // Deciding from type and size spares decoding the big lists (channels) just to drop them.
+        if (!isList(it.value()))
+            mMetadatas.insert(it.key(), fromDir(it.value()));
+    }
+    mDecodeBudget = -1;
 
     // A trace assembled from a directory or tag data that the file cut short would look whole
     // while it is not: keep the metadata that could be read, but no trace.
@@ -88,14 +120,24 @@ bool AbifSequenceTrace::loadData()
         mBaseLocations.clear();
         mBaseScores.clear();
     }
-
-    mMetadatas.clear();
-    for (auto it = mDirs.cbegin(); it != mDirs.cend(); ++it) {
-        // Deciding from type and size spares decoding the big lists (channels) just to drop them.
-        if (!isList(it.value()))
-            mMetadatas.insert(it.key(), fromDir(it.value()));
-    }
     return true;
+}
+
+QByteArray AbifSequenceTrace::loadItem(const AbifDir &dir, bool *complete)
+{
+    QByteArray bytes = itemBytes(dir, complete);
+    if (mDecodeBudget < 0)
+        return bytes;
+    if (bytes.size() > mDecodeBudget) {
+        qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
+                 << "not decoded: the entries ask for more data than the file holds";
+        mDamaged = true;
+        if (complete)
+            *complete = false;
+        return QByteArray();
+    }
+    mDecodeBudget -= bytes.size();
+    return bytes;
 }
 
 void AbifSequenceTrace::readDictionnaries()
@@ -221,7 +263,7 @@ QVariant AbifSequenceTrace::data(const QString &key)
 
 QVariant AbifSequenceTrace::fromDir(const AbifDir &dir)
 {
-    const QByteArray bytes = itemBytes(dir);
+    const QByteArray bytes = loadItem(dir);
     ByteCursor cursor(bytes);
     switch (dir.elementType) {
     case CharType:
@@ -232,26 +274,15 @@ QVariant AbifSequenceTrace::fromDir(const AbifDir &dir)
     case CStringType:
         return textFrom(bytes.left(bytes.size() - 1));
     case ShortType:
-        return decodeList(cursor, [](ByteCursor &c) { return QVariant(int(c.readInt16())); });
     case LongType:
-        return decodeList(cursor, [](ByteCursor &c) { return QVariant(int(c.readInt32())); });
     case FloatType:
-        return decodeList(cursor, [](ByteCursor &c) { return QVariant(c.readFloat()); });
     case DateType:
-        return decodeList(cursor, [](ByteCursor &c) {
-            const int year = c.readInt16();
-            const int month = c.readUInt8();
-            const int day = c.readUInt8();
-            return QVariant(QDate(year, month, day));
-        });
-    case TimeType:
-        return decodeList(cursor, [](ByteCursor &c) {
-            const int hour = c.readUInt8();
-            const int minute = c.readUInt8();
-            const int second = c.readUInt8();
-            const int hundredths = c.readUInt8();
-            return QVariant(QTime(hour, minute, second, hundredths * 10));
-        });
+    case TimeType: {
+        QList<QVariant> list;
+        while (!cursor.atEnd())
+            list.append(decodeElement(cursor, dir.elementType));
+        return reduce(list);
+    }
     default:
         return QVariant();
     }
@@ -272,12 +303,11 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
         return values;
     const AbifDir &dir = it.value();
     bool complete = true;
-    const QByteArray bytes = itemBytes(dir, &complete);
-    if (!complete)
-        mDamaged = true;
-
-    const int elementSize = numericElementSize(dir.elementType);
     if (dir.elementType == ShortType || dir.elementType == LongType) {
+        const QByteArray bytes = loadItem(dir, &complete);
+        if (!complete)
+            mDamaged = true;
+        const int elementSize = numericElementSize(dir.elementType);
         // The common case, decoded straight into the vector; the result equals converting the
         // decoded QVariant list element by element.
         const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
@@ -300,10 +330,25 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
             out[whole] = 0; // the trailing incomplete element
         return values;
     }
-    const QList<QVariant> list = fromDir(dir).toList();
-    values.reserve(list.size());
-    for (const QVariant &value : list)
-        values.append(value.toInt());
+    // Other types give what converting their decoded value to a list of ints gives, element
+    // by element rather than through a list of QVariants ten times the size of the data.
+    const int elementSize = numericElementSize(dir.elementType);
+    if (elementSize == 0) {
+        itemBytes(dir, &complete); // a text or an undecoded value is no list
+        if (!complete)
+            mDamaged = true;
+        return values;
+    }
+    const QByteArray bytes = loadItem(dir, &complete);
+    if (!complete)
+        mDamaged = true;
+    const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
+    if (elements == 1)
+        return values;
+    values.reserve(int(elements));
+    ByteCursor cursor(bytes);
+    while (!cursor.atEnd())
+        values.append(decodeElement(cursor, dir.elementType).toInt());
     return values;
 }
 
@@ -349,7 +394,7 @@ void AbifSequenceTrace::readConfScores()
     if (it == mDirs.constEnd())
         return;
     bool complete = true;
-    const QByteArray bytes = itemBytes(it.value(), &complete);
+    const QByteArray bytes = loadItem(it.value(), &complete);
     if (!complete)
         mDamaged = true;
     mBaseScores.resize(bytes.size());

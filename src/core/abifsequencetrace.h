@@ -63,6 +63,8 @@ private:
     // The item bytes of an entry, a view into mBuffer; *complete is false when the file ends
     // before dataSize bytes.
     QByteArray itemBytes(const AbifDir &dir, bool *complete = nullptr) const;
+    // itemBytes() charged to the decoding budget while loading; empty (and damaged) beyond it.
+    QByteArray loadItem(const AbifDir &dir, bool *complete = nullptr);
     // Whether an entry decodes to a list, told from its type and size without decoding it.
     bool isList(const AbifDir &dir) const;
     // The entry as a list of ints (channels, peak locations); marks the reader damaged when
@@ -71,6 +73,8 @@ private:
 
     QByteArray mBuffer;
     bool mDamaged = false;
+    qint64 mDecodeBudget = -1; // bytes left to decode while loading; -1: no limit
+
     QHash<QChar, QVector<int>> mDatas;
     Sequence mSequence;
     QVector<int> mBaseLocations;

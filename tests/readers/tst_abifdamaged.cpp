@@ -19,6 +19,7 @@ private slots:
     void hostileTraceEntry_data();
     void hostileTraceEntry();
     void metadataEntryPastTheEndReadsWhatIsThere();
+    void entriesSharingDataAreBounded();
 
 private:
     // The fixture trace with one entry changed by edit.
@@ -174,6 +175,45 @@ void TestAbifDamaged::metadataEntryPastTheEndReadsWhatIsThere()
     ParsedBytes<AbifSequenceTrace> cut(bytes);
     QVERIFY(cut.trace()->isValid());
     QCOMPARE(cut.reader->metadatas().value("MCHN.1").toString(), QStringLiteral("MCHN"));
+}
+
+void TestAbifDamaged::entriesSharingDataAreBounded()
+{
+    // 400 channels and 400 texts that all point at one item of 40,000 bytes: decoding them
+    // all would take 400 times the file. The reader stops and the trace is not valid.
+    const int count = 400;
+    QList<Entry> entries = TraceFixture::abifTraceEntries();
+    entries << TraceFixture::abifRaw("BIG_", 1, 2, 1, QByteArray(40000, 'x'));
+    QByteArray order(count, 'A');
+    for (int i = 0; i < count; ++i)
+        order[i] = char(i % 200 + 40);
+    for (Entry &entry : entries) {
+        if (entry.name == "FWO_")
+            entry = TraceFixture::abifText("FWO_", 1, order);
+    }
+    const qint32 bigOffset = TraceFixture::abif(entries).indexOf(QByteArray(40000, 'x'));
+    for (int i = 0; i < count; ++i) {
+        Entry shared = TraceFixture::abifRaw("DATA", 100 + i, 4, 2, QByteArray());
+        shared.dataSize = 40000;
+        shared.dataOffset = bigOffset;
+        entries << shared;
+        shared.name = "TEXT";
+        shared.elementType = 2;
+        entries << shared;
+    }
+    // The DATA.9 to DATA.12 of the fixture give way to shared ones.
+    for (Entry &entry : entries) {
+        if (entry.name == "DATA" && entry.number >= 9 && entry.number < 100)
+            entry.number += 91;
+    }
+    const QByteArray bytes = TraceFixture::abif(entries);
+    ParsedBytes<AbifSequenceTrace> parsed(bytes);
+    QVERIFY(parsed.reader->isDamaged());
+    QVERIFY(!parsed.trace()->isValid());
+    qint64 decoded = 0;
+    for (const QVariant &value : parsed.reader->metadatas())
+        decoded += value.toString().size();
+    QVERIFY(decoded <= 4 * bytes.size() + 64 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestAbifDamaged)

@@ -16,6 +16,8 @@ private slots:
     void decodesElementTypes();
     void buildsChannelsFromBaseOrder_data();
     void buildsChannelsFromBaseOrder();
+    void convertsOtherChannelTypes_data();
+    void convertsOtherChannelTypes();
     void readsBasesLocationsAndScores();
     void metadataHoldsSingleValuesOnly();
     void laterDuplicateEntryWins();
@@ -124,6 +126,43 @@ void TestAbifReader::buildsChannelsFromBaseOrder()
     QCOMPARE(got.join(QLatin1Char(' ')), expected);
     QCOMPARE(datas.size(), order.size());
     QCOMPARE(parsed.trace()->isValid(), order.contains('A'));
+}
+
+void TestAbifReader::convertsOtherChannelTypes_data()
+{
+    QTest::addColumn<Entry>("channel");
+    QTest::addColumn<QVector<int>>("expected");
+
+    using F = TraceFixture;
+    QTest::newRow("longs") << F::abifLongs("DATA", 10, {70000, -70000})
+                           << QVector<int> {70000, -70000};
+    QTest::newRow("floats round") << F::abifFloats("DATA", 10, {1.4f, 2.5f, -2.5f})
+                                  << QVector<int> {1, 3, -2};
+    QTest::newRow("dates are no numbers")
+        << F::abifRaw("DATA", 10, 10, 4, QByteArray("\x07\xd9\x02\x13\x07\xd9\x02\x14", 8))
+        << QVector<int> {0, 0};
+    QTest::newRow("single short") << F::abifShorts("DATA", 10, {5}) << QVector<int> {};
+    QTest::newRow("single float") << F::abifFloats("DATA", 10, {5.f}) << QVector<int> {};
+    QTest::newRow("text") << F::abifText("DATA", 10, "12345678") << QVector<int> {};
+    QTest::newRow("undecoded type") << F::abifRaw("DATA", 10, 1, 1, "12345678") << QVector<int> {};
+}
+
+void TestAbifReader::convertsOtherChannelTypes()
+{
+    QFETCH(Entry, channel);
+    QFETCH(QVector<int>, expected);
+    QList<Entry> entries = TraceFixture::abifTraceEntries();
+    for (Entry &entry : entries) {
+        if (entry.name == "DATA" && entry.number == 10)
+            entry = channel;
+    }
+    ParsedBytes<AbifSequenceTrace> parsed(TraceFixture::abif(entries));
+    QCOMPARE(parsed.reader->datas().value(QLatin1Char('A')), expected);
+    // The same as converting the decoded value.
+    QVector<int> converted;
+    for (const QVariant &value : parsed.reader->data(QStringLiteral("DATA.10")).toList())
+        converted << value.toInt();
+    QCOMPARE(parsed.reader->datas().value(QLatin1Char('A')), converted);
 }
 
 void TestAbifReader::readsBasesLocationsAndScores()
