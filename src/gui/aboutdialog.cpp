@@ -45,16 +45,17 @@ const QVector<int> defaultKeySequence = {Qt::Key_Up,   Qt::Key_Up,    Qt::Key_Do
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget *parent)
+    : QDialog(parent)
 {
     mTabs = new QTabWidget(this);
     mHeader = new QLabel(this);
     mButtons = new QDialogButtonBox(this);
 
     QPushButton *githubButton =
-            mButtons->addButton(QStringLiteral("Github"), QDialogButtonBox::HelpRole);
+        mButtons->addButton(QStringLiteral("Github"), QDialogButtonBox::HelpRole);
     QPushButton *twitterButton =
-            mButtons->addButton(QStringLiteral("Twitter"), QDialogButtonBox::HelpRole);
+        mButtons->addButton(QStringLiteral("Twitter"), QDialogButtonBox::HelpRole);
     mButtons->addButton(QDialogButtonBox::Ok);
     githubButton->setIcon(GlyphIcons::icon(githubGlyph));
     twitterButton->setIcon(GlyphIcons::icon(twitterGlyph));
@@ -70,9 +71,9 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     addTab(QStringLiteral(":/text/CHANGELOG"));
 
     mAppName = QCoreApplication::applicationName();
-    mVersionText = tr("Version %1").arg(QCoreApplication::applicationVersion())
-            + QLatin1Char('\n') + tr("Distributed under the MIT License") + QLatin1Char('\n')
-            + tr("Made by %1").arg(QCoreApplication::organizationName());
+    mVersionText = tr("Version %1").arg(QCoreApplication::applicationVersion()) +
+        QLatin1Char('\n') + tr("Distributed under the MIT License") + QLatin1Char('\n') +
+        tr("Made by %1").arg(QCoreApplication::organizationName());
     drawHeader();
 
     setWindowTitle(tr("About %1").arg(mAppName));
@@ -93,8 +94,8 @@ void AboutDialog::addTab(const QString &filename)
     const QByteArray bytes = file.readAll();
     file.close();
     auto *edit = new QPlainTextEdit(this);
-    edit->setPlainText(QString::fromUtf8(bytes.constData(),
-                                         int(qstrnlen(bytes.constData(), bytes.size()))));
+    edit->setPlainText(
+        QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), bytes.size()))));
     mTabs->addTab(edit, QFileInfo(filename).baseName());
     edit->setFrameShape(QFrame::NoFrame);
     edit->setReadOnly(true);
@@ -110,9 +111,9 @@ void AboutDialog::drawHeader()
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
 
-    const QPixmap icon = QPixmap(QStringLiteral(":/icons/velutra.png"))
-                                 .scaled(iconSize, iconSize, Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation);
+    const QPixmap icon =
+        QPixmap(QStringLiteral(":/icons/velutra.png"))
+            .scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (!icon.isNull())
         painter.drawPixmap(iconRect, icon);
 
@@ -143,8 +144,7 @@ QUrl AboutDialog::urlSetting(const QString &key, const QString &fallback)
 
 QUrl AboutDialog::codeHostingUrl()
 {
-    return urlSetting(QStringLiteral("about/codeHostingUrl"),
-                      QLatin1String(defaultCodeHostingUrl));
+    return urlSetting(QStringLiteral("about/codeHostingUrl"), QLatin1String(defaultCodeHostingUrl));
 }
 
 QUrl AboutDialog::socialUrl()

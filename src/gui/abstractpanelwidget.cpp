@@ -2,7 +2,9 @@
 
 #include <QVBoxLayout>
 
-AbstractPanelWidget::AbstractPanelWidget(QWidget *parent) : QWidget(parent) {}
+AbstractPanelWidget::AbstractPanelWidget(QWidget *parent)
+    : QWidget(parent)
+{ }
 
 void AbstractPanelWidget::setTrace(const Trace *trace)
 {

@@ -6,7 +6,10 @@
 #include "traceview.h"
 
 CutTraceCommand::CutTraceCommand(MainWindow *window, int pos, int length)
-    : mWindow(window), mPos(pos), mLength(length), mTrace(window->view()->trace())
+    : mWindow(window)
+    , mPos(pos)
+    , mLength(length)
+    , mTrace(window->view()->trace())
 {
     setText(QStringLiteral("Remove [%1:%2]").arg(mPos).arg(mPos + mLength));
 }

@@ -10,7 +10,8 @@ namespace {
 constexpr int rowHeight = 20; // pixels
 } // namespace
 
-InfoPanelWidget::InfoPanelWidget(QWidget *parent) : AbstractPanelWidget(parent)
+InfoPanelWidget::InfoPanelWidget(QWidget *parent)
+    : AbstractPanelWidget(parent)
 {
     mTableView = new QTableView;
     mModel = new QStandardItemModel(this);
@@ -33,8 +34,8 @@ void InfoPanelWidget::load()
     if (trace()) {
         const QStringList keys = trace()->keys();
         for (const QString &key : keys) {
-            mModel->appendRow({new QStandardItem(key),
-                               new QStandardItem(trace()->value(key).toString())});
+            mModel->appendRow(
+                {new QStandardItem(key), new QStandardItem(trace()->value(key).toString())});
         }
     }
     // clear() also dropped the column count; the headers bring both columns back.

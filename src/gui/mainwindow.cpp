@@ -48,7 +48,7 @@ constexpr int amplitudeMaximum = 1000;
 constexpr int scaleMinimum = 10; // hundredths of a pixel per sample
 constexpr int scaleMaximum = 1000;
 constexpr int sliderWidth = 100; // pixels
-constexpr int wheelNotch = 120;  // eighths of a degree
+constexpr int wheelNotch = 120; // eighths of a degree
 constexpr int controlWheelStep = 6;
 constexpr qreal transparentOpacity = 0.6;
 
@@ -79,7 +79,8 @@ const QChar find(0xf002);
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
 {
     mView = new TraceView(this);
     mAmplitudeSlider = new QSlider(Qt::Horizontal, this);
@@ -196,8 +197,7 @@ void MainWindow::setupActions()
     mRedoAction->setIcon(GlyphIcons::icon(Glyph::redo));
     editMenu->addAction(mRedoAction);
     editMenu->addSeparator();
-    QAction *copyAction =
-            editMenu->addAction(GlyphIcons::icon(Glyph::copy), tr("Copy selection"));
+    QAction *copyAction = editMenu->addAction(GlyphIcons::icon(Glyph::copy), tr("Copy selection"));
     copyAction->setShortcut(QKeySequence::Copy);
     connect(copyAction, &QAction::triggered, mView, [this] { mView->copySequence(); });
     editMenu->addSeparator();
@@ -206,11 +206,11 @@ void MainWindow::setupActions()
     connect(selectAllAction, &QAction::triggered, mView, &TraceView::selectAll);
     editMenu->addSeparator();
     QAction *removeAction =
-            editMenu->addAction(GlyphIcons::icon(Glyph::cut), tr("Remove selection"));
+        editMenu->addAction(GlyphIcons::icon(Glyph::cut), tr("Remove selection"));
     removeAction->setShortcut(QKeySequence::Delete);
     connect(removeAction, &QAction::triggered, this, &MainWindow::removeSelection);
     QAction *revertAction =
-            editMenu->addAction(GlyphIcons::icon(Glyph::revert), tr("Revert Sequence"));
+        editMenu->addAction(GlyphIcons::icon(Glyph::revert), tr("Revert Sequence"));
     revertAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(revertAction, &QAction::triggered, this, &MainWindow::revert);
     editMenu->addSeparator();
@@ -267,8 +267,7 @@ void MainWindow::setupActions()
             [] { openWebPage(donateUrl()); });
     helpMenu->addSeparator();
     connect(helpMenu->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::about);
-    connect(helpMenu->addAction(tr("About Qt")), &QAction::triggered, qApp,
-            &QApplication::aboutQt);
+    connect(helpMenu->addAction(tr("About Qt")), &QAction::triggered, qApp, &QApplication::aboutQt);
 
     connect(this, &MainWindow::fileChanged, exportMenu->menuAction(), &QAction::setEnabled);
     connect(this, &MainWindow::fileChanged, editMenu, &QWidget::setEnabled);
@@ -281,7 +280,7 @@ void MainWindow::setupActions()
 void MainWindow::openFile()
 {
     const QString filename =
-            QFileDialog::getOpenFileName(this, tr("Open file"), QDir::currentPath(), QString());
+        QFileDialog::getOpenFileName(this, tr("Open file"), QDir::currentPath(), QString());
     setFilename(filename);
 }
 
@@ -299,14 +298,12 @@ void MainWindow::setFilename(const QString &filename)
     Trace *trace = TraceFactory::createTrace(filename);
     if (!trace || !trace->isValid()) {
         delete trace;
-        QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"),
-                              QMessageBox::Ok);
+        QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"), QMessageBox::Ok);
         return;
     }
     mView->setTrace(trace);
     if (mView->trace() != trace || !mView->isValid()) {
-        QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"),
-                              QMessageBox::Ok);
+        QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"), QMessageBox::Ok);
         return;
     }
 
@@ -351,8 +348,8 @@ void MainWindow::restoreSettings()
         bool onScreen = false;
         for (const QScreen *screen : screens) {
             const QRect visible = screen->availableGeometry().intersected(QRect(position, size));
-            if (visible.width() >= qMin(minimumVisible, size.width())
-                && visible.height() >= qMin(minimumVisible, size.height()))
+            if (visible.width() >= qMin(minimumVisible, size.width()) &&
+                visible.height() >= qMin(minimumVisible, size.height()))
                 onScreen = true;
         }
         if (!onScreen)
@@ -398,8 +395,8 @@ void MainWindow::exportFile()
     if (format.isEmpty())
         return;
     const QString file = QFileDialog::getSaveFileName(
-            this, QStringLiteral("save as ") + format,
-            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QString());
+        this, QStringLiteral("save as ") + format,
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QString());
     if (file.isEmpty())
         return;
     // Saying nothing would let a failed export pass for a written file.
@@ -426,8 +423,8 @@ void MainWindow::showSelection(int pos, int length)
 {
     const int matches = mView->matchCount();
     const QString text = matches != 0
-            ? QStringLiteral("position: %1 length: %2 match: %3").arg(pos).arg(length).arg(matches)
-            : QStringLiteral("position: %1 length: %2").arg(pos).arg(length);
+        ? QStringLiteral("position: %1 length: %2 match: %3").arg(pos).arg(length).arg(matches)
+        : QStringLiteral("position: %1 length: %2").arg(pos).arg(length);
     statusBar()->showMessage(text);
 }
 
@@ -458,8 +455,8 @@ QList<QUrl> MainWindow::recentFiles() const
 {
     QList<QUrl> recents;
     QSettings settings;
-    const int count = qMin(settings.beginReadArray(QStringLiteral("recents")),
-                           maxRecentEntriesRead);
+    const int count =
+        qMin(settings.beginReadArray(QStringLiteral("recents")), maxRecentEntriesRead);
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
         const QUrl url = settings.value(QStringLiteral("url")).toUrl();
@@ -473,14 +470,20 @@ QList<QUrl> MainWindow::recentFiles() const
 void MainWindow::wheelEvent(QWheelEvent *event)
 {
     // Only turns over the view zoom; the event position is in the window's coordinates.
-    const QPoint position = mView->mapFrom(this, event->position().toPoint());
-    if (!mView->rect().contains(position))
-        return;
+    if (!zoomByWheel(event, mView->mapFrom(this, event->position().toPoint())))
+        QMainWindow::wheelEvent(event);
+}
+
+bool MainWindow::zoomByWheel(QWheelEvent *event, const QPoint &viewPosition)
+{
+    if (!mView->rect().contains(viewPosition))
+        return false;
     const int step = event->modifiers() == Qt::ControlModifier ? controlWheelStep : 1;
     const QPoint angle = event->angleDelta();
     const int delta = qAbs(angle.x()) > qAbs(angle.y()) ? angle.x() : angle.y();
     mScaleSlider->setValue(mScaleSlider->value() + step * delta / wheelNotch);
     event->accept();
+    return true;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -497,8 +500,8 @@ void MainWindow::writeCapture()
     // Not QSaveFile: it follows a link planted at the target and replaces what it points to.
     // A new file of our own, renamed over the name, replaces the link itself.
     const QFileInfo target(path);
-    QTemporaryFile file(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName()
-                                                      + QStringLiteral(".XXXXXX")));
+    QTemporaryFile file(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() +
+                                                      QStringLiteral(".XXXXXX")));
     if (!file.open())
         return;
     {
@@ -511,8 +514,7 @@ void MainWindow::writeCapture()
     if (!file.flush() || file.error() != QFileDevice::NoError)
         return;
     if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData())
-        == 0)
+                    QFile::encodeName(target.absoluteFilePath()).constData()) == 0)
         file.setAutoRemove(false);
 }
 
@@ -524,6 +526,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The view leaves wheel turns to its parents, but the scroll area stops them on their way
+    // up, so the window takes them from the viewport itself.
+    if (event->type() == QEvent::Wheel && watched == mView->viewport()) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        return zoomByWheel(wheel, mView->viewport()->mapTo(mView, wheel->position().toPoint()));
+    }
     if (event->type() == QEvent::Drop && (watched == mView || watched == mView->viewport())) {
         const Trace *before = mView->trace();
         QTimer::singleShot(0, this, [this, before] {
@@ -550,8 +558,8 @@ void MainWindow::openWebPage(const QUrl &url)
 QString MainWindow::capturePath()
 {
     return QSettings()
-            .value(QStringLiteral("capture/path"), QLatin1String(defaultCapturePath))
-            .toString();
+        .value(QStringLiteral("capture/path"), QLatin1String(defaultCapturePath))
+        .toString();
 }
 
 QUrl MainWindow::issueUrl()
@@ -561,8 +569,7 @@ QUrl MainWindow::issueUrl()
 
 QUrl MainWindow::organizationUrl()
 {
-    return webSetting(QStringLiteral("links/organization"),
-                      QLatin1String(defaultOrganizationUrl));
+    return webSetting(QStringLiteral("links/organization"), QLatin1String(defaultOrganizationUrl));
 }
 
 QUrl MainWindow::donateUrl()

@@ -89,6 +89,8 @@ protected:
 
 private:
     void setupActions();
+    /// Zooms by a wheel turn at viewPosition (view coordinates); false when it is off the view.
+    bool zoomByWheel(QWheelEvent *event, const QPoint &viewPosition);
     void writeCapture();
     static QUrl webSetting(const QString &key, const QString &fallback);
     static void openWebPage(const QUrl &url);

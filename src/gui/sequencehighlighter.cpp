@@ -9,7 +9,9 @@ namespace {
 constexpr int darkerFactor = 200;
 } // namespace
 
-SequenceHighlighter::SequenceHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) {}
+SequenceHighlighter::SequenceHighlighter(QTextDocument *document)
+    : QSyntaxHighlighter(document)
+{ }
 
 void SequenceHighlighter::highlightBlock(const QString &text)
 {

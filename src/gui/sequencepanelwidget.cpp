@@ -6,7 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-SequencePanelWidget::SequencePanelWidget(QWidget *parent) : AbstractPanelWidget(parent)
+SequencePanelWidget::SequencePanelWidget(QWidget *parent)
+    : AbstractPanelWidget(parent)
 {
     mEdit = new QPlainTextEdit;
     mHighlighter = new SequenceHighlighter(mEdit->document());

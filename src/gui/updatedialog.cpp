@@ -26,8 +26,8 @@ constexpr int transferTimeout = 30000; // milliseconds
 bool isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty()
-            && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty() &&
+        (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 bool isLoopbackHost(const QString &host)
@@ -40,7 +40,8 @@ bool isLoopbackHost(const QString &host)
 
 } // namespace
 
-UpdateDialog::UpdateDialog(QWidget *parent) : QDialog(nullptr)
+UpdateDialog::UpdateDialog(QWidget *parent)
+    : QDialog(nullptr)
 {
     Q_UNUSED(parent)
     mLabel = new QLabel(this);
@@ -70,28 +71,28 @@ QUrl UpdateDialog::releaseUrl()
 {
     const QSettings settings;
     const QString host =
-            settings.value(QStringLiteral("update/apiHost"), QLatin1String(defaultApiHost))
-                    .toString()
-                    .trimmed();
+        settings.value(QStringLiteral("update/apiHost"), QLatin1String(defaultApiHost))
+            .toString()
+            .trimmed();
     QString repository =
-            settings.value(QStringLiteral("update/repository"), QLatin1String(defaultRepository))
-                    .toString()
-                    .trimmed();
+        settings.value(QStringLiteral("update/repository"), QLatin1String(defaultRepository))
+            .toString()
+            .trimmed();
     // The repository becomes part of the path: owner/name and nothing that could leave it.
     static const QRegularExpression repositoryPattern(
-            QStringLiteral("^[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+$"));
+        QStringLiteral("^[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+$"));
     if (!repositoryPattern.match(repository).hasMatch() || repository.contains(QLatin1String("..")))
         return QUrl();
 
     QUrl base(host.contains(QLatin1String("://")) ? host : QStringLiteral("https://") + host);
-    if (!base.isValid() || base.host().isEmpty() || !base.userInfo().isEmpty()
-        || (!base.path().isEmpty() && base.path() != QLatin1String("/")) || base.hasQuery()
-        || base.hasFragment())
+    if (!base.isValid() || base.host().isEmpty() || !base.userInfo().isEmpty() ||
+        (!base.path().isEmpty() && base.path() != QLatin1String("/")) || base.hasQuery() ||
+        base.hasFragment())
         return QUrl();
     // The answer decides what the user is offered to open: only TLS, except for a server on
     // this machine (a local mirror, or a test).
-    if (base.scheme() != QLatin1String("https")
-        && !(base.scheme() == QLatin1String("http") && isLoopbackHost(base.host())))
+    if (base.scheme() != QLatin1String("https") &&
+        !(base.scheme() == QLatin1String("http") && isLoopbackHost(base.host())))
         return QUrl();
     base.setPath(QStringLiteral("/repos/") + repository + QStringLiteral("/releases/latest"));
     return base;
@@ -155,7 +156,7 @@ void UpdateDialog::parse()
         return;
     }
     const QVersionNumber current =
-            QVersionNumber::fromString(QCoreApplication::applicationVersion());
+        QVersionNumber::fromString(QCoreApplication::applicationVersion());
     qDebug() << "last version " << release;
     qDebug() << "current version " << current;
 

@@ -1,0 +1,532 @@
+// The main window: menus, loading and its errors, recent files, geometry, sliders, wheel zoom,
+// transparency and the key-press capture.
+
+#include "mainwindow.h"
+#include "sequencepanelwidget.h"
+#include "traceview.h"
+#include "windowtestsupport.h"
+
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+using namespace WindowTest;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir mConfig;
+    QTemporaryDir mFiles;
+    QString mTrace;
+
+    /// A copy of the corpus trace under another name, in the test's own directory.
+    QString copyOfTrace(const QString &name)
+    {
+        const QString path = mFiles.filePath(name);
+        if (!QFile::exists(path))
+            QFile::copy(mTrace, path);
+        return path;
+    }
+    static QList<QUrl> storedRecents()
+    {
+        QSettings settings;
+        QList<QUrl> urls;
+        const int n = settings.beginReadArray(QStringLiteral("recents"));
+        for (int i = 0; i < n; ++i) {
+            settings.setArrayIndex(i);
+            urls.append(settings.value(QStringLiteral("url")).toUrl());
+        }
+        settings.endArray();
+        return urls;
+    }
+    static QSlider *slider(MainWindow &window, const QString &toolTip)
+    {
+        const QList<QSlider *> sliders = window.findChildren<QSlider *>();
+        for (QSlider *s : sliders) {
+            if (s->toolTip() == toolTip)
+                return s;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mConfig.isValid() && mFiles.isValid());
+        setUp(mConfig);
+        mTrace = corpusFile(QStringLiteral("3730.ab1"));
+    }
+    void init() { clearSettings(); }
+
+    void menuBarLayout()
+    {
+        MainWindow window;
+        QMenuBar *bar = window.menuBar();
+        QStringList menus;
+        for (const QAction *action : bar->actions())
+            menus.append(action->text());
+        QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
+        // Without recent files the "&File" menu has no submenu for them.
+        QCOMPARE(menuTexts(bar, {"&File"}), QStringList({"&Open", "Export As", "-", "Close"}));
+        QCOMPARE(
+            menuTexts(bar, {"&File", "Export As"}),
+            QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein"}));
+        QCOMPARE(menuTexts(bar, {"&Edit"}),
+                 QStringList({"Undo", "Redo", "-", "Copy selection", "-", "Select all", "-",
+                              "Remove selection", "Revert Sequence", "-", "frame 1", "frame 2",
+                              "frame 3", "-", "Find Sequence ..."}));
+        QCOMPARE(menuTexts(bar, {"&View"}),
+                 QStringList({"Show quality", "Show aminoacid", "-", "Sequence", "Metadata", "-",
+                              "Window transparent"}));
+        QCOMPARE(menuTexts(bar, {"&Help"}),
+                 QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
+                              "&About", "About Qt"}));
+        const QStringList formats = {"PNG", "SVG", "CSV", "DNA", "PROTEIN"};
+        const QList<QAction *> exports = findAction(bar, {"&File", "Export As"})->menu()->actions();
+        for (int i = 0; i < exports.size(); ++i)
+            QCOMPARE(exports.at(i)->property("format").toString(), formats.at(i));
+    }
+
+    void entries_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<bool>("hasIcon");
+        QTest::addColumn<bool>("enabledAtStart");
+        QTest::addColumn<bool>("enabledAfterLoad");
+        QTest::addColumn<int>("checked"); // -1: not checkable
+
+        const auto row = [](const QStringList &path, const QKeySequence &shortcut, bool icon,
+                            bool atStart, bool afterLoad, int checked = -1) {
+            QTest::newRow(qPrintable(path.join(QLatin1Char('/'))))
+                << path << shortcut << icon << atStart << afterLoad << checked;
+        };
+        row({"&File", "&Open"}, QKeySequence::Open, true, true, true);
+        row({"&File", "Export As"}, {}, false, false, true);
+        for (const char *format :
+             {"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein"})
+            row({"&File", "Export As", format}, {}, true, true, true);
+        row({"&File", "Close"}, {}, true, true, true);
+        // Nothing to undo right after a load: the entries follow the empty stack.
+        row({"&Edit", "Undo"}, QKeySequence::Undo, true, false, false);
+        row({"&Edit", "Redo"}, QKeySequence::Redo, true, false, false);
+        row({"&Edit", "Copy selection"}, QKeySequence::Copy, true, false, true);
+        row({"&Edit", "Select all"}, QKeySequence::SelectAll, false, false, true);
+        row({"&Edit", "Remove selection"}, QKeySequence::Delete, true, false, true);
+        row({"&Edit", "Revert Sequence"}, QKeySequence(Qt::CTRL | Qt::Key_I), true, false, true);
+        row({"&Edit", "frame 1"}, QKeySequence(Qt::CTRL | Qt::Key_1), false, false, true, 1);
+        row({"&Edit", "frame 2"}, QKeySequence(Qt::CTRL | Qt::Key_2), false, false, true, 0);
+        row({"&Edit", "frame 3"}, QKeySequence(Qt::CTRL | Qt::Key_3), false, false, true, 0);
+        row({"&Edit", "Find Sequence ..."}, QKeySequence::Find, true, false, true);
+        // The whole "&View" menu waits for a trace.
+        row({"&View", "Show quality"}, {}, false, false, true, 1);
+        row({"&View", "Show aminoacid"}, {}, false, false, true, 1);
+        row({"&View", "Sequence"}, {}, false, false, true, 0);
+        row({"&View", "Metadata"}, {}, false, false, true, 0);
+        row({"&View", "Window transparent"}, {}, false, false, true, 0);
+        for (const char *entry :
+             {"Check update", "Send issue", "Join fennwick", "Donate", "&About", "About Qt"})
+            row({"&Help", entry}, {}, false, true, true);
+    }
+    void entries()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(bool, hasIcon);
+        QFETCH(bool, enabledAtStart);
+        QFETCH(bool, enabledAfterLoad);
+        QFETCH(int, checked);
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+
+        MainWindow window;
+        QAction *action = findAction(window.menuBar(), path);
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), shortcut);
+        QCOMPARE(!action->icon().isNull(), hasIcon);
+        QCOMPARE(action->isCheckable(), checked >= 0);
+        if (checked >= 0)
+            QCOMPARE(action->isChecked(), checked == 1);
+        // A disabled menu disables its entries for the user as well.
+        QAction *menu = findAction(window.menuBar(), {path.first()});
+        QCOMPARE(action->isEnabled() && menu->isEnabled(), enabledAtStart);
+
+        window.setFilename(mTrace);
+        QCOMPARE(action->isEnabled() && menu->isEnabled(), enabledAfterLoad);
+    }
+
+    void frameEntriesAreExclusive()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.setFilename(mTrace);
+        findAction(window.menuBar(), {"&Edit", "frame 3"})->trigger();
+        QCOMPARE(window.view()->frameShift(), Sequence::FrameThree);
+        QVERIFY(!findAction(window.menuBar(), {"&Edit", "frame 1"})->isChecked());
+        findAction(window.menuBar(), {"&Edit", "frame 2"})->trigger();
+        QCOMPARE(window.view()->frameShift(), Sequence::FrameTwo);
+        QVERIFY(!findAction(window.menuBar(), {"&Edit", "frame 3"})->isChecked());
+
+        findAction(window.menuBar(), {"&View", "Show quality"})->trigger();
+        QVERIFY(!window.view()->qualityShown());
+        findAction(window.menuBar(), {"&View", "Show aminoacid"})->trigger();
+        QVERIFY(!window.view()->aminoAcidShown());
+    }
+
+    void successfulLoad()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        QSlider *scale = slider(window, QStringLiteral("Scale"));
+        QSlider *amplitude = slider(window, QStringLiteral("Amplitude"));
+        QVERIFY(scale && amplitude);
+        QCOMPARE(scale->value(), 10);
+        QCOMPARE(amplitude->value(), 6);
+        // The view keeps its own factors until a load sets the sliders from it.
+        QCOMPARE(window.view()->xFactor(), 2.0f);
+
+        const QString path = copyOfTrace(QStringLiteral("sample.ab1"));
+        window.setFilename(path);
+        QCOMPARE(window.windowTitle(), QStringLiteral("sample.ab1"));
+        QVERIFY(window.view()->isValid());
+        QCOMPARE(scale->value(), 200);
+        QCOMPARE(amplitude->value(), 100);
+        QCOMPARE(storedRecents(), QList<QUrl>({QUrl::fromLocalFile(path)}));
+        QCOMPARE(window.panel()->text().size(), window.view()->trace()->baseCount());
+        for (const QDockWidget *dock : window.findChildren<QDockWidget *>())
+            QVERIFY(dock->isHidden());
+
+        // A slider move reaches the view, and the next load reads the factor back.
+        scale->setValue(450);
+        QCOMPARE(window.view()->xFactor(), 4.5f);
+        window.setFilename(mTrace);
+        QCOMPARE(scale->value(), 450);
+    }
+
+    void failedLoad_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // null: no file at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing.ab1" << QByteArray() << "Error | Cannot find file ";
+        QTest::newRow("foreign") << "foreign.ab1" << QByteArray("This is a fake trace file\n")
+                                 << "Error reading | Cannot read file";
+        QTest::newRow("damaged") << "damaged.ab1" << QByteArray("ABIF\x00\x65", 6)
+                                 << "Error reading | Cannot read file";
+        QTest::newRow("empty") << "empty-file.scf" << QByteArray("")
+                               << "Error reading | Cannot read file";
+    }
+    void failedLoad()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        const QString path = mFiles.filePath(name);
+        QFile::remove(path);
+        if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        // A damaged file that starts like a real one: the real trace cut short.
+        if (name == QLatin1String("damaged.ab1")) {
+            QFile source(mTrace);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(source.read(300));
+        }
+
+        MainWindow window;
+        window.setFilename(mTrace);
+        window.view()->setSelection(10, 5);
+        window.removeSelection();
+        Trace *before = window.view()->trace();
+        const QString text = window.panel()->text();
+        const QList<QUrl> recents = storedRecents();
+        QVERIFY(window.undoStack()->canUndo());
+
+        MessageBoxWatcher boxes;
+        window.setFilename(path);
+        const QString expected = message.endsWith(QLatin1Char(' ')) ? message + path : message;
+        QCOMPARE(boxes.seen(), QStringList({expected}));
+        // The window is as it was: trace on screen, title, panels, recents, menus, history.
+        QCOMPARE(window.view()->trace(), before);
+        QVERIFY(window.view()->isValid());
+        QVERIFY(window.view()->isEnabled());
+        QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
+        QCOMPARE(window.panel()->text(), text);
+        QCOMPARE(window.panel()->trace(), before);
+        QCOMPARE(storedRecents(), recents);
+        QVERIFY(findAction(window.menuBar(), {"&Edit", "Copy selection"})->isEnabled());
+        QVERIFY(window.undoStack()->canUndo());
+    }
+
+    void emptyNameDoesNothing()
+    {
+        MainWindow window;
+        MessageBoxWatcher boxes;
+        window.setFilename(QString());
+        QTest::qWait(50);
+        QVERIFY(boxes.seen().isEmpty());
+        QVERIFY(!window.view()->trace());
+    }
+
+    void recentFiles()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        QList<QUrl> opened;
+        {
+            MainWindow window;
+            for (int i = 0; i < 11; ++i) {
+                const QString path = copyOfTrace(QStringLiteral("run%1.ab1").arg(i));
+                window.setFilename(path);
+                opened.prepend(QUrl::fromLocalFile(path));
+            }
+            // The eleventh file pushed the oldest one out.
+            QCOMPARE(storedRecents(), opened.mid(0, 10));
+            // Opening one of them again changes nothing, not even the order.
+            window.setFilename(copyOfTrace(QStringLiteral("run4.ab1")));
+            QCOMPARE(storedRecents(), opened.mid(0, 10));
+        }
+
+        // The submenu is built at start, newest first, and its entries load the file.
+        MainWindow window;
+        QStringList expected;
+        for (const QUrl &url : opened.mid(0, 10))
+            expected.append(url.toLocalFile());
+        QCOMPARE(menuTexts(window.menuBar(), {"&File", "recents files"}), expected);
+        QCOMPARE(menuTexts(window.menuBar(), {"&File"}).mid(0, 3),
+                 QStringList({"&Open", "recents files", "Export As"}));
+        findAction(window.menuBar(), {"&File", "recents files", expected.at(3)})->trigger();
+        QCOMPARE(window.windowTitle(), QFileInfo(expected.at(3)).fileName());
+    }
+
+    void recentFileGone()
+    {
+        const QString gone = mFiles.filePath(QStringLiteral("gone.ab1"));
+        {
+            QSettings settings;
+            settings.beginWriteArray(QStringLiteral("recents"));
+            settings.setArrayIndex(0);
+            settings.setValue(QStringLiteral("url"), QUrl::fromLocalFile(gone));
+            settings.setArrayIndex(1);
+            settings.setValue(QStringLiteral("url"), QStringLiteral("not a url at all"));
+            settings.setArrayIndex(2);
+            settings.setValue(QStringLiteral("url"),
+                              QUrl(QStringLiteral("https://example.org/x.ab1")));
+            settings.endArray();
+        }
+        MainWindow window;
+        // Only the local file is offered; choosing it reports that it is gone.
+        QCOMPARE(menuTexts(window.menuBar(), {"&File", "recents files"}), QStringList({gone}));
+        MessageBoxWatcher boxes;
+        findAction(window.menuBar(), {"&File", "recents files", gone})->trigger();
+        QCOMPARE(boxes.seen(), QStringList({"Error | Cannot find file " + gone}));
+        QCOMPARE(window.windowTitle(), QString());
+    }
+
+    void geometryRoundTrip()
+    {
+        {
+            MainWindow window;
+            QCOMPARE(window.size(), QSize(800, 400));
+            QCOMPARE(window.pos(), QPoint(0, 0));
+            window.resize(640, 350);
+            window.move(30, 40);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.close();
+        }
+        QSettings settings;
+        QCOMPARE(settings.value(QStringLiteral("size")).toSize(), QSize(640, 350));
+        MainWindow window;
+        QCOMPARE(window.size(), QSize(640, 350));
+        QCOMPARE(window.pos(), settings.value(QStringLiteral("pos")).toPoint());
+    }
+
+    void nonsenseSettings_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("negative size") << "size" << QVariant(QSize(-5, -5));
+        QTest::newRow("size as -5") << "size" << QVariant(QStringLiteral("-5"));
+        QTest::newRow("size of words") << "size" << QVariant(QStringLiteral("big"));
+        QTest::newRow("far away") << "pos" << QVariant(QPoint(100000, 100000));
+        QTest::newRow("far left") << "pos" << QVariant(QPoint(-5000, 0));
+        QTest::newRow("huge") << "size" << QVariant(QSize(100000, 100000));
+        QTest::newRow("recents of words") << "recents/size" << QVariant(QStringLiteral("many"));
+        QTest::newRow("recents too many") << "recents/size" << QVariant(100000000);
+    }
+    void nonsenseSettings()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QSettings().setValue(key, value);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Some screen shows the window, and it has a usable size.
+        QVERIFY(window.width() >= 100 && window.height() >= 100);
+        bool onScreen = false;
+        for (const QScreen *screen : QGuiApplication::screens())
+            onScreen |= screen->availableGeometry().intersects(window.frameGeometry());
+        QVERIFY(onScreen);
+    }
+
+    void damagedSettingsFile()
+    {
+        // Not the store's format at all: the defaults.
+        QSettings().sync();
+        const QString file = QSettings().fileName();
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("\x00\xff[size\n=\x01@Size(\n", 20));
+        out.close();
+        MainWindow window;
+        QCOMPARE(window.size(), QSize(800, 400));
+        QCOMPARE(window.pos(), QPoint(0, 0));
+    }
+
+    void wheel_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("change");
+        QTest::newRow("notch") << int(Qt::NoModifier) << 120 << 1;
+        QTest::newRow("two notches") << int(Qt::NoModifier) << 240 << 2;
+        QTest::newRow("control") << int(Qt::ControlModifier) << 120 << 6;
+        QTest::newRow("control back") << int(Qt::ControlModifier) << -120 << -6;
+        QTest::newRow("control shift") << int(Qt::ControlModifier | Qt::ShiftModifier) << 120 << 1;
+        QTest::newRow("half notch") << int(Qt::ControlModifier) << 60 << 3;
+        QTest::newRow("fine") << int(Qt::NoModifier) << 60 << 0;
+    }
+    void wheel()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, delta);
+        QFETCH(int, change);
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setFilename(mTrace);
+        QSlider *scale = slider(window, QStringLiteral("Scale"));
+        const int before = scale->value();
+
+        QWidget *viewport = window.view()->viewport();
+        const QPointF at(viewport->width() / 2, viewport->height() / 2);
+        QWheelEvent event(at, viewport->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+        QCOMPARE(scale->value(), before + change);
+        QCOMPARE(window.view()->xFactor(), float((before + change) / 100.0));
+
+        // Over the status bar it does not zoom.
+        QStatusBar *bar = window.statusBar();
+        const QPointF overBar(5, bar->height() / 2);
+        QWheelEvent outside(overBar, bar->mapToGlobal(overBar.toPoint()), QPoint(),
+                            QPoint(0, delta), Qt::NoButton, Qt::KeyboardModifiers(modifiers),
+                            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &outside);
+        QCOMPARE(scale->value(), before + change);
+    }
+
+    void transparency()
+    {
+        MainWindow window;
+        QAction *action = findAction(window.menuBar(), {"&View", "Window transparent"});
+        action->trigger();
+        QCOMPARE(window.windowOpacity(), 0.6);
+        action->trigger();
+        QCOMPARE(window.windowOpacity(), 1.0);
+    }
+
+    void statusBarSelection()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.setFilename(mTrace);
+        window.view()->setSelection(12, 5);
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("position: 12 length: 5"));
+        window.view()->search(QStringLiteral("GGCGAG"));
+        const int matches = window.view()->matchCount();
+        QVERIFY(matches > 0);
+        window.view()->setSelection(12, 5);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("position: 12 length: 5 match: %1").arg(matches));
+    }
+
+    void capture()
+    {
+        const QString path = mFiles.filePath(QStringLiteral("capture.svg"));
+        const QString victim = mFiles.filePath(QStringLiteral("victim.txt"));
+        QFile::remove(path);
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep me");
+        }
+        // A link planted at the capture's name is replaced, never written through.
+        QVERIFY(QFile::link(victim, path));
+        QSettings().setValue(QStringLiteral("capture/path"), path);
+        QCOMPARE(MainWindow::capturePath(), path);
+
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_X);
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QFile capture(path);
+        QVERIFY(capture.open(QIODevice::ReadOnly));
+        const QByteArray svg = capture.readAll();
+        QVERIFY(svg.contains("<svg"));
+        QVERIFY(svg.contains("<title>test</title>"));
+        QVERIFY(svg.contains("<desc>description</desc>"));
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
+        // A second key press replaces the capture; no temporary file stays behind.
+        QTest::keyClick(&window, Qt::Key_Y);
+        QCOMPARE(QDir(mFiles.path()).entryList({".capture*"}, QDir::Hidden | QDir::Files),
+                 QStringList());
+        QSettings().remove(QStringLiteral("capture/path"));
+        QCOMPARE(MainWindow::capturePath(), QStringLiteral("/tmp/capture.svg"));
+    }
+
+    void helpLinks()
+    {
+        UrlCatcher catcher;
+        MainWindow window;
+        findAction(window.menuBar(), {"&Help", "Send issue"})->trigger();
+        findAction(window.menuBar(), {"&Help", "Join fennwick"})->trigger();
+        QSettings().setValue(QStringLiteral("links/donate"),
+                             QStringLiteral("https://example.org/give"));
+        findAction(window.menuBar(), {"&Help", "Donate"})->trigger();
+        // A settings value that is no web page is not handed to the desktop.
+        QSettings().setValue(QStringLiteral("links/donate"), QStringLiteral("file:///etc/passwd"));
+        findAction(window.menuBar(), {"&Help", "Donate"})->trigger();
+        QCOMPARE(catcher.urls.size(), 3);
+        QCOMPARE(catcher.urls.at(0).path(), QStringLiteral("/fennwick/Velutra/issues/new"));
+        QCOMPARE(catcher.urls.at(1), MainWindow::organizationUrl());
+        QVERIFY(catcher.urls.at(1).path().isEmpty() || catcher.urls.at(1).path() == "/");
+        QCOMPARE(catcher.urls.at(2), QUrl(QStringLiteral("https://example.org/give")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,227 @@
+// The side panels: the sequence text and its selection, the base colouring, the metadata table
+// and how the window docks them.
+
+#include "infopanelwidget.h"
+#include "mainwindow.h"
+#include "sequencehighlighter.h"
+#include "sequencepanelwidget.h"
+#include "tracecolor.h"
+#include "traceview.h"
+#include "windowtestsupport.h"
+
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <memory>
+
+using namespace WindowTest;
+
+class TestPanels : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir mConfig;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mConfig.isValid());
+        setUp(mConfig);
+    }
+
+    void centralWidgetOnce()
+    {
+        InfoPanelWidget panel;
+        QWidget *table = panel.centralWidget();
+        QVERIFY(qobject_cast<QTableView *>(table));
+        QWidget other;
+        panel.setCentralWidget(&other);
+        QCOMPARE(panel.centralWidget(), table);
+        QCOMPARE(panel.layout()->count(), 1);
+        QCOMPARE(panel.layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    }
+
+    void sequenceText()
+    {
+        SequencePanelWidget panel;
+        QCOMPARE(panel.windowTitle(), QStringLiteral("Sequence"));
+        QCOMPARE(panel.editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(!panel.editor()->isReadOnly());
+        QVERIFY(panel.text().isEmpty());
+        std::unique_ptr<Trace> trace(makeTrace("ACGTNACGTT"));
+        panel.setTrace(trace.get());
+        QCOMPARE(panel.trace(), trace.get());
+        QCOMPARE(panel.text(), QStringLiteral("ACGTNACGTT"));
+        // Typing changes only the text.
+        panel.editor()->insertPlainText(QStringLiteral("GG"));
+        QCOMPARE(trace->sequence().toString(), QStringLiteral("ACGTNACGTT"));
+        panel.setTrace(nullptr);
+        QVERIFY(panel.text().isEmpty());
+    }
+
+    void selectionSignal()
+    {
+        SequencePanelWidget panel;
+        std::unique_ptr<Trace> trace(makeTrace("ACGTACGTACGTACGTACGT"));
+        panel.setTrace(trace.get());
+        QSignalSpy spy(&panel, &SequencePanelWidget::selectionChanged);
+        QTextCursor cursor = panel.editor()->textCursor();
+        cursor.setPosition(10);
+        cursor.setPosition(15, QTextCursor::KeepAnchor);
+        panel.editor()->setTextCursor(cursor);
+        QCOMPARE(spy.last(), QVariantList({10, 5}));
+        // Replacing the text drops the selection without selecting base 0 in the view.
+        spy.clear();
+        panel.setText(QStringLiteral("ACGT"));
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void highlighter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bases and lower case") << QStringLiteral("ACGTN acgt");
+        QTest::newRow("IUPAC codes") << QStringLiteral("RYKMSWBDHV");
+        QTest::newRow("foreign letters") << QStringLiteral("XZ-*");
+    }
+    void highlighter()
+    {
+        QFETCH(QString, text);
+        // The panel's editor, whose document carries the highlighter.
+        SequencePanelWidget panel;
+        panel.setText(text);
+        const QVector<QTextLayout::FormatRange> ranges =
+            panel.editor()->document()->firstBlock().layout()->formats();
+        for (int i = 0; i < text.size(); ++i) {
+            QColor colour; // invalid: the document's default format
+            for (const QTextLayout::FormatRange &range : ranges) {
+                if (i >= range.start && i < range.start + range.length &&
+                    range.format.hasProperty(QTextFormat::ForegroundBrush))
+                    colour = range.format.foreground().color();
+            }
+            const QChar letter = text.at(i);
+            if (TraceColor::colorsHash.contains(letter))
+                QCOMPARE(colour, TraceColor::colorsHash.value(letter).darker(200));
+            else
+                QVERIFY2(!colour.isValid(), qPrintable(QString(letter)));
+        }
+    }
+
+    void metadataTable_data()
+    {
+        QTest::addColumn<QVariantHash>("metadatas");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("none") << QVariantHash() << QStringList();
+        QTest::newRow("mixed types")
+            << QVariantHash(
+                   {{"MODL", QStringLiteral("3730")}, {"LANE", 7}, {"RUND", QDate(2024, 3, 5)}})
+            << QStringList({"LANE=7", "MODL=3730", "RUND=2024-03-05"});
+    }
+    void metadataTable()
+    {
+        QFETCH(QVariantHash, metadatas);
+        QFETCH(QStringList, rows);
+        InfoPanelWidget panel;
+        QCOMPARE(panel.windowTitle(), QStringLiteral("Metadata"));
+        QCOMPARE(panel.model()->columnCount(), 2);
+        QCOMPARE(panel.model()->rowCount(), 0);
+        std::unique_ptr<Trace> trace(makeTrace("ACGT", metadatas));
+        // Twice: a reload replaces the rows, it does not add to them.
+        panel.setTrace(trace.get());
+        panel.setTrace(trace.get());
+        QStringList shown;
+        for (int row = 0; row < panel.model()->rowCount(); ++row)
+            shown.append(panel.model()->item(row, 0)->text() + QLatin1Char('=') +
+                         panel.model()->item(row, 1)->text());
+        // In the order Trace::keys gives them.
+        QStringList expectedOrder;
+        for (const QString &key : trace->keys()) {
+            for (const QString &row : rows) {
+                if (row.startsWith(key + QLatin1Char('=')))
+                    expectedOrder.append(row);
+            }
+        }
+        QCOMPARE(shown, expectedOrder);
+        QCOMPARE(shown.size(), rows.size());
+        QCOMPARE(panel.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Key"));
+        QCOMPARE(panel.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
+        auto *table = qobject_cast<QTableView *>(panel.centralWidget());
+        QVERIFY(table->verticalHeader()->isHidden());
+        QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+        QCOMPARE(table->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+        QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    void windowPanels()
+    {
+        const QString file = corpusFile(QStringLiteral("3730.ab1"));
+        if (file.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setFilename(file);
+
+        QCOMPARE(window.panels().size(), 2);
+        QCOMPARE(window.panels().first(), window.panel());
+        QList<QDockWidget *> docks;
+        for (AbstractPanelWidget *panel : window.panels()) {
+            QCOMPARE(panel->trace(), window.view()->trace());
+            auto *dock = qobject_cast<QDockWidget *>(panel->parentWidget());
+            QVERIFY(dock);
+            QCOMPARE(window.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+            QVERIFY(dock->isHidden());
+            docks.append(dock);
+        }
+        QCOMPARE(docks.at(0)->windowTitle(), QStringLiteral("Sequence"));
+        QCOMPARE(docks.at(1)->windowTitle(), QStringLiteral("Metadata"));
+        auto *info = static_cast<InfoPanelWidget *>(window.panels().at(1));
+        QCOMPARE(info->model()->rowCount(), window.view()->trace()->keys().size());
+
+        // The "&View" entry shows a panel.
+        findAction(window.menuBar(), {"&View", "Metadata"})->trigger();
+        QVERIFY(docks.at(1)->isVisible());
+        QVERIFY(findAction(window.menuBar(), {"&View", "Metadata"})->isChecked());
+        // Both shown, they share one tab group on the left.
+        findAction(window.menuBar(), {"&View", "Sequence"})->trigger();
+        QVERIFY(docks.at(0)->isVisible());
+        QCOMPARE(window.tabifiedDockWidgets(docks.at(0)), QList<QDockWidget *>({docks.at(1)}));
+    }
+
+    void panelSelectsInView()
+    {
+        const QString file = corpusFile(QStringLiteral("3730.ab1"));
+        if (file.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.setFilename(file);
+        QPlainTextEdit *edit = window.panel()->editor();
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(10);
+        cursor.setPosition(15, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        QCOMPARE(window.view()->currentSelection().pos, 10);
+        QCOMPARE(window.view()->currentSelection().length, 5);
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("position: 10 length: 5"));
+
+        // A plain click (the selection goes) leaves a cursor at the click.
+        cursor.setPosition(12);
+        edit->setTextCursor(cursor);
+        QCOMPARE(window.view()->currentSelection().pos, 12);
+        QCOMPARE(window.view()->currentSelection().length, 0);
+    }
+};
+
+QTEST_MAIN(TestPanels)
+#include "tst_panels.moc"

@@ -1,0 +1,155 @@
+#ifndef VELUTRA_WINDOWTESTSUPPORT_H
+#define VELUTRA_WINDOWTESTSUPPORT_H
+
+#include "glyphicons.h"
+#include "trace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+inline void initWindowResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace WindowTest {
+
+/// The application's identity, the compiled-in resources and the icon font, and a settings
+/// store of the test's own (in dir) that no other test and no user setting can touch.
+inline void setUp(const QTemporaryDir &dir)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Velutra"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Fennwick"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("fennwick.org"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.2.3"));
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    initWindowResources();
+    static bool fontAdded = false;
+    if (!fontAdded)
+        fontAdded = GlyphIcons::addFont(QStringLiteral(":/font/fontawesome.ttf"));
+}
+
+/// Forgets every setting.
+inline void clearSettings()
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+}
+
+/// A file of the shared trace corpus; empty when the corpus is not at hand.
+inline QString corpusFile(const QString &name)
+{
+    const QString path = QStringLiteral(VELUTRA_CORPUS_DIR "/") + name;
+    return QFile::exists(path) ? path : QString();
+}
+
+/// The action reached by a path of menu texts from the menu bar ("&File", "Export As", ...).
+inline QAction *findAction(QMenuBar *bar, const QStringList &path)
+{
+    QList<QAction *> actions = bar->actions();
+    QAction *found = nullptr;
+    for (const QString &text : path) {
+        found = nullptr;
+        for (QAction *action : qAsConst(actions)) {
+            if (action->text() == text) {
+                found = action;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        actions = found->menu() ? found->menu()->actions() : QList<QAction *>();
+    }
+    return found;
+}
+
+/// The texts of a menu's entries in order, a separator as "-".
+inline QStringList menuTexts(QMenuBar *bar, const QStringList &path)
+{
+    QStringList texts;
+    QAction *action = findAction(bar, path);
+    if (!action || !action->menu())
+        return texts;
+    const QList<QAction *> actions = action->menu()->actions();
+    for (const QAction *entry : actions)
+        texts.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    return texts;
+}
+
+/// Closes every message box that opens while it lives, noting its title and text.
+class MessageBoxWatcher : public QObject
+{
+public:
+    MessageBoxWatcher()
+    {
+        mTimer.setInterval(20);
+        connect(&mTimer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                mSeen.append(box->windowTitle() + QStringLiteral(" | ") + box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        mTimer.start();
+    }
+    /// "title | text" of each box seen, in order.
+    QStringList seen() const { return mSeen; }
+
+private:
+    QTimer mTimer;
+    QStringList mSeen;
+};
+
+/// Takes the web pages the program asks the desktop to open, instead of a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+/// A valid trace of the given bases: flat channels A, C, G, T, base i at sample 10 i + 5.
+inline Trace *makeTrace(const QByteArray &bases, const QHash<QString, QVariant> &metadatas = {})
+{
+    const int n = bases.size();
+    QHash<QChar, QVector<int>> datas;
+    for (const char letter : {'A', 'C', 'G', 'T'})
+        datas.insert(QChar::fromLatin1(letter), QVector<int>(n * 10, 100));
+    QVector<int> locations;
+    QVector<int> scores;
+    for (int i = 0; i < n; ++i) {
+        locations.append(10 * i + 5);
+        scores.append(20);
+    }
+    return new Trace(datas, locations, scores, Sequence(bases), metadatas);
+}
+
+} // namespace WindowTest
+
+#endif
