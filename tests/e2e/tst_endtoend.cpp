@@ -1,0 +1,185 @@
+// The real executable in a real window on the X display, driven from outside with xdotool and
+// read back through the X clipboard, a screenshot and the settings file.
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir mHome;
+    QProcessEnvironment mEnvironment;
+    QString mWindow;
+
+    /// Runs a tool of the X display and returns its standard output; empty on failure.
+    QByteArray run(const QString &program, const QStringList &arguments, int timeout = 10000)
+    {
+        QProcess process;
+        process.setProcessEnvironment(mEnvironment);
+        process.start(program, arguments);
+        if (!process.waitForFinished(timeout) || process.exitCode() != 0) {
+            process.kill();
+            process.waitForFinished();
+            return QByteArray();
+        }
+        return process.readAllStandardOutput();
+    }
+    /// Polls a tool until its output, trimmed, is expected or the time is up.
+    bool waitForOutput(const QString &program, const QStringList &arguments,
+                       const QByteArray &expected, int timeout = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeout) {
+            if (run(program, arguments).trimmed() == expected)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    void keys(const QStringList &combos)
+    {
+        run(QStringLiteral("xdotool"), QStringList({"windowfocus", "--sync", mWindow}));
+        run(QStringLiteral("xdotool"), QStringList({"key", "--delay", "50"}) + combos);
+    }
+    QByteArray clipboard()
+    {
+        return run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("no X display (DISPLAY is not set)");
+        for (const char *tool : {"xdotool", "xclip", "import"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
+        }
+        if (!QFile::exists(QStringLiteral(VELUTRA_CORPUS_DIR "/3730.ab1")))
+            QSKIP("the trace corpus is not at hand");
+        QVERIFY(mHome.isValid());
+        mEnvironment = QProcessEnvironment::systemEnvironment();
+        mEnvironment.insert(QStringLiteral("HOME"), mHome.path());
+        mEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), mHome.filePath("config"));
+        mEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), mHome.path());
+        mEnvironment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+
+    void window()
+    {
+        const QString trace = QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath("3730.ab1");
+        QFile expectedFile(QStringLiteral(VELUTRA_CORPUS_DIR "/expected/3730.ab1.json"));
+        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+        const QByteArray bases = QJsonDocument::fromJson(expectedFile.readAll())
+                                     .object()
+                                     .value(QStringLiteral("bases"))
+                                     .toString()
+                                     .toLatin1();
+        QVERIFY(!bases.isEmpty());
+
+        // Key presses that reach the window write a capture; keep it in the test's folder.
+        const QString settingsFile = mHome.filePath("config/Fennwick/Velutra.conf");
+        const QString capture = mHome.filePath("capture.svg");
+        {
+            QSettings settings(settingsFile, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("capture/path"), capture);
+        }
+
+        QProcess app;
+        app.setProcessEnvironment(mEnvironment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
+        QVERIFY(app.waitForStarted());
+        const auto stop = qScopeGuard([&app] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished();
+            }
+        });
+
+        // The window is titled with the file name.
+        QElapsedTimer timer;
+        timer.start();
+        while (mWindow.isEmpty() && timer.elapsed() < 20000) {
+            mWindow = QString::fromLatin1(
+                run(QStringLiteral("xdotool"),
+                    {"search", "--onlyvisible", "--pid", QString::number(app.processId()), "--name",
+                     "^3730\\.ab1$"})
+                    .trimmed()
+                    .split('\n')
+                    .value(0));
+            if (mWindow.isEmpty())
+                QThread::msleep(100);
+        }
+        QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
+        QCOMPARE(run(QStringLiteral("xdotool"), {"getwindowname", mWindow}).trimmed(),
+                 QByteArray("3730.ab1"));
+
+        // The curves are on screen: pixels of the A, C and T channel colours.
+        QThread::msleep(500);
+        const QString shot = mHome.filePath("shot.png");
+        run(QStringLiteral("import"), {"-window", "root", shot}, 20000);
+        QImage image(shot);
+        QVERIFY(!image.isNull());
+        int green = 0, blue = 0, red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                green += c.green() > 100 && c.red() < 60 && c.blue() < 60;
+                blue += c.blue() > 180 && c.red() < 60 && c.green() < 60;
+                red += c.red() > 180 && c.green() < 60 && c.blue() < 60;
+            }
+        }
+        QVERIFY2(
+            green > 50 && blue > 50 && red > 50,
+            qPrintable(QStringLiteral("green %1 blue %2 red %3").arg(green).arg(blue).arg(red)));
+
+        // Ctrl+A, Ctrl+C: the called bases on the clipboard.
+        keys({"ctrl+a", "ctrl+c"});
+        QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}, bases));
+
+        // A key nothing else takes reaches the window and writes the capture.
+        keys({"x"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(capture), 5000);
+
+        // Ctrl+F opens the search bar with the focus in its pattern: what is typed there can be
+        // selected and copied back.
+        keys({"ctrl+f"});
+        run(QStringLiteral("xdotool"), {"type", "--delay", "50", "gattc"});
+        keys({"ctrl+a", "ctrl+c"});
+        QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}, "gattc"));
+
+        // Close from the "&File" menu (its last entry): the window stores its geometry.
+        keys({"Escape", "alt+f"});
+        QThread::msleep(300);
+        keys({"Up", "Return"});
+        QVERIFY(app.waitForFinished(15000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("size")).toSize(), QSize(800, 400));
+        QVERIFY(settings.contains(QStringLiteral("pos")));
+        QCOMPARE(settings.value(QStringLiteral("recents/size")).toInt(), 1);
+        QCOMPARE(settings.value(QStringLiteral("recents/1/url")).toUrl(),
+                 QUrl::fromLocalFile(QFileInfo(trace).absoluteFilePath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
