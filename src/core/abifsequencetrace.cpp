@@ -224,20 +224,21 @@ QByteArray AbifSequenceTrace::itemBytes(const AbifDir &dir, bool *complete) cons
     }
     const qint64 offset = dir.dataOffset;
     const qint64 size = mBuffer.size();
+    // Only the callers that ask about completeness log, so each entry is reported once.
     if (offset < 0 || offset > size) {
-        qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
-                 << "points past the end:" << offset;
-        if (complete)
+        if (complete) {
+            qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
+                     << "points past the end:" << offset;
             *complete = false;
+        }
         return QByteArray();
     }
     const qint64 wanted = dir.dataSize;
     const qint64 available = qMin(wanted, size - offset);
-    if (available < wanted) {
+    if (available < wanted && complete) {
         qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
                  << "is cut short:" << available << "of" << wanted << "bytes";
-        if (complete)
-            *complete = false;
+        *complete = false;
     }
     return QByteArray::fromRawData(mBuffer.constData() + offset, int(available));
 }
