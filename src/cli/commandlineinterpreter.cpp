@@ -1,6 +1,8 @@
 #include "commandlineinterpreter.h"
 
+#include "fastqwriter.h"
 #include "outputbuffer.h"
+#include "qualitytrimmer.h"
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -17,6 +19,7 @@ namespace {
 const char *const notProvidedText = "filename not provided";
 const char *const notExistingText = "filename doesn't exist";
 const char *const notSupportedText = "this trace file is not supported";
+const char *const trimWithoutOutputText = "--trim needs one of --fasta, --fastq, --tsv";
 
 // The options that QGuiApplication and QApplication take for themselves.
 struct QtGuiOption
@@ -137,18 +140,44 @@ bool finishOutput(OutputBuffer &out)
     return false;
 }
 
+// Cuts the bases outside the kept segment, with the signal under them. A cut
+// never takes the trace's last sample (it closes the boundary table), so once
+// the right end is cut that sample would dangle after the kept bases' signal:
+// it is dropped too, and the table holds exactly the samples of the kept bases.
+std::unique_ptr<Trace> trimmed(std::unique_ptr<Trace> trace, double cutoff)
+{
+    const QualityTrimmer::Range kept =
+        QualityTrimmer::keptRange(trace->baseScores(), trace->baseCount(), cutoff);
+    const int right = trace->baseCount() - kept.start - kept.length;
+    // The pieces are not kept: there is nothing to undo in the batch mode.
+    const std::unique_ptr<Trace> rightEnd(trace->trimRight(right));
+    const std::unique_ptr<Trace> leftEnd(trace->trimLeft(kept.start));
+    if (right == 0)
+        return trace;
+
+    QHash<QChar, QVector<int>> datas = trace->datas();
+    for (QVector<int> &channel : datas) {
+        if (!channel.isEmpty())
+            channel.removeLast();
+    }
+    return std::make_unique<Trace>(std::move(datas), trace->baseLocations(), trace->baseScores(),
+                                   trace->sequence(), trace->metadatas());
+}
+
 // The output options in their order of priority: when several are given, the
-// first one of this list is the one that runs.
+// first one of this list is the one that runs. trims: whether --trim applies.
 struct Printer
 {
     const char *option;
     bool (CommandLineInterpreter::*print)();
+    bool trims;
 };
 
 const Printer printers[] = {
-    {"metadatas", &CommandLineInterpreter::printMetadatas},
-    {"fasta", &CommandLineInterpreter::printFasta},
-    {"tsv", &CommandLineInterpreter::printTsv},
+    {"metadatas", &CommandLineInterpreter::printMetadatas, false},
+    {"fasta", &CommandLineInterpreter::printFasta, true},
+    {"fastq", &CommandLineInterpreter::printFastq, true},
+    {"tsv", &CommandLineInterpreter::printTsv, true},
 };
 
 } // namespace
@@ -166,6 +195,13 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(
         QCommandLineOption(QStringLiteral("tsv"), text("export trace data as tabular")));
     mParser.addOption(QCommandLineOption(QStringLiteral("metadatas"), text("print metadatas")));
+    mParser.addOption(QCommandLineOption(QStringLiteral("fastq"),
+                                         text("export sequence and quality scores as FASTQ")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("trim"), text("cut low-quality ends before --fasta, --fastq or --tsv")));
+    mParser.addOption(QCommandLineOption(QStringLiteral("trim-cutoff"),
+                                         text("cutoff of --trim (default 0.05), implies --trim"),
+                                         QStringLiteral("P")));
     mParser.addPositionalArgument(QStringLiteral("file"), text("ab1 or scf file"), QString());
     mParser.process(withoutQtGuiOptions(mApp->arguments()));
 }
@@ -188,6 +224,33 @@ QString CommandLineInterpreter::filename() const
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;
+    const Printer *chosen = nullptr;
+    for (const Printer &printer : printers) {
+        if (mParser.isSet(QLatin1String(printer.option))) {
+            chosen = &printer;
+            break;
+        }
+    }
+    // Option mistakes are answered before the file is looked at, like the parser's own.
+    const bool trim =
+        mParser.isSet(QStringLiteral("trim")) || mParser.isSet(QStringLiteral("trim-cutoff"));
+    if (mParser.isSet(QStringLiteral("trim-cutoff"))) {
+        const QString text = mParser.value(QStringLiteral("trim-cutoff"));
+        bool ok = false;
+        mTrimCutoff = text.toDouble(&ok);
+        // Written so that NaN fails too.
+        if (!ok || !(mTrimCutoff > 0.0 && mTrimCutoff < 1.0)) {
+            std::fprintf(stderr, "invalid --trim-cutoff '%s': a probability above 0 and below 1\n",
+                         text.toLocal8Bit().constData());
+            return false;
+        }
+    }
+    if (trim && !chosen) {
+        printError(trimWithoutOutputText);
+        return false;
+    }
+    mTrim = trim && chosen->trims;
+
     if (mParser.positionalArguments().isEmpty()) {
         printError(notProvidedText);
         return false;
@@ -196,16 +259,20 @@ bool CommandLineInterpreter::process()
         printError(notExistingText);
         return false;
     }
-    for (const Printer &printer : printers) {
-        if (mParser.isSet(QLatin1String(printer.option)))
-            return (this->*printer.print)();
-    }
-    return false;
+    return chosen && (this->*chosen->print)();
+}
+
+std::unique_ptr<Trace> CommandLineInterpreter::loadOutputTrace() const
+{
+    std::unique_ptr<Trace> trace = loadTrace(filename());
+    if (trace && mTrim)
+        return trimmed(std::move(trace), mTrimCutoff);
+    return trace;
 }
 
 bool CommandLineInterpreter::printFasta()
 {
-    const std::unique_ptr<Trace> trace = loadTrace(filename());
+    const std::unique_ptr<Trace> trace = loadOutputTrace();
     if (!trace)
         return false;
     OutputBuffer out(stdout);
@@ -214,9 +281,20 @@ bool CommandLineInterpreter::printFasta()
     return finishOutput(out);
 }
 
+bool CommandLineInterpreter::printFastq()
+{
+    const std::unique_ptr<Trace> trace = loadOutputTrace();
+    if (!trace)
+        return false;
+    OutputBuffer out(stdout);
+    out.append(
+        FastqWriter::record(QStringLiteral("sequence"), trace->sequence(), trace->baseScores()));
+    return finishOutput(out);
+}
+
 bool CommandLineInterpreter::printTsv()
 {
-    const std::unique_ptr<Trace> trace = loadTrace(filename());
+    const std::unique_ptr<Trace> trace = loadOutputTrace();
     if (!trace)
         return false;
     OutputBuffer out(stdout);

@@ -1,8 +1,12 @@
 #ifndef VELUTRA_COMMANDLINEINTERPRETER_H
 #define VELUTRA_COMMANDLINEINTERPRETER_H
 
+#include "qualitytrimmer.h"
+
 #include <QCommandLineParser>
 #include <QString>
+
+#include <memory>
 
 class OutputBuffer;
 class QCoreApplication;
@@ -21,13 +25,18 @@ public:
     bool needCLI() const;
     /// The first positional argument; empty when there is none.
     QString filename() const;
-    /// Runs the printer of the highest-priority output option given; true when
-    /// its output was printed, false after an error reported on standard error.
+    /// Runs the printer of the highest-priority output option given, after
+    /// trimming when --trim or --trim-cutoff asks for it; true when its output
+    /// was printed, false after an error reported on standard error (also for
+    /// an invalid --trim-cutoff, or --trim without an output option).
     bool process();
 
     /// Prints the called bases as FASTA named "sequence"; false when the file
     /// gives no valid trace or standard output cannot be written.
     bool printFasta();
+    /// Prints the called bases and their scores as one FASTQ record named
+    /// "sequence" (Phred+33); false as printFasta().
+    bool printFastq();
     /// Prints the channel table; false as printFasta().
     bool printTsv();
     /// Prints the base count and the metadata, keys sorted; false as printFasta().
@@ -44,8 +53,13 @@ public:
     static bool wantsWindow(int argc, char **argv);
 
 private:
+    // The trace of filename() for the printers, trimmed when asked; null after an error.
+    std::unique_ptr<Trace> loadOutputTrace() const;
+
     QCommandLineParser mParser;
     QCoreApplication *mApp;
+    bool mTrim = false;
+    double mTrimCutoff = QualityTrimmer::defaultCutoff;
 };
 
 #endif
