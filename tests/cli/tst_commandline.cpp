@@ -60,6 +60,30 @@ QByteArray manyBasesAbif()
                                       QByteArray(142, '\x14'));
 }
 
+// Eight bases "ACGTACGT" on peaks 1, 3, ..., 15 of 17 samples, so the base
+// boundaries are 0, 2, 4, ..., 14 and the last sample 16. Sample i reads i in
+// channel A, 100 + i in C, 200 + i in G and 300 + i in T.
+QByteArray eightBasesAbif(const QByteArray &scores)
+{
+    QVector<QVector<int>> gatc(4, QVector<int>(17));
+    const int offsets[] = {200, 0, 300, 100};
+    for (int c = 0; c < 4; ++c) {
+        for (int i = 0; i < 17; ++i)
+            gatc[c][i] = offsets[c] + i;
+    }
+    return TraceFileWriter::abifTrace(gatc, "ACGTACGT", {1, 3, 5, 7, 9, 11, 13, 15}, scores);
+}
+
+// The table of eightBasesAbif() for samples from to to - 1.
+QByteArray eightBasesTable(int from, int to)
+{
+    QByteArray table = "#A\tC\tG\tT\n";
+    for (int i = from; i < to; ++i)
+        table += QByteArray::number(i) + '\t' + QByteArray::number(100 + i) + '\t' +
+            QByteArray::number(200 + i) + '\t' + QByteArray::number(300 + i) + '\n';
+    return table;
+}
+
 QByteArray fastaOfManyBases()
 {
     QByteArray bases;
@@ -85,6 +109,15 @@ void TestCommandLine::initTestCase()
               TraceFileWriter::scf({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {100, 200, 65535}}, "ACG",
                                    {0, 1, 2},
                                    "NAM=abc\nLONGKEYNAME1=value here\nTWO=a=b\nSPACE=  x   y \n"));
+    // Scores 0, 10, 40 x 4, 10, 0: the bases 2 to 5 are kept at the cutoff 0.05
+    // (q10 costs 0.05 there), 1 to 6 at 0.2 (q10 gains 0.1, q0 costs 0.8).
+    writeFile("trim.ab1", eightBasesAbif(QByteArray("\x00\x0a\x28\x28\x28\x28\x0a\x00", 8)));
+    // Only the left end is cut: bases 2 to 7 are kept.
+    writeFile("trimleft.ab1", eightBasesAbif(QByteArray("\x00\x00\x28\x28\x28\x28\x28\x28", 8)));
+    // Scores 200, 94, 93, 92: Phred+33 stops at 93.
+    writeFile("high.ab1",
+              TraceFileWriter::abifTrace({{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                                         "ACGT", {0, 1, 2, 3}, "\xc8\x5e\x5d\x5c"));
     writeFile("fake.ab1", "This is a fake trace file\n");
     // The magic of an ABIF file, then nothing of its directory.
     writeFile("damaged.ab1", goodAbif().left(40));
@@ -172,14 +205,80 @@ void TestCommandLine::golden_data()
         << QStringList {"-platform", "offscreen", "--fasta", "good.ab1", "-reverse"} << 0 << fasta
         << QByteArray();
 
+    QTest::newRow("fastq") << QStringList {"--fastq", "good.ab1"} << 0
+                           << QByteArray("@sequence\nACG\n+\n678\n") << QByteArray();
+    QTest::newRow("scf fastq") << QStringList {"--fastq", "good.scf"} << 0
+                               << QByteArray("@sequence\nACG\n+\nIII\n") << QByteArray();
+    QTest::newRow("fastq, scores above 93")
+        << QStringList {"--fastq", "high.ab1"} << 0 << QByteArray("@sequence\nACGT\n+\n~~~}\n")
+        << QByteArray();
+    // Priority: metadatas, fasta, fastq, tsv.
+    QTest::newRow("fastq after fasta")
+        << QStringList {"--fastq", "--fasta", "good.ab1"} << 0 << fasta << QByteArray();
+    QTest::newRow("fastq before tsv") << QStringList {"--tsv", "--fastq", "good.ab1"} << 0
+                                      << QByteArray("@sequence\nACG\n+\n678\n") << QByteArray();
+    QTest::newRow("fastq after metadatas")
+        << QStringList {"--fastq", "--metadatas", "good.scf"} << 0 << scfMetadata << QByteArray();
+
+    QTest::newRow("trim fasta") << QStringList {"--trim", "--fasta", "trim.ab1"} << 0
+                                << QByteArray(">sequence\nGTAC\n") << QByteArray();
+    QTest::newRow("trim fastq") << QStringList {"--fastq", "--trim", "trim.ab1"} << 0
+                                << QByteArray("@sequence\nGTAC\n+\nIIII\n") << QByteArray();
+    // Bases 2 to 5 span samples 4 to 11: the table holds those and no more,
+    // not even the trace's last sample that a cut leaves in place.
+    QTest::newRow("trim tsv") << QStringList {"--trim", "--tsv", "trim.ab1"} << 0
+                              << eightBasesTable(4, 12) << QByteArray();
+    QTest::newRow("trim tsv, left end only") << QStringList {"--trim", "--tsv", "trimleft.ab1"} << 0
+                                             << eightBasesTable(4, 17) << QByteArray();
+    QTest::newRow("untrimmed tsv")
+        << QStringList {"--tsv", "trim.ab1"} << 0 << eightBasesTable(0, 17) << QByteArray();
+    QTest::newRow("trim keeping every base")
+        << QStringList {"--trim", "--tsv", "good.ab1"} << 0 << abifTable << QByteArray();
+    QTest::newRow("trim cutoff 0.2")
+        << QStringList {"--trim", "--trim-cutoff", "0.2", "--fastq", "trim.ab1"} << 0
+        << QByteArray("@sequence\nCGTACG\n+\n+IIII+\n") << QByteArray();
+    QTest::newRow("trim cutoff alone trims")
+        << QStringList {"--trim-cutoff=0.2", "--fasta", "trim.ab1"} << 0
+        << QByteArray(">sequence\nCGTACG\n") << QByteArray();
+    // Scores of 21 to 23 (error probability at least 0.005) all fail a cutoff of 0.001.
+    QTest::newRow("trim everything, fasta")
+        << QStringList {"--trim-cutoff", "0.001", "--fasta", "good.ab1"} << 0
+        << QByteArray(">sequence\n\n") << QByteArray();
+    QTest::newRow("trim everything, fastq")
+        << QStringList {"--trim-cutoff", "0.001", "--fastq", "good.ab1"} << 0
+        << QByteArray("@sequence\n\n+\n\n") << QByteArray();
+    QTest::newRow("trim everything, tsv")
+        << QStringList {"--trim-cutoff", "0.001", "--tsv", "good.ab1"} << 0
+        << QByteArray("#A\tC\tG\tT\n") << QByteArray();
+    QTest::newRow("trim leaves metadatas alone")
+        << QStringList {"--trim", "--metadatas", "good.scf"} << 0 << scfMetadata << QByteArray();
+    QTest::newRow("trim without output option")
+        << QStringList {"--trim", "good.ab1"} << 1 << QByteArray()
+        << QByteArray("--trim needs one of --fasta, --fastq, --tsv\n");
+    for (const char *cutoff : {"0", "1", "-0.1", "1.5", "abc", "nan", "inf", "", "0.05x"}) {
+        QTest::newRow(qPrintable(QStringLiteral("trim cutoff '%1'").arg(QLatin1String(cutoff))))
+            << QStringList {"--trim", "--trim-cutoff", cutoff, "--fasta", "good.ab1"} << 1
+            << QByteArray()
+            << "invalid --trim-cutoff '" + QByteArray(cutoff) +
+                "': a probability above 0 and below 1\n";
+    }
+    QTest::newRow("trim cutoff without value")
+        << QStringList {"--fasta", "good.ab1", "--trim-cutoff"} << 1 << QByteArray()
+        << QByteArray("Velutra: Missing value after '--trim-cutoff'.\n");
+    QTest::newRow("trim, missing file") << QStringList {"--trim", "--fasta", "missing.ab1"} << 1
+                                        << QByteArray() << QByteArray("filename doesn't exist\n");
+
     QTest::newRow("no file name") << QStringList {"--tsv"} << 1 << QByteArray()
                                   << QByteArray("filename not provided\n");
     QTest::newRow("missing file") << QStringList {"--fasta", "missing.ab1"} << 1 << QByteArray()
                                   << QByteArray("filename doesn't exist\n");
-    for (const char *option : {"--fasta", "--tsv", "--metadatas"}) {
+    for (const char *option : {"--fasta", "--tsv", "--metadatas", "--fastq", "--trim"}) {
         for (const char *file : {"fake.ab1", "damaged.ab1", "nobases.scf", "folder"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(option, file)))
-                << QStringList {option, file} << 1 << QByteArray() << notSupported;
+            QStringList arguments {option, file};
+            if (arguments.first() == QLatin1String("--trim"))
+                arguments.prepend(QStringLiteral("--tsv"));
+            QTest::newRow(qPrintable(arguments.join(QLatin1Char(' '))))
+                << arguments << 1 << QByteArray() << notSupported;
         }
     }
     QTest::newRow("unknown option") << QStringList {"--bogus", "good.ab1"} << 1 << QByteArray()
@@ -208,12 +307,16 @@ void TestCommandLine::help()
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QByteArray());
     QVERIFY(result.out.startsWith("Usage: "));
-    const QByteArray wanted[] = {"[options] file\n",
-                                 "\nVelutra\n",
-                                 "--fasta        export sequence\n",
-                                 "--tsv          export trace data as tabular\n",
-                                 "--metadatas    print metadatas\n",
-                                 "file           ab1 or scf file\n"};
+    const QByteArray wanted[] = {
+        "[options] file\n",
+        "\nVelutra\n",
+        "--fasta            export sequence\n",
+        "--tsv              export trace data as tabular\n",
+        "--metadatas        print metadatas\n",
+        "--fastq            export sequence and quality scores as FASTQ\n",
+        "--trim             cut low-quality ends before --fasta, --fastq or --tsv\n",
+        "--trim-cutoff <P>  cutoff of --trim (default 0.05), implies --trim\n",
+        "file               ab1 or scf file\n"};
     for (const QByteArray &line : wanted)
         QVERIFY2(result.out.contains(line), line.constData());
 }
@@ -253,7 +356,7 @@ void TestCommandLine::failedWriteToStandardOutput()
 {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("this system has no /dev/full");
-    for (const char *option : {"--fasta", "--tsv", "--metadatas"}) {
+    for (const char *option : {"--fasta", "--tsv", "--metadatas", "--fastq"}) {
         const Result result = run({option, "many.ab1"}, QStringLiteral("/dev/full"));
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.startsWith("cannot write to standard output"), result.err.constData());
