@@ -393,7 +393,8 @@ private slots:
         QDir().mkpath(QFileInfo(file).path());
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray("\x00\xff[size\n=\x01@Size(\n", 20));
+        static const char damaged[] = "\x00\xff[size\n=\x01@Size(\n";
+        out.write(damaged, sizeof(damaged) - 1);
         out.close();
         MainWindow window;
         QCOMPARE(window.size(), QSize(800, 400));
