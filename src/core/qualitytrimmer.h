@@ -23,7 +23,9 @@ public:
     };
 
     /// The maximal-scoring segment of baseCount bases. Among segments of equal
-    /// score the one that starts first wins, and the shortest of those.
+    /// score the one that ends first wins, and the shortest of those: a base
+    /// whose error probability equals the cutoff adds nothing and is left out
+    /// at either end of the segment.
     static Range keptRange(const QVector<int> &scores, int baseCount,
                            double cutoff = defaultCutoff);
 };

@@ -62,6 +62,13 @@ void TestQualityTrimmer::cutoffMoves()
     const QualityTrimmer::Range loose = QualityTrimmer::keptRange(scores, 4, 0.2);
     QCOMPARE(loose.start, 1);
     QCOMPARE(loose.length, 2);
+
+    // At a cutoff of 0.01 a q20 base (p 0.01) adds exactly nothing: left out
+    // at both ends, kept inside.
+    const QVector<int> even {20, 40, 20, 40, 20};
+    const QualityTrimmer::Range exact = QualityTrimmer::keptRange(even, 5, 0.01);
+    QCOMPARE(exact.start, 1);
+    QCOMPARE(exact.length, 3);
 }
 
 QTEST_GUILESS_MAIN(TestQualityTrimmer)
