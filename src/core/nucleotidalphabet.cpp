@@ -1,5 +1,7 @@
 #include "nucleotidalphabet.h"
 
+#include <array>
+
 NucleotidAlphabet *NucleotidAlphabet::mInstance = nullptr;
 
 namespace {
@@ -21,10 +23,11 @@ NucleotidAlphabet::NucleotidAlphabet()
         {'W', QStringLiteral("A or T")},   {'Y', QStringLiteral("C or T")},
     };
 
-    mComplements = QVector<unsigned char>(complementTableSize, '?');
-    const auto pair = [this](unsigned char code, unsigned char other) {
-        mComplements[code] = other;
-    };
+    // Filled in a plain array first: writing through QVector's detaching operator[] here
+    // trips a false stringop-overflow warning of GCC 12 in sanitizer builds.
+    std::array<unsigned char, complementTableSize> table;
+    table.fill('?');
+    const auto pair = [&table](unsigned char code, unsigned char other) { table[code] = other; };
     pair('A', 'T');
     pair('a', 't');
     pair('C', 'G');
@@ -44,6 +47,7 @@ NucleotidAlphabet::NucleotidAlphabet()
     }
     pair('-', '-');
     pair('.', '.');
+    mComplements = QVector<unsigned char>(table.begin(), table.end());
 }
 
 NucleotidAlphabet *NucleotidAlphabet::i()
