@@ -24,6 +24,12 @@ class PaintedView : public TraceView
 {
 public:
     using TraceView::drawAll;
+    using TraceView::drawAminoAcid;
+    using TraceView::drawBases;
+    using TraceView::drawConfident;
+    using TraceView::drawPositions;
+    using TraceView::drawSelection;
+    using TraceView::drawTraces;
     void jumpTo(int sample) { scrollTo(sample, false); }
 };
 
@@ -80,6 +86,49 @@ void BM_DrawAll(benchmark::State &state)
     }
 }
 
+// One layer at a time, on the painter state drawAll gives it, to see where a frame's time goes.
+enum Layer { Bases, Positions, Selection, AminoAcid, Traces, Confident };
+
+void BM_Layer(benchmark::State &state)
+{
+    const float scale = scaleOf(state);
+    prepare(state, scale);
+    PaintedView *v = view();
+    if (!v->isValid())
+        return;
+    const auto layer = static_cast<Layer>(state.range(1));
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        if (layer == Traces || layer == Confident) {
+            painter.translate(0, kHeight - 1);
+            painter.scale(1, -1);
+        }
+        switch (layer) {
+        case Bases:
+            v->drawBases(&painter);
+            break;
+        case Positions:
+            v->drawPositions(&painter);
+            break;
+        case Selection:
+            v->drawSelection(&painter);
+            break;
+        case AminoAcid:
+            v->drawAminoAcid(&painter);
+            break;
+        case Traces:
+            v->drawTraces(&painter);
+            break;
+        case Confident:
+            v->drawConfident(&painter);
+            break;
+        }
+    }
+}
+
 // The four curves alone: one lineTo per visible sample, a width-1 round-joined pen, the
 // same transform; the paths are built beforehand, so only the stroking is timed.
 void BM_BareStroke(benchmark::State &state)
@@ -127,6 +176,11 @@ BENCHMARK(BM_BareStroke)
     ->Arg(200)
     ->Arg(50)
     ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Layer)
+    ->ArgNames({"scale%", "layer"})
+    ->ArgsProduct({{200, 50, 10}, {Bases, Positions, Selection, AminoAcid, Traces, Confident}})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
