@@ -5,8 +5,9 @@
 #include "trace.h"
 #include "traceview.h"
 
-CutTraceCommand::CutTraceCommand(MainWindow *window, int pos, int length)
-    : mWindow(window)
+CutTraceCommand::CutTraceCommand(MainWindow *window, int pos, int length, QUndoCommand *parent)
+    : QUndoCommand(parent)
+    , mWindow(window)
     , mPos(pos)
     , mLength(length)
     , mTrace(window->view()->trace())

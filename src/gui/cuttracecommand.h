@@ -13,7 +13,8 @@ class CutTraceCommand : public QUndoCommand
 {
 public:
     /// Remembers the window, the range and the trace shown now; touches neither view nor trace.
-    CutTraceCommand(MainWindow *window, int pos, int length);
+    /// With a parent the command is one step of it (the parent owns it and runs it).
+    CutTraceCommand(MainWindow *window, int pos, int length, QUndoCommand *parent = nullptr);
     ~CutTraceCommand() override;
 
     /// Puts the cut piece back and selects it, then refreshes the sequence panel.

@@ -9,6 +9,7 @@
 #include "trace.h"
 #include "tracefactory.h"
 #include "traceview.h"
+#include "trimendscommand.h"
 #include "updatedialog.h"
 #include "viewexport.h"
 
@@ -137,6 +138,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(mSearchBar, &SearchBar::nextPressed, mView, &TraceView::selectNextSearch);
     connect(mSearchBar, &SearchBar::textChanged, mView, &TraceView::search);
     connect(mView, &TraceView::matchCountChanged, mSearchBar, &SearchBar::setMatchCount);
+    connect(mSearchBar, &SearchBar::iupacToggled, mView, &TraceView::setIupacSearch);
+    connect(mSearchBar, &SearchBar::bothStrandsToggled, mView, &TraceView::setBothStrandsSearch);
     emit fileChanged(false);
 }
 
@@ -177,6 +180,7 @@ void MainWindow::setupActions()
         {QT_TR_NOOP("CSV dataset"), Glyph::text, "CSV"},
         {QT_TR_NOOP("FASTA dna"), Glyph::text, "DNA"},
         {QT_TR_NOOP("FASTA protein"), Glyph::text, "PROTEIN"},
+        {QT_TR_NOOP("FASTQ"), Glyph::text, "FASTQ"},
     };
     for (const auto &item : exports) {
         QAction *action = exportMenu->addAction(GlyphIcons::icon(item.glyph), tr(item.text));
@@ -213,6 +217,8 @@ void MainWindow::setupActions()
         editMenu->addAction(GlyphIcons::icon(Glyph::revert), tr("Revert Sequence"));
     revertAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(revertAction, &QAction::triggered, this, &MainWindow::revert);
+    QAction *trimAction = editMenu->addAction(tr("Trim ends"));
+    connect(trimAction, &QAction::triggered, this, &MainWindow::trimEnds);
     editMenu->addSeparator();
     auto *frames = new QActionGroup(this);
     frames->setExclusive(true);
@@ -244,6 +250,11 @@ void MainWindow::setupActions()
     aminoAction->setCheckable(true);
     aminoAction->setChecked(true);
     connect(aminoAction, &QAction::triggered, mView, &TraceView::showAminoAcid);
+    QAction *trimmedAction = viewMenu->addAction(tr("Show trimmed ends"));
+    trimmedAction->setCheckable(true);
+    trimmedAction->setChecked(true);
+    mView->showTrimmed(true);
+    connect(trimmedAction, &QAction::triggered, mView, &TraceView::showTrimmed);
     viewMenu->addSeparator();
     for (AbstractPanelWidget *panel : qAsConst(mPanels)) {
         if (auto *dock = qobject_cast<QDockWidget *>(panel->parentWidget()))
@@ -376,6 +387,24 @@ void MainWindow::removeSelection()
         return;
     const TraceView::Selection &selection = mView->currentSelection();
     mUndoStack->push(new CutTraceCommand(this, selection.pos, selection.length));
+}
+
+void MainWindow::trimEnds()
+{
+    if (!mView->isValid())
+        return;
+    const QualityTrimmer::Range kept = mView->keptRange();
+    const int bases = mView->trace()->baseCount();
+    // Cutting every base would leave a trace that cannot be shown, nor its cut undone.
+    if (kept.length <= 0) {
+        statusBar()->showMessage(tr("No base is good enough to keep: nothing was trimmed"));
+        return;
+    }
+    if (kept.length == bases) {
+        statusBar()->showMessage(tr("Both ends are good: nothing to trim"));
+        return;
+    }
+    mUndoStack->push(new TrimEndsCommand(this, kept.start, kept.length));
 }
 
 void MainWindow::revert()

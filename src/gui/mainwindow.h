@@ -62,6 +62,10 @@ public slots:
     void removeSelection();
     /// Reverse-complements the trace (not undoable); nothing without a valid trace.
     void revert();
+    /// Cuts the bases outside the view's kept range at both ends as one undoable command;
+    /// nothing without a valid trace, and only a status message when nothing or everything
+    /// would be cut.
+    void trimEnds();
     /// Exports the view in the form named by the sending action's "format" property.
     void exportFile();
 

@@ -33,6 +33,17 @@ SearchBar::SearchBar(QWidget *parent)
     if (QWidget *nextButton = widgetForAction(nextAction))
         nextButton->setLayoutDirection(Qt::RightToLeft);
 
+    // Both off, so that a pattern means what it always meant until the user asks for more.
+    mIupacAction = addAction(tr("IUPAC codes"));
+    mIupacAction->setCheckable(true);
+    mIupacAction->setToolTip(tr("Ambiguity codes match the bases they stand for; N in the read "
+                                "matches any base"));
+    mBothStrandsAction = addAction(tr("Both strands"));
+    mBothStrandsAction->setCheckable(true);
+    mBothStrandsAction->setToolTip(tr("Also find the pattern on the reverse complement"));
+    connect(mIupacAction, &QAction::toggled, this, &SearchBar::iupacToggled);
+    connect(mBothStrandsAction, &QAction::toggled, this, &SearchBar::bothStrandsToggled);
+
     connect(previousAction, &QAction::triggered, this, [this](bool) { emit previousPressed(); });
     connect(nextAction, &QAction::triggered, this, [this](bool) { emit nextPressed(); });
     connect(mLineEdit, &QLineEdit::textChanged, this, &SearchBar::textChanged);

@@ -21,6 +21,10 @@ public:
     QString text() const;
     /// The line edit holding the pattern.
     QLineEdit *lineEdit() const { return mLineEdit; }
+    /// The checkable switch "IUPAC codes", off at start.
+    QAction *iupacAction() const { return mIupacAction; }
+    /// The checkable switch "Both strands", off at start.
+    QAction *bothStrandsAction() const { return mBothStrandsAction; }
 
 public slots:
     /// Shows the bar and focuses the pattern when hidden, hides it when shown.
@@ -32,10 +36,16 @@ signals:
     void nextPressed();
     void previousPressed();
     void textChanged(const QString &text);
+    /// The "IUPAC codes" switch was turned on or off.
+    void iupacToggled(bool on);
+    /// The "Both strands" switch was turned on or off.
+    void bothStrandsToggled(bool on);
 
 private:
     QLineEdit *mLineEdit = nullptr;
     QAction *mSearchAction = nullptr;
+    QAction *mIupacAction = nullptr;
+    QAction *mBothStrandsAction = nullptr;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "traceview.h"
 
+#include "fastqwriter.h"
 #include "trace.h"
 #include "tracecolor.h"
 #include "tracefactory.h"
@@ -152,6 +153,25 @@ void TraceView::showAminoAcid(bool shown)
     viewport()->update();
 }
 
+void TraceView::showTrimmed(bool shown)
+{
+    mTrimmedShown = shown;
+    viewport()->update();
+}
+
+void TraceView::showSelection(bool shown)
+{
+    mSelectionShown = shown;
+    viewport()->update();
+}
+
+QualityTrimmer::Range TraceView::keptRange() const
+{
+    if (!isValid())
+        return {};
+    return QualityTrimmer::keptRange(mTrace->baseScores(), mTrace->baseCount());
+}
+
 void TraceView::setFrameShift(Sequence::ReadFame frame)
 {
     mFrameShift = frame;
@@ -293,7 +313,8 @@ void TraceView::drawAll(QPainter *painter) const
 
     drawBases(painter);
     drawPositions(painter);
-    drawSelection(painter);
+    if (mSelectionShown)
+        drawSelection(painter);
     if (mAminoAcidShown)
         drawAminoAcid(painter);
 
@@ -304,6 +325,39 @@ void TraceView::drawAll(QPainter *painter) const
         drawConfident(painter);
     painter->translate(0, h - 1);
     painter->scale(1, -1);
+    if (mTrimmedShown)
+        drawTrimmed(painter);
+}
+
+void TraceView::drawTrimmed(QPainter *painter) const
+{
+    const QVector<int> &shifts = mTrace->shiftBaseLocations();
+    const int n = std::min(mTrace->baseLocations().size(), shifts.size() - 1);
+    if (n <= 0)
+        return;
+    const QualityTrimmer::Range kept = keptRange();
+    const int keptEnd = std::min(kept.start + kept.length, n);
+    QColor shade(0x80, 0x80, 0x80);
+    shade.setAlphaF(0.35);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBrush(shade, Qt::SolidPattern));
+
+    // Only the visible part of each end, so that a long trace does not send rectangles of
+    // tens of thousands of pixels to an SVG file.
+    const int w = viewport()->width();
+    const int h = viewport()->height();
+    const auto shadeSpan = [&](int firstBase, int endBase) {
+        if (firstBase >= endBase)
+            return;
+        const int x1 = std::max(traceToView(shifts[firstBase]), -1);
+        const int x2 = std::min(traceToView(shifts[endBase]), w + 1);
+        if (x1 < x2)
+            painter->drawRect(QRect(x1, 0, x2 - x1, h));
+    };
+    // With nothing kept the whole read is shaded.
+    shadeSpan(0, kept.length > 0 ? kept.start : n);
+    if (kept.length > 0)
+        shadeSpan(keptEnd, n);
 }
 
 void TraceView::drawBases(QPainter *painter) const
@@ -611,25 +665,44 @@ void TraceView::search(const QString &expression)
 {
     mMatches.clear();
     mCurrentMatch = 0;
+    mSearchExpression = expression;
     qDebug() << "search" << expression;
 
-    const QRegularExpression regexp(expression, QRegularExpression::CaseInsensitiveOption);
-    if (regexp.isValid() && !expression.isEmpty() && isValid()) {
+    const SearchPattern pattern(expression, mSearchOptions);
+    if (pattern.isValid() && !expression.isEmpty() && isValid()) {
         const QByteArray &bytes = mTrace->sequence().byteArray();
         // One character per base, up to the first zero byte, so text offsets are base indexes.
         const QString text = QString::fromLatin1(
             bytes.constData(), static_cast<int>(qstrnlen(bytes.constData(), bytes.size())));
-        QRegularExpressionMatchIterator it = regexp.globalMatch(text);
-        while (it.hasNext())
-            mMatches.append(it.next());
+        mMatches = pattern.matches(text);
         if (!mMatches.isEmpty()) {
             mCurrentMatch = 0;
-            setSelection(mMatches.first().capturedStart(), mMatches.first().capturedLength());
+            setSelection(mMatches.first().start, mMatches.first().length);
         }
     }
-    if (!regexp.isValid() || expression.isEmpty())
+    if (!pattern.isValid() || expression.isEmpty())
         clearSelection();
     emit matchCountChanged(mMatches.size());
+}
+
+void TraceView::setIupacSearch(bool on)
+{
+    setSearchOption(SearchPattern::IupacCodes, on);
+}
+
+void TraceView::setBothStrandsSearch(bool on)
+{
+    setSearchOption(SearchPattern::BothStrands, on);
+}
+
+void TraceView::setSearchOption(SearchPattern::Option option, bool on)
+{
+    if (mSearchOptions.testFlag(option) == on)
+        return;
+    mSearchOptions.setFlag(option, on);
+    // An empty pattern found nothing before and would only clear the selection now.
+    if (!mSearchExpression.isEmpty())
+        search(mSearchExpression);
 }
 
 void TraceView::selectNextSearch()
@@ -638,8 +711,8 @@ void TraceView::selectNextSearch()
         return;
     if (mCurrentMatch < mMatches.size() - 1)
         ++mCurrentMatch;
-    const QRegularExpressionMatch &match = mMatches.at(mCurrentMatch);
-    setSelection(match.capturedStart(), match.capturedLength());
+    const SearchPattern::Match &match = mMatches.at(mCurrentMatch);
+    setSelection(match.start, match.length);
 }
 
 void TraceView::selectPreviousSearch()
@@ -648,8 +721,8 @@ void TraceView::selectPreviousSearch()
         return;
     if (mCurrentMatch > 0)
         --mCurrentMatch;
-    const QRegularExpressionMatch &match = mMatches.at(mCurrentMatch);
-    setSelection(match.capturedStart(), match.capturedLength());
+    const SearchPattern::Match &match = mMatches.at(mCurrentMatch);
+    setSelection(match.start, match.length);
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -732,7 +805,11 @@ bool TraceView::viewportEvent(QEvent *event)
 
 bool TraceView::toPng(const QString &filename) const
 {
-    const QByteArray format = QFileInfo(filename).suffix().toLower().toLatin1();
+    return toPng(filename, QFileInfo(filename).suffix().toLower().toLatin1());
+}
+
+bool TraceView::toPng(const QString &filename, const QByteArray &format) const
+{
     if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
         return false;
 
@@ -841,6 +918,22 @@ bool TraceView::toFasta(const QString &filename, Sequence::Type type) const
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool TraceView::toFastq(const QString &filename) const
+{
+    if (!isValid())
+        return false;
+    const QByteArray record = FastqWriter::record(QFileInfo(filename).baseName(),
+                                                  mTrace->sequence(), mTrace->baseScores());
+    QSaveFile file(filename);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(record) != record.size()) {
         file.cancelWriting();
         return false;
     }

@@ -1,12 +1,14 @@
 #ifndef VELUTRA_TRACEVIEW_H
 #define VELUTRA_TRACEVIEW_H
 
+#include "qualitytrimmer.h"
+#include "searchpattern.h"
 #include "sequence.h"
 
 #include <QAbstractScrollArea>
-#include <QList>
-#include <QRegularExpressionMatch>
+#include <QByteArray>
 #include <QString>
+#include <QVector>
 
 class QPainter;
 class QPropertyAnimation;
@@ -59,6 +61,17 @@ public:
     void showAminoAcid(bool shown);
     bool qualityShown() const { return mQualityShown; }
     bool aminoAcidShown() const { return mAminoAcidShown; }
+    /// Switches the grey shade over the bases outside keptRange() on or off (off at start) and
+    /// repaints.
+    void showTrimmed(bool shown);
+    bool trimmedShown() const { return mTrimmedShown; }
+    /// Switches the drawing of the selection on or off and repaints (a picture of the trace
+    /// alone); the selection itself is kept.
+    void showSelection(bool shown);
+    bool selectionShown() const { return mSelectionShown; }
+    /// The bases that quality trimming at the default cutoff keeps; (0, 0) without a valid
+    /// trace or when no stretch scores above 0.
+    QualityTrimmer::Range keptRange() const;
     /// Reading frame of the codon band and of the protein export.
     Sequence::ReadFame frameShift() const { return mFrameShift; }
     /// Sets the reading frame (FrameOne, FrameTwo or FrameThree) and repaints.
@@ -78,11 +91,16 @@ public:
     void revert();
     /// Number of matches of the last search.
     int matchCount() const { return mMatches.size(); }
+    /// The switches applied to the search pattern; none at start.
+    SearchPattern::Options searchOptions() const { return mSearchOptions; }
 
     /// Writes the current viewport as a raster image, the format taken from the file's suffix.
     /// False when the suffix names no known format or the file cannot be written (an existing
     /// file is then left as it was).
     bool toPng(const QString &filename) const;
+    /// As toPng(filename), in the image format named by format ("png", "bmp", ...) whatever
+    /// the file's suffix; false for a format that cannot be written.
+    bool toPng(const QString &filename, const QByteArray &format) const;
     /// Writes the current viewport as an SVG picture of the viewport's size in pixels.
     /// False when the file cannot be written (an existing file is then left as it was).
     bool toSvg(const QString &filename) const;
@@ -93,6 +111,10 @@ public:
     /// FASTA named after the file's base name. False, writing nothing, without a valid trace,
     /// for another type, or when the file cannot be written.
     bool toFasta(const QString &filename, Sequence::Type type) const;
+    /// Writes the called bases and their scores as one FASTQ record (Phred+33) named after the
+    /// file's base name. False, writing nothing, without a valid trace or when the file cannot
+    /// be written.
+    bool toFastq(const QString &filename) const;
 
 public slots:
     /// Scale in pixels per sample; repaints and updates the scroll bar.
@@ -115,6 +137,12 @@ public slots:
     void selectNextSearch();
     /// Selects the previous match; stays on the first one.
     void selectPreviousSearch();
+    /// Expands the IUPAC codes of the pattern (see SearchPattern) or not; a change searches
+    /// the last non-empty pattern again.
+    void setIupacSearch(bool on);
+    /// Searches the reverse-complement strand too, or not; a change searches the last
+    /// non-empty pattern again.
+    void setBothStrandsSearch(bool on);
     /// Moves the horizontal scroll bar to value (in samples, clamped to its range), sliding
     /// over 500 ms when animate is true.
     void scrollTo(int value, bool animate = true);
@@ -161,8 +189,11 @@ protected:
     void drawTraces(QPainter *painter) const;
     /// The quality profile; expects y to count upward from the bottom row.
     void drawConfident(QPainter *painter) const;
+    /// The grey shade over the bases outside keptRange(), laid over every other layer.
+    void drawTrimmed(QPainter *painter) const;
 
 private:
+    void setSearchOption(SearchPattern::Option option, bool on);
     /// Index of the first base whose boundary (shiftBaseLocations) is at or right of sample.
     int firstBoundaryFrom(int sample) const;
 
@@ -177,8 +208,12 @@ private:
     bool mQualityShown = true;
     QPropertyAnimation *mScrollAnimation = nullptr;
     Sequence::ReadFame mFrameShift = Sequence::FrameOne;
-    QList<QRegularExpressionMatch> mMatches;
+    QVector<SearchPattern::Match> mMatches;
     int mCurrentMatch = 0;
+    SearchPattern::Options mSearchOptions = SearchPattern::NoOption;
+    QString mSearchExpression; // the last pattern searched for, for a change of the switches
+    bool mTrimmedShown = false; // the window switches it on; the plain view draws as it always has
+    bool mSelectionShown = true;
 
     // Replaced traces that someone may still point to; see the class comment.
     Trace *mLastValidTrace = nullptr;

@@ -16,5 +16,7 @@ bool exportView(TraceView *view, const QString &format, const QString &file)
         return view->toFasta(file, Sequence::Dna);
     if (format == QLatin1String("PROTEIN"))
         return view->toFasta(file, Sequence::Protein);
+    if (format == QLatin1String("FASTQ"))
+        return view->toFastq(file);
     return false;
 }

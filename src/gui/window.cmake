@@ -14,6 +14,8 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.h
     ${CMAKE_CURRENT_LIST_DIR}/sequencepanelwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sequencepanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/trimendscommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/trimendscommand.h
     ${CMAKE_CURRENT_LIST_DIR}/updatedialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/updatedialog.h
 )

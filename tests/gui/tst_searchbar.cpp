@@ -52,11 +52,20 @@ private slots:
     void itemsInOrder()
     {
         const QList<QAction *> actions = mBar->actions();
-        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions.size(), 6);
         QVERIFY(actions[0]->text().isEmpty());
         QCOMPARE(mBar->widgetForAction(actions[1]), mBar->lineEdit());
         QCOMPARE(actions[2]->text(), QStringLiteral("previous"));
         QCOMPARE(actions[3]->text(), QStringLiteral("next"));
+        // The search switches come last, both off.
+        QCOMPARE(actions[4], mBar->iupacAction());
+        QCOMPARE(actions[4]->text(), QStringLiteral("IUPAC codes"));
+        QCOMPARE(actions[5], mBar->bothStrandsAction());
+        QCOMPARE(actions[5]->text(), QStringLiteral("Both strands"));
+        for (const QAction *action : {actions[4], actions[5]}) {
+            QVERIFY(action->isCheckable());
+            QVERIFY(!action->isChecked());
+        }
         QCOMPARE(mBar->lineEdit()->placeholderText(), QStringLiteral("Search pattern ..."));
         QCOMPARE(actions[2]->shortcut(), QKeySequence(QKeySequence::FindPrevious));
         QCOMPARE(

@@ -74,20 +74,20 @@ private slots:
         QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
         // Without recent files the "&File" menu has no submenu for them.
         QCOMPARE(menuTexts(bar, {"&File"}), QStringList({"&Open", "Export As", "-", "Close"}));
-        QCOMPARE(
-            menuTexts(bar, {"&File", "Export As"}),
-            QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein"}));
+        QCOMPARE(menuTexts(bar, {"&File", "Export As"}),
+                 QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein",
+                              "FASTQ"}));
         QCOMPARE(menuTexts(bar, {"&Edit"}),
                  QStringList({"Undo", "Redo", "-", "Copy selection", "-", "Select all", "-",
-                              "Remove selection", "Revert Sequence", "-", "frame 1", "frame 2",
-                              "frame 3", "-", "Find Sequence ..."}));
+                              "Remove selection", "Revert Sequence", "Trim ends", "-", "frame 1",
+                              "frame 2", "frame 3", "-", "Find Sequence ..."}));
         QCOMPARE(menuTexts(bar, {"&View"}),
-                 QStringList({"Show quality", "Show aminoacid", "-", "Sequence", "Metadata", "-",
-                              "Window transparent"}));
+                 QStringList({"Show quality", "Show aminoacid", "Show trimmed ends", "-",
+                              "Sequence", "Metadata", "-", "Window transparent"}));
         QCOMPARE(menuTexts(bar, {"&Help"}),
                  QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
                               "&About", "About Qt"}));
-        const QStringList formats = {"PNG", "SVG", "CSV", "DNA", "PROTEIN"};
+        const QStringList formats = {"PNG", "SVG", "CSV", "DNA", "PROTEIN", "FASTQ"};
         const QList<QAction *> exports = findAction(bar, {"&File", "Export As"})->menu()->actions();
         for (int i = 0; i < exports.size(); ++i)
             QCOMPARE(exports.at(i)->property("format").toString(), formats.at(i));
@@ -110,7 +110,7 @@ private slots:
         row({"&File", "&Open"}, QKeySequence::Open, true, true, true);
         row({"&File", "Export As"}, {}, false, false, true);
         for (const char *format :
-             {"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein"})
+             {"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein", "FASTQ"})
             row({"&File", "Export As", format}, {}, true, true, true);
         row({"&File", "Close"}, {}, true, true, true);
         // Nothing to undo right after a load: the entries follow the empty stack.
@@ -120,6 +120,7 @@ private slots:
         row({"&Edit", "Select all"}, QKeySequence::SelectAll, false, false, true);
         row({"&Edit", "Remove selection"}, QKeySequence::Delete, true, false, true);
         row({"&Edit", "Revert Sequence"}, QKeySequence(Qt::CTRL | Qt::Key_I), true, false, true);
+        row({"&Edit", "Trim ends"}, {}, false, false, true);
         row({"&Edit", "frame 1"}, QKeySequence(Qt::CTRL | Qt::Key_1), false, false, true, 1);
         row({"&Edit", "frame 2"}, QKeySequence(Qt::CTRL | Qt::Key_2), false, false, true, 0);
         row({"&Edit", "frame 3"}, QKeySequence(Qt::CTRL | Qt::Key_3), false, false, true, 0);
@@ -127,6 +128,7 @@ private slots:
         // The whole "&View" menu waits for a trace.
         row({"&View", "Show quality"}, {}, false, false, true, 1);
         row({"&View", "Show aminoacid"}, {}, false, false, true, 1);
+        row({"&View", "Show trimmed ends"}, {}, false, false, true, 1);
         row({"&View", "Sequence"}, {}, false, false, true, 0);
         row({"&View", "Metadata"}, {}, false, false, true, 0);
         row({"&View", "Window transparent"}, {}, false, false, true, 0);
