@@ -13,6 +13,8 @@ void setupApplication(QCoreApplication *app, QTranslator *translator);
 /// Entry point of the window mode, resolved from the window module.
 using WindowMain = int (*)(int *argc, char **argv);
 constexpr const char *windowMainSymbol = "velutraWindowMain";
+/// Entry point of --png and --svg in the same module: widgets drawn without a display.
+constexpr const char *renderMainSymbol = "velutraRenderMain";
 
 } // namespace Velutra
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -20,6 +21,16 @@ const char *const notProvidedText = "filename not provided";
 const char *const notExistingText = "filename doesn't exist";
 const char *const notSupportedText = "this trace file is not supported";
 const char *const trimWithoutOutputText = "--trim needs one of --fasta, --fastq, --tsv";
+const char *const sizeWithoutPictureText =
+    "--width, --height, --scale and --from need --png or --svg";
+
+// Pictures stay within what QImage holds: sides of at most 32767 pixels, and at most 256 MiB
+// of 32-bit pixels.
+constexpr int maxPictureSide = 32767;
+constexpr qint64 maxPicturePixels = qint64(1) << 26;
+// The view's geometry works in ints of pixels: beyond these scales a long trace overflows them.
+constexpr double minPictureScale = 0.01;
+constexpr double maxPictureScale = 100.0;
 
 // The options that QGuiApplication and QApplication take for themselves.
 struct QtGuiOption
@@ -178,9 +189,46 @@ const Printer printers[] = {
     {"fasta", &CommandLineInterpreter::printFasta, true},
     {"fastq", &CommandLineInterpreter::printFastq, true},
     {"tsv", &CommandLineInterpreter::printTsv, true},
+    {"png", &CommandLineInterpreter::printPicture, false},
+    {"svg", &CommandLineInterpreter::printPicture, false},
 };
 
+const Printer *chosenPrinter(const QCommandLineParser &parser)
+{
+    for (const Printer &printer : printers) {
+        if (parser.isSet(QLatin1String(printer.option)))
+            return &printer;
+    }
+    return nullptr;
+}
+
+void printInvalidValue(const char *option, const QString &value, const char *expected)
+{
+    std::fprintf(stderr, "invalid --%s '%s': %s\n", option, value.toLocal8Bit().constData(),
+                 expected);
+}
+
+// The value of an integer option in [minimum, maximum]; false after a one-line error.
+bool readInt(const QCommandLineParser &parser, const char *option, int minimum, int maximum,
+             const char *expected, int *value)
+{
+    const QString name = QLatin1String(option);
+    if (!parser.isSet(name))
+        return true;
+    const QString text = parser.value(name);
+    bool ok = false;
+    const int number = text.toInt(&ok, 10);
+    if (!ok || number < minimum || number > maximum) {
+        printInvalidValue(option, text, expected);
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
 } // namespace
+
+CommandLineInterpreter::PictureRenderer CommandLineInterpreter::mPictureRenderer = nullptr;
 
 CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     : mApp(app)
@@ -202,6 +250,22 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(QCommandLineOption(QStringLiteral("trim-cutoff"),
                                          text("cutoff of --trim (default 0.05), implies --trim"),
                                          QStringLiteral("P")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("png"), text("draw the trace into a PNG picture"), QStringLiteral("OUT")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("svg"), text("draw the trace into an SVG picture"), QStringLiteral("OUT")));
+    mParser.addOption(QCommandLineOption(QStringLiteral("width"),
+                                         text("picture width in pixels (default 1600)"),
+                                         QStringLiteral("N")));
+    mParser.addOption(QCommandLineOption(QStringLiteral("height"),
+                                         text("picture height in pixels (default 400)"),
+                                         QStringLiteral("N")));
+    mParser.addOption(QCommandLineOption(QStringLiteral("scale"),
+                                         text("pixels per sample of the picture (default 2.0)"),
+                                         QStringLiteral("X")));
+    mParser.addOption(QCommandLineOption(QStringLiteral("from"),
+                                         text("first base of the picture (default 0)"),
+                                         QStringLiteral("N")));
     mParser.addPositionalArgument(QStringLiteral("file"), text("ab1 or scf file"), QString());
     mParser.process(withoutQtGuiOptions(mApp->arguments()));
 }
@@ -224,13 +288,7 @@ QString CommandLineInterpreter::filename() const
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;
-    const Printer *chosen = nullptr;
-    for (const Printer &printer : printers) {
-        if (mParser.isSet(QLatin1String(printer.option))) {
-            chosen = &printer;
-            break;
-        }
-    }
+    const Printer *chosen = chosenPrinter(mParser);
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =
         mParser.isSet(QStringLiteral("trim")) || mParser.isSet(QStringLiteral("trim-cutoff"));
@@ -249,6 +307,17 @@ bool CommandLineInterpreter::process()
         printError(trimWithoutOutputText);
         return false;
     }
+    if (chosen && chosen->print == &CommandLineInterpreter::printPicture) {
+        if (!readPictureRequest())
+            return false;
+    } else if (!mParser.isSet(QStringLiteral("png")) && !mParser.isSet(QStringLiteral("svg"))) {
+        for (const char *option : {"width", "height", "scale", "from"}) {
+            if (mParser.isSet(QLatin1String(option))) {
+                printError(sizeWithoutPictureText);
+                return false;
+            }
+        }
+    }
     mTrim = trim && chosen->trims;
 
     if (mParser.positionalArguments().isEmpty()) {
@@ -260,6 +329,53 @@ bool CommandLineInterpreter::process()
         return false;
     }
     return chosen && (this->*chosen->print)();
+}
+
+bool CommandLineInterpreter::wantsPicture() const
+{
+    const Printer *chosen = chosenPrinter(mParser);
+    return chosen && chosen->print == &CommandLineInterpreter::printPicture;
+}
+
+void CommandLineInterpreter::setPictureRenderer(PictureRenderer renderer)
+{
+    mPictureRenderer = renderer;
+}
+
+bool CommandLineInterpreter::readPictureRequest()
+{
+    PictureRequest request;
+    // Of the two, the first in the printers' order is drawn, as for the other outputs.
+    request.svg = !mParser.isSet(QStringLiteral("png"));
+    request.file = mParser.value(request.svg ? QStringLiteral("svg") : QStringLiteral("png"));
+    if (request.file.isEmpty()) {
+        printInvalidValue(request.svg ? "svg" : "png", request.file, "a file name");
+        return false;
+    }
+    const char *const side = "a whole number of pixels from 1 to 32767";
+    if (!readInt(mParser, "width", 1, maxPictureSide, side, &request.width) ||
+        !readInt(mParser, "height", 1, maxPictureSide, side, &request.height) ||
+        !readInt(mParser, "from", 0, std::numeric_limits<int>::max(), "a base index from 0 on",
+                 &request.from))
+        return false;
+    if (qint64(request.width) * request.height > maxPicturePixels) {
+        std::fprintf(stderr, "a picture of %d x %d pixels is too large: at most %lld pixels\n",
+                     request.width, request.height, static_cast<long long>(maxPicturePixels));
+        return false;
+    }
+    if (mParser.isSet(QStringLiteral("scale"))) {
+        const QString text = mParser.value(QStringLiteral("scale"));
+        bool ok = false;
+        const double scale = text.toDouble(&ok);
+        // Written so that NaN fails too.
+        if (!ok || !(scale >= minPictureScale && scale <= maxPictureScale)) {
+            printInvalidValue("scale", text, "a number of pixels per sample from 0.01 to 100");
+            return false;
+        }
+        request.scale = scale;
+    }
+    mPicture = request;
+    return true;
 }
 
 std::unique_ptr<Trace> CommandLineInterpreter::loadOutputTrace() const
@@ -310,6 +426,23 @@ bool CommandLineInterpreter::printMetadatas()
     OutputBuffer out(stdout);
     writeMetadatas(*trace, out);
     return finishOutput(out);
+}
+
+bool CommandLineInterpreter::printPicture()
+{
+    const std::unique_ptr<Trace> trace = loadTrace(filename());
+    if (!trace)
+        return false;
+    if (mPicture.from >= trace->baseCount()) {
+        std::fprintf(stderr, "invalid --from %d: the trace has %d bases\n", mPicture.from,
+                     trace->baseCount());
+        return false;
+    }
+    if (!mPictureRenderer) {
+        printError("pictures are drawn by the window module, which is not loaded");
+        return false;
+    }
+    return mPictureRenderer(*trace, mPicture);
 }
 
 void CommandLineInterpreter::writeTsv(const Trace &trace, OutputBuffer &out)

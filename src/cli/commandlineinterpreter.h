@@ -16,6 +16,20 @@ class Trace;
 class CommandLineInterpreter
 {
 public:
+    /// What --png or --svg asks for: the target file and the state of the view that draws it.
+    struct PictureRequest
+    {
+        QString file;
+        bool svg = false;
+        int width = 1600; // pixels
+        int height = 400; // pixels
+        double scale = 2.0; // pixels per sample
+        int from = 0; // first base shown
+    };
+    /// Draws trace as the request asks and writes the file; false after a one-line error on
+    /// standard error, with no file left behind.
+    using PictureRenderer = bool (*)(const Trace &trace, const PictureRequest &request);
+
     /// Parses the application's arguments at once (Qt's GUI options are left
     /// out); help, version and parse errors are answered by the parser, which
     /// then ends the program (status 0 after help or version, 1 after an error).
@@ -41,6 +55,15 @@ public:
     bool printTsv();
     /// Prints the base count and the metadata, keys sorted; false as printFasta().
     bool printMetadatas();
+    /// Writes the picture of --png or --svg through the renderer; false as printFasta(), for a
+    /// --from past the last base, without a renderer, or when the renderer fails.
+    bool printPicture();
+
+    /// Whether the output option that runs is --png or --svg: pictures need the widget
+    /// libraries, so the executable hands these to the window module.
+    bool wantsPicture() const;
+    /// The renderer of printPicture(), which the window module installs; none at start.
+    static void setPictureRenderer(PictureRenderer renderer);
 
     /// Writes the header "#A<tab>C..." and one row per sample of the first
     /// channel; a channel without sample i leaves its field empty.
@@ -55,11 +78,15 @@ public:
 private:
     // The trace of filename() for the printers, trimmed when asked; null after an error.
     std::unique_ptr<Trace> loadOutputTrace() const;
+    // Reads the picture options into mPicture; false after a one-line error.
+    bool readPictureRequest();
 
     QCommandLineParser mParser;
     QCoreApplication *mApp;
     bool mTrim = false;
     double mTrimCutoff = QualityTrimmer::defaultCutoff;
+    PictureRequest mPicture;
+    static PictureRenderer mPictureRenderer;
 };
 
 #endif

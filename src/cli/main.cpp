@@ -1,6 +1,6 @@
 // The executable links QtCore only: the batch mode starts as fast as a plain
 // console tool and needs no display. The window mode lives in a module that is
-// loaded only when a window is wanted.
+// loaded only when a window (or a picture drawn by the view) is wanted.
 
 #include "application.h"
 #include "commandlineinterpreter.h"
@@ -35,7 +35,8 @@ std::string executableDir()
     return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }
 
-int runWindow(int argc, char **argv)
+// Runs the module's entry named symbol: the window, or the pictures of --png and --svg.
+int runModule(const char *symbol, int argc, char **argv)
 {
     // Beside the executable in the build tree; under lib/velutra once installed.
     const std::string dir = executableDir();
@@ -51,10 +52,9 @@ int runWindow(int argc, char **argv)
             errors += '\n';
             continue;
         }
-        auto entry =
-            reinterpret_cast<Velutra::WindowMain>(dlsym(module, Velutra::windowMainSymbol));
+        auto entry = reinterpret_cast<Velutra::WindowMain>(dlsym(module, symbol));
         if (!entry) {
-            std::fprintf(stderr, "velutra: %s has no window entry\n", candidate.c_str());
+            std::fprintf(stderr, "velutra: %s has no entry %s\n", candidate.c_str(), symbol);
             return 1;
         }
         // The module stays loaded until the process ends: Qt keeps pointers into it.
@@ -63,6 +63,14 @@ int runWindow(int argc, char **argv)
     std::fprintf(stderr, "velutra: cannot load the window mode:\n%s", errors.c_str());
     return 1;
 }
+
+int runWindow(int argc, char **argv)
+{
+    return runModule(Velutra::windowMainSymbol, argc, argv);
+}
+
+constexpr int wantsWindowStatus = -1;
+constexpr int wantsPictureStatus = -2;
 
 } // namespace
 
@@ -78,10 +86,18 @@ int main(int argc, char **argv)
         Velutra::setupApplication(&app, &translator);
         CommandLineInterpreter interpreter(&app);
         if (!interpreter.needCLI())
-            status = -1;
+            status = wantsWindowStatus;
+        else if (interpreter.wantsPicture())
+            status = wantsPictureStatus;
         else
             status = interpreter.process() ? 0 : 1;
     }
     // Options that asked for no output (only Qt's own, say) leave the window.
-    return status < 0 ? runWindow(argc, argv) : status;
+    if (status == wantsWindowStatus)
+        return runWindow(argc, argv);
+    // The module parses the command line again under its own application object, which
+    // cannot be made while this one lives.
+    if (status == wantsPictureStatus)
+        return runModule(Velutra::renderMainSymbol, argc, argv);
+    return status;
 }
