@@ -513,21 +513,24 @@ void TraceView::drawTraces(QPainter *painter) const
     const double yFactor = mYFactor;
     const QHash<QChar, QVector<int>> &datas = mTrace->datas();
     painter->setBrush(Qt::NoBrush);
+    QVector<QPointF> points;
+    points.reserve(std::max(0, static_cast<int>(visibleEnd) - std::max(mScrollX, 0)) + 2);
     for (const QChar &letter : mTrace->basesAvaible()) {
         const auto channel = datas.constFind(letter);
         if (channel == datas.constEnd())
             continue;
         const QVector<int> &values = *channel;
-        QPainterPath path(QPointF(0, 0));
         const int first = std::max(mScrollX, 0);
-        path.reserve(
-            std::max(0, std::min(values.size(), static_cast<int>(visibleEnd) + 2) - first) + 1);
+        points.resize(1);
+        points[0] = QPointF(0, 0);
         for (int i = first; i < values.size() && static_cast<float>(i) < visibleEnd; ++i)
-            path.lineTo((i - mScrollX) * xFactor, values[i] * yFactor);
-        // A path, not a polyline: Qt strokes a long path of a thin pen faster.
+            points.append(QPointF((i - mScrollX) * xFactor, values[i] * yFactor));
+        // The same vertices as a path from (0, 0), handed over as a polyline: a fresh path
+        // would be converted to the engine's vector form on every frame, which costs about
+        // half as much as stroking it.
         painter->setPen(QPen(QBrush(TraceColor::color(letter)), 1.0, Qt::SolidLine, Qt::SquareCap,
                              Qt::RoundJoin));
-        painter->drawPath(path);
+        painter->drawPolyline(points.constData(), points.size());
     }
 }
 
