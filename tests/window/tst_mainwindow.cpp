@@ -2,12 +2,14 @@
 // transparency and the key-press capture.
 
 #include "mainwindow.h"
+#include "searchbar.h"
 #include "sequencepanelwidget.h"
 #include "traceview.h"
 #include "windowtestsupport.h"
 
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
@@ -472,6 +474,31 @@ private slots:
         window.view()->setSelection(12, 5);
         QCOMPARE(window.statusBar()->currentMessage(),
                  QStringLiteral("position: 12 length: 5 match: %1").arg(matches));
+    }
+
+    void searchSwitchesReachTheView()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.setFilename(mTrace);
+        auto *bar = window.findChild<SearchBar *>();
+        QVERIFY(bar);
+        // The trace calls no R in a CAGG context: CAGGA three times, and on the reverse strand
+        // (as TCCTG, CCCTG, ...) nine times more.
+        bar->lineEdit()->setText(QStringLiteral("CAGGR"));
+        QCOMPARE(window.view()->matchCount(), 0);
+        // Each switch searches the typed pattern again.
+        bar->iupacAction()->trigger();
+        QVERIFY(window.view()->searchOptions().testFlag(SearchPattern::IupacCodes));
+        QCOMPARE(window.view()->matchCount(), 3);
+        bar->bothStrandsAction()->trigger();
+        QVERIFY(window.view()->searchOptions().testFlag(SearchPattern::BothStrands));
+        QCOMPARE(window.view()->matchCount(), 12);
+        bar->iupacAction()->trigger();
+        bar->bothStrandsAction()->trigger();
+        QCOMPARE(window.view()->searchOptions(), SearchPattern::Options());
+        QCOMPARE(window.view()->matchCount(), 0);
     }
 
     void capture()
