@@ -129,9 +129,9 @@ public slots:
     void selectAll();
     /// Selection (0, 0); emits selectionChanged(0, 0).
     void clearSelection();
-    /// Finds every case-insensitive match of a regular expression in the called bases and
-    /// selects the first; an empty or invalid expression clears the selection. Always emits
-    /// matchCountChanged.
+    /// Finds every case-insensitive match of a regular expression in the called bases (with
+    /// the switches of searchOptions()) and selects the first; an empty or invalid expression
+    /// clears the selection. Always emits matchCountChanged.
     void search(const QString &expression);
     /// Selects the next match; stays on the last one.
     void selectNextSearch();
