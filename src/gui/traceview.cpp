@@ -33,6 +33,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -55,9 +57,6 @@ constexpr int kCodonMargin = 40;
 constexpr int kQualityMargin = 10;
 constexpr int kQualityScale = 5; // pixels per unit of quality score
 constexpr qreal kQualityFloor = -100.0; // the profile closes below the bottom edge
-// A pen wider than one pixel leaves Qt's fast stroker: its cost grows steeply with the
-// length of one polyline, so the quality outline is stroked in pieces of this many points.
-constexpr int kStrokePiecePoints = 16;
 constexpr int kScrollAnimationMs = 500;
 
 QFont pixelFont(int pixels, int weight = QFont::Normal)
@@ -74,6 +73,145 @@ QPointF centredIn(const QRect &rect, const QStaticText &text)
     const QSizeF size = text.size();
     return QPointF(rect.x() + (rect.width() - size.width()) / 2,
                    rect.y() + (rect.height() - size.height()) / 2);
+}
+
+// Level of detail of the texts in the two bands. Where a base cell is narrower than a third of
+// a letter, the letters of neighbouring bases pile up three deep or more into a smear from
+// which no base can be told; the codon labels (three letters over three cells) likewise. Such
+// texts are left out: below that density they cost more than all the curves together and show
+// nothing. The mean cell of the whole trace decides, not the visible part, so texts do not come
+// and go while scrolling; traces of 10 to 20 samples a base keep every text down to a scale of
+// about 0.25, so the usual stops (2.0, 0.5) draw exactly what they drew before.
+constexpr qreal kLegibleCellShare = 1.0 / 3.0;
+
+// Mean width in pixels of a base cell over the whole trace; 0 for a trace without cells.
+qreal meanCellWidth(const Trace &trace, float xFactor)
+{
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    const int n = std::min(trace.baseLocations().size(), shifts.size() - 1);
+    if (n < 1)
+        return 0;
+    return static_cast<qreal>(shifts[n] - shifts[0]) / n * static_cast<qreal>(xFactor);
+}
+
+bool bandTextsLegible(const Trace &trace, float xFactor)
+{
+    const QFontMetricsF metrics(pixelFont(kBaseFontPixels));
+    return meanCellWidth(trace, xFactor) >= kLegibleCellShare * metrics.averageCharWidth();
+}
+
+// Bases from one drawn position label to the next: kPositionStep times the first of 1, 2, 5,
+// 10, 20, 50, ... that keeps labels room pixels apart when neighbours every kPositionStep bases
+// lie gap pixels apart; kPositionStep when gap is not positive (bases out of order).
+int positionLabelStep(qreal gap, qreal room, int n)
+{
+    if (gap <= 0)
+        return kPositionStep;
+    qint64 step = kPositionStep;
+    for (qint64 decade = kPositionStep; decade < std::max(n, kPositionStep + 1); decade *= 10) {
+        for (int factor : {1, 2, 5}) {
+            step = decade * factor;
+            if (gap * static_cast<qreal>(step) / kPositionStep >= room)
+                return static_cast<int>(step);
+        }
+    }
+    return static_cast<int>(std::min<qint64>(step, INT_MAX));
+}
+
+// Fills rects, given in the painter's coordinates, with a brush that does not depend on them,
+// without antialiasing. Under a scaling transform (the view's y axis points up) Qt leaves its
+// fast rectangle fill for a general path fill that costs ten times as much, so an axis-aligned
+// transform is applied here and the rectangles are handed over untransformed.
+void fillRects(QPainter *painter, QVector<QRect> &rects, const QBrush &brush)
+{
+    if (rects.isEmpty())
+        return;
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    const QTransform transform = painter->worldTransform();
+    if (transform.type() <= QTransform::TxScale) {
+        for (QRect &rect : rects)
+            rect = transform.mapRect(QRectF(rect)).toRect();
+        painter->setWorldTransform(QTransform());
+        painter->drawRects(rects.constData(), rects.size());
+        painter->setWorldTransform(transform);
+    } else {
+        painter->drawRects(rects.constData(), rects.size());
+    }
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+// A band of cells side by side, each one starting in the column where the one before ends.
+//
+// Drawn one cell at a time (fill, outline, text), each fill covers the right edge of the cell
+// before and whatever its text spilled over. Batched, the same picture comes from filling each
+// cell only up to the next cell's first column (the last one up to its own right edge), then
+// drawing the left edges, the last right edge and one top and one bottom line with the grid
+// pen. The fills go without antialiasing: the cells are whole pixels either way, and Qt's
+// antialiased rectangle fill costs microseconds per rectangle, more than the whole band when
+// a thousand cells are in view.
+void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<int> &shades,
+                  const QBrush *brushes)
+{
+    if (cells.isEmpty())
+        return;
+    QVector<QRect> fills[2];
+    QVector<QLineF> grid;
+    grid.reserve(cells.size() + 3);
+    int left = cells.first().left();
+    int right = cells.first().right();
+    for (int k = 0; k < cells.size(); ++k) {
+        const QRect &cell = cells[k];
+        QRect fill = cell;
+        if (k + 1 < cells.size())
+            fill.setRight(cells[k + 1].left() - 1);
+        if (fill.isValid())
+            fills[shades[k]].append(fill);
+        grid.append(QLineF(cell.left(), cell.top(), cell.left(), cell.bottom() + 1));
+        left = std::min(left, cell.left());
+        right = std::max(right, cell.right());
+    }
+    const int top = cells.first().top();
+    const int bottom = cells.first().bottom() + 1;
+    grid.append(QLineF(cells.last().right() + 1, top, cells.last().right() + 1, bottom));
+    grid.append(QLineF(left, top, right + 1, top));
+    grid.append(QLineF(left, bottom, right + 1, bottom));
+
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    for (int shade = 0; shade < 2; ++shade) {
+        if (fills[shade].isEmpty())
+            continue;
+        painter->setBrush(brushes[shade]);
+        painter->drawRects(fills[shade].constData(), fills[shade].size());
+    }
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    painter->setPen(QPen(kGridColor, kGridPenWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawLines(grid.constData(), grid.size());
+}
+
+// Draws the text of cells[k] centred in it; the part that reaches into the next cell is cut
+// off there, as the next cell's fill would cover it (see drawBandGrid).
+void drawCellText(QPainter *painter, const QVector<QRect> &cells, int k, const QStaticText &text)
+{
+    const QRect &cell = cells[k];
+    const QPointF at = centredIn(cell, text);
+    const int next = k + 1 < cells.size() ? cells[k + 1].left() : INT_MAX;
+    if (at.x() + text.size().width() <= next) {
+        painter->drawStaticText(at, text);
+        return;
+    }
+    painter->save();
+    const int clipLeft = static_cast<int>(std::floor(at.x())) - 1;
+    painter->setClipRect(QRect(QPoint(clipLeft, cell.top() - cell.height()),
+                               QPoint(next - 1, cell.bottom() + cell.height())),
+                         Qt::IntersectClip);
+    painter->drawStaticText(at, text);
+    painter->restore();
 }
 
 } // namespace
@@ -367,29 +505,34 @@ void TraceView::drawBases(QPainter *painter) const
     const int n = std::min({mTrace->baseLocations().size(), shifts.size() - 1, sequence.length()});
     const QFont font = pixelFont(kBaseFontPixels);
     painter->setFont(font);
-    const QPen gridPen(kGridColor, kGridPenWidth);
-    const QBrush evenBrush(kEvenCellColor, Qt::SolidPattern);
-    const QBrush oddBrush(kOddCellColor, Qt::SolidPattern);
-
-    // One laid-out text per distinct letter: laying out the same glyph again for every base
-    // costs more than drawing it.
-    QHash<char, QStaticText> letters;
+    const QBrush brushes[2] = {QBrush(kEvenCellColor, Qt::SolidPattern),
+                               QBrush(kOddCellColor, Qt::SolidPattern)};
 
     // Boundaries grow with the base index, so the first visible cell is found by bisection;
     // the shade still follows the base index.
+    QVector<QRect> cells;
+    QVector<int> shades;
+    QVector<int> bases;
     for (int i = firstBoundaryFrom(mScrollX - kBaseMargin); i < n; ++i) {
         if (!inView(shifts[i], kBaseMargin)) {
             if (shifts[i] > mScrollX)
                 break;
             continue;
         }
-        const QRect cell(QPoint(traceToView(shifts[i]), 0),
-                         QPoint(traceToView(shifts[i + 1]), mRowHeight - 1));
-        painter->setPen(gridPen);
-        painter->setBrush(i % 2 == 0 ? evenBrush : oddBrush);
-        painter->drawRect(cell);
+        cells.append(QRect(QPoint(traceToView(shifts[i]), 0),
+                           QPoint(traceToView(shifts[i + 1]), mRowHeight - 1)));
+        shades.append(i % 2);
+        bases.append(i);
+    }
+    drawBandGrid(painter, cells, shades, brushes);
+    if (!bandTextsLegible(*mTrace, mXFactor))
+        return;
 
-        const char letter = sequence.at(i);
+    // One laid-out text per distinct letter: laying out the same glyph again for every base
+    // costs more than drawing it.
+    QHash<char, QStaticText> letters;
+    for (int k = 0; k < cells.size(); ++k) {
+        const char letter = sequence.at(bases[k]);
         auto text = letters.find(letter);
         if (text == letters.end()) {
             QStaticText laidOut(QString(QChar::fromLatin1(letter)));
@@ -398,7 +541,7 @@ void TraceView::drawBases(QPainter *painter) const
             text = letters.insert(letter, laidOut);
         }
         painter->setPen(TraceColor::color(QChar::fromLatin1(letter)));
-        painter->drawStaticText(centredIn(cell, *text), *text);
+        drawCellText(painter, cells, k, *text);
     }
 }
 
@@ -411,11 +554,20 @@ void TraceView::drawPositions(QPainter *painter) const
     painter->setPen(kPositionColor);
     painter->setFont(font);
 
+    // Level of detail: a label every kPositionStep bases as long as the mean gap between two
+    // of them (over the whole trace, so that it holds while scrolling) leaves room for the
+    // widest label and a space. Closer than that, neighbours print over each other, and only
+    // every 2nd, 5th, 10th, 20th, ... label is drawn, the first of these steps that leaves them
+    // apart; they stay on round base numbers.
+    const qreal gap = meanCellWidth(*mTrace, mXFactor) * kPositionStep;
+    const qreal room = metrics.horizontalAdvance(QString::number(std::max(n - 1, 0))) +
+        metrics.horizontalAdvance(QLatin1Char(' '));
+    const int step = positionLabelStep(gap, room, n);
     const int firstVisible =
         static_cast<int>(std::lower_bound(locations.constBegin(), locations.constEnd(), mScrollX) -
                          locations.constBegin());
-    const int first = (firstVisible + kPositionStep - 1) / kPositionStep * kPositionStep;
-    for (int i = first; i < n; i += kPositionStep) {
+    const int first = (firstVisible + step - 1) / step * step;
+    for (int i = first; i < n; i += step) {
         const int loc = locations[i];
         if (!inView(loc, 0)) {
             if (loc > mScrollX)
@@ -463,35 +615,41 @@ void TraceView::drawAminoAcid(QPainter *painter) const
     const int n = std::min({locations.size(), shifts.size() - 1, bases.size()});
     const int frame = static_cast<int>(mFrameShift);
 
-    const QFont font = pixelFont(kSmallFontPixels, QFont::Bold);
-    painter->setFont(font);
-    const QPen gridPen(kGridColor, kGridPenWidth);
-    const QPen labelPen(Qt::white);
-    QHash<QByteArray, QStaticText> labels;
-
     const int firstVisible = static_cast<int>(
         std::lower_bound(locations.constBegin(), locations.constEnd(), mScrollX - kCodonMargin) -
         locations.constBegin());
     int c = frame;
     if (firstVisible > frame)
         c = frame + (firstVisible - frame + 2) / 3 * 3;
+    QVector<QRect> boxes;
+    QVector<int> codons;
     for (; c < n - 3; c += 3) {
         if (!inView(locations[c], kCodonMargin)) {
             if (locations[c] > mScrollX)
                 break;
             continue;
         }
-        const int x1 = traceToView(shifts[c]);
-        const int x2 = traceToView(shifts[c + 3]);
-        const QRect box(QPoint(x1, mRowHeight), QPoint(x2, 2 * mRowHeight - 1));
-        QLinearGradient gradient(x1, box.top(), x1, box.bottom());
-        gradient.setColorAt(0, kCodonTopColor);
-        gradient.setColorAt(1, kCodonBottomColor);
-        painter->setPen(gridPen);
-        painter->setBrush(gradient);
-        painter->drawRect(box);
+        boxes.append(QRect(QPoint(traceToView(shifts[c]), mRowHeight),
+                           QPoint(traceToView(shifts[c + 3]), 2 * mRowHeight - 1)));
+        codons.append(c);
+    }
 
-        const QByteArray codon = bases.mid(c, 3);
+    // Each box's gradient runs from (x1, top) to (x1, bottom): vertical, so one brush in the
+    // painter's coordinates gives every box the colours of its own.
+    QLinearGradient gradient(0, mRowHeight, 0, 2 * mRowHeight - 1);
+    gradient.setColorAt(0, kCodonTopColor);
+    gradient.setColorAt(1, kCodonBottomColor);
+    const QBrush brushes[2] = {QBrush(gradient), QBrush(gradient)};
+    drawBandGrid(painter, boxes, QVector<int>(boxes.size(), 0), brushes);
+    if (!bandTextsLegible(*mTrace, mXFactor))
+        return;
+
+    const QFont font = pixelFont(kSmallFontPixels, QFont::Bold);
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    QHash<QByteArray, QStaticText> labels;
+    for (int k = 0; k < boxes.size(); ++k) {
+        const QByteArray codon = bases.mid(codons[k], 3);
         auto label = labels.find(codon);
         if (label == labels.end()) {
             QStaticText laidOut(
@@ -500,8 +658,7 @@ void TraceView::drawAminoAcid(QPainter *painter) const
             laidOut.prepare(QTransform(), font);
             label = labels.insert(codon, laidOut);
         }
-        painter->setPen(labelPen);
-        painter->drawStaticText(centredIn(box, *label), *label);
+        drawCellText(painter, boxes, k, *label);
     }
 }
 
@@ -540,10 +697,22 @@ void TraceView::drawConfident(QPainter *painter) const
     const QVector<int> &scores = mTrace->baseScores();
     const int n = locations.size();
 
-    QVector<QPointF> outline;
-    outline.append(QPointF(0, kQualityFloor));
+    // The profile is a step: base i stands at height y_i from its step a_i (the midpoint
+    // between the previous location and its own, truncated) to the next step, the last one
+    // to its own location. Steps, heights and locations are whole pixels, so the outline is a
+    // union of axis-aligned rectangles and the area under it a row of them. Both are drawn
+    // as rectangles without antialiasing: the same pixels as stroking and filling the step
+    // polygon, apart from half a pixel where a midpoint falls between two columns, at a
+    // small fraction of the cost (a polygon fill of a thousand steps, and a width-2 stroke
+    // that Qt takes off its fast path, cost more than all the curves at 0.1).
+    struct Step
+    {
+        int a; // column of the step up or down to this base
+        int x; // column of the base's location
+        int y; // height, five times the score
+    };
+    QVector<Step> steps;
     qreal px = 0;
-    qreal py = 0;
     const int first = static_cast<int>(
         std::lower_bound(locations.constBegin(), locations.constEnd(), mScrollX - kQualityMargin) -
         locations.constBegin());
@@ -556,29 +725,65 @@ void TraceView::drawConfident(QPainter *painter) const
         }
         // A file may carry fewer scores than bases: the missing ones are drawn as 0.
         const int score = i < scores.size() ? scores[i] : 0;
-        const qreal y = kQualityScale * score;
         const qreal x = traceToView(loc);
         const qreal m = px + (x - px) * 0.5;
-        outline.append(QPointF(static_cast<int>(m), static_cast<int>(py)));
-        outline.append(QPointF(m, y));
-        outline.append(QPointF(x, y));
+        steps.append({static_cast<int>(m), static_cast<int>(x), kQualityScale * score});
         px = x;
-        py = y;
     }
-    outline.append(QPointF(px, kQualityFloor));
+    if (steps.isEmpty())
+        return;
+
+    const int floor = static_cast<int>(kQualityFloor);
+    constexpr int half = 1; // half the outline's width of 2 pixels
+    QVector<QRect> outline;
+    outline.reserve(2 * steps.size() + 2);
+    // From below the bottom edge up to the first base, as the polygon starts at the floor.
+    outline.append(QRect(QPoint(steps.first().a - half, floor - half),
+                         QPoint(steps.first().a + half - 1, steps.first().y + half - 1)));
+    for (int k = 0; k < steps.size(); ++k) {
+        const Step &step = steps[k];
+        const bool last = k + 1 == steps.size();
+        const int end = last ? step.x : steps[k + 1].a;
+        outline.append(QRect(QPoint(std::min(step.a, end) - half, step.y - half),
+                             QPoint(std::max(step.a, end) + half - 1, step.y + half - 1)));
+        // The step to the next base, or down to the floor after the last one.
+        const int nextY = last ? floor : steps[k + 1].y;
+        outline.append(QRect(QPoint(end - half, std::min(step.y, nextY) - half),
+                             QPoint(end + half - 1, std::max(step.y, nextY) + half - 1)));
+    }
+
+    // The area as maximal horizontal bands (each row's run under the profile lies in exactly
+    // one band): the cost of a fill follows the number of row runs, and a column per base
+    // would send a thousand runs through every row.
+    QVector<QRect> area;
+    struct Band
+    {
+        int x; // first column
+        int y; // top, exclusive
+    };
+    QVector<Band> open;
+    const auto closeAbove = [&](int height, int column) {
+        int start = column;
+        while (!open.isEmpty() && open.last().y > height) {
+            const Band band = open.takeLast();
+            const int lower = std::max(height, open.isEmpty() ? floor : open.last().y);
+            if (column > band.x)
+                area.append(QRect(QPoint(band.x, lower), QPoint(column - 1, band.y - 1)));
+            start = band.x;
+        }
+        return start;
+    };
+    for (const Step &step : steps) {
+        const int start = closeAbove(step.y, step.a);
+        if (open.isEmpty() || open.last().y < step.y)
+            open.append({start, step.y});
+    }
+    closeAbove(floor, steps.last().x);
 
     QColor fill = kQualityColor;
     fill.setAlphaF(0.4);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QBrush(fill, Qt::SolidPattern));
-    painter->drawPolygon(outline.constData(), outline.size(), Qt::OddEvenFill);
-
-    painter->setPen(QPen(kQualityColor, 2.0));
-    painter->setBrush(Qt::NoBrush);
-    for (int start = 0; start + 1 < outline.size(); start += kStrokePiecePoints - 1) {
-        const int count = std::min(kStrokePiecePoints, outline.size() - start);
-        painter->drawPolyline(outline.constData() + start, count);
-    }
+    fillRects(painter, area, QBrush(fill, Qt::SolidPattern));
+    fillRects(painter, outline, QBrush(kQualityColor, Qt::SolidPattern));
 }
 
 // ---- Selection, clipboard, editing --------------------------------------------------------
