@@ -40,6 +40,7 @@ public:
     bool isValid() const { return mExpression.isValid(); }
     /// The regular expression that is searched for.
     QString expression() const { return mExpression.pattern(); }
+    /// The switches the pattern was built with.
     Options options() const { return mOptions; }
 
     /// Every match in bases (one character per base). Without BothStrands: the matches in the
