@@ -148,20 +148,24 @@ void fillRects(QPainter *painter, QVector<QRect> &rects, const QBrush &brush)
 // Drawn one cell at a time (fill, outline, text), each fill covers the right edge of the cell
 // before and whatever its text spilled over. Batched, the same picture comes from filling each
 // cell only up to the next cell's first column (the last one up to its own right edge), then
-// drawing the left edges, the last right edge and one top and one bottom line with the grid
-// pen. The fills go without antialiasing: the cells are whole pixels either way, and Qt's
-// antialiased rectangle fill costs microseconds per rectangle, more than the whole band when
-// a thousand cells are in view.
+// drawing the left edges, the last right edge and one top and one bottom line.
+//
+// All of it goes as whole-pixel rectangles without antialiasing: Qt's antialiased rectangle
+// fill and its line drawing cost a microsecond or more per item, more than the whole band when
+// a thousand cells are in view. The outline needs no antialiasing to look the same: a line of
+// the 0.5 grid pen along a pixel boundary covers the pixel on either side by a quarter, which
+// is what a one-pixel rectangle of the grid colour at a quarter opacity does.
 void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<int> &shades,
                   const QBrush *brushes)
 {
     if (cells.isEmpty())
         return;
     QVector<QRect> fills[2];
-    QVector<QLineF> grid;
+    QVector<QRect> grid;
     grid.reserve(cells.size() + 3);
     int left = cells.first().left();
     int right = cells.first().right();
+    bool tiled = true;
     for (int k = 0; k < cells.size(); ++k) {
         const QRect &cell = cells[k];
         QRect fill = cell;
@@ -169,29 +173,29 @@ void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<
             fill.setRight(cells[k + 1].left() - 1);
         if (fill.isValid())
             fills[shades[k]].append(fill);
-        grid.append(QLineF(cell.left(), cell.top(), cell.left(), cell.bottom() + 1));
+        tiled = tiled && fill.left() <= fill.right() + 1 && cell.left() <= cell.right() + 1;
+        grid.append(QRect(cell.left() - 1, cell.top(), 2, cell.height()));
         left = std::min(left, cell.left());
         right = std::max(right, cell.right());
     }
-    const int top = cells.first().top();
-    const int bottom = cells.first().bottom() + 1;
-    grid.append(QLineF(cells.last().right() + 1, top, cells.last().right() + 1, bottom));
-    grid.append(QLineF(left, top, right + 1, top));
-    grid.append(QLineF(left, bottom, right + 1, bottom));
+    const QRect &last = cells.last();
+    grid.append(QRect(last.right(), last.top(), 2, last.height()));
+    grid.append(QRect(QPoint(left, last.top() - 1), QPoint(right + 1, last.top())));
+    grid.append(QRect(QPoint(left, last.bottom()), QPoint(right + 1, last.bottom() + 1)));
 
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(Qt::NoPen);
-    for (int shade = 0; shade < 2; ++shade) {
-        if (fills[shade].isEmpty())
-            continue;
-        painter->setBrush(brushes[shade]);
-        painter->drawRects(fills[shade].constData(), fills[shade].size());
+    // In order the fills tile the band from its first column to its last, so the first shade
+    // can go as one rectangle under the other's cells.
+    if (tiled) {
+        QVector<QRect> band = {QRect(QPoint(left, last.top()), QPoint(right, last.bottom()))};
+        fillRects(painter, band, brushes[0]);
+        fillRects(painter, fills[1], brushes[1]);
+    } else {
+        for (int shade = 0; shade < 2; ++shade)
+            fillRects(painter, fills[shade], brushes[shade]);
     }
-    painter->setRenderHint(QPainter::Antialiasing, antialiased);
-    painter->setPen(QPen(kGridColor, kGridPenWidth));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawLines(grid.constData(), grid.size());
+    QColor line = kGridColor;
+    line.setAlpha(qRound(255 * kGridPenWidth * kGridPenWidth));
+    fillRects(painter, grid, QBrush(line, Qt::SolidPattern));
 }
 
 // Draws the text of cells[k] centred in it; the part that reaches into the next cell is cut
@@ -563,6 +567,18 @@ void TraceView::drawPositions(QPainter *painter) const
     const qreal room = metrics.horizontalAdvance(QString::number(std::max(n - 1, 0))) +
         metrics.horizontalAdvance(QLatin1Char(' '));
     const int step = positionLabelStep(gap, room, n);
+    // A label's width is the sum of its digits' advances (what QFontMetrics gives for a run
+    // of digits, which fonts do not kern), so that each label is laid out once, to draw it.
+    qreal digitAdvances[10];
+    const QFontMetricsF exact(font);
+    for (int d = 0; d < 10; ++d)
+        digitAdvances[d] = exact.horizontalAdvance(QLatin1Char(static_cast<char>('0' + d)));
+    const auto labelWidth = [&digitAdvances](const QString &label) {
+        qreal width = 0;
+        for (const QChar &digit : label)
+            width += digitAdvances[digit.unicode() - '0'];
+        return qRound(width);
+    };
     const int firstVisible =
         static_cast<int>(std::lower_bound(locations.constBegin(), locations.constEnd(), mScrollX) -
                          locations.constBegin());
@@ -575,8 +591,7 @@ void TraceView::drawPositions(QPainter *painter) const
             continue;
         }
         const QString label = QString::number(i);
-        painter->drawText(
-            QPoint(traceToView(loc) - metrics.horizontalAdvance(label) / 2, 3 * mRowHeight), label);
+        painter->drawText(QPoint(traceToView(loc) - labelWidth(label) / 2, 3 * mRowHeight), label);
     }
 }
 
@@ -594,16 +609,68 @@ void TraceView::drawSelection(QPainter *painter) const
     fill.setAlphaF(0.1);
     QColor outline = highlight;
     outline.setAlphaF(1.0);
-    painter->setBrush(QBrush(fill, Qt::SolidPattern));
-    painter->setPen(QPen(outline, 2, Qt::DotLine));
 
     const int x1 = traceToView(shifts[pos]);
     const int x2 = traceToView(shifts[pos + length]);
+    const int w = viewport()->width();
     const int h = viewport()->height();
-    if (length > 0)
-        painter->drawRect(QRectF(x1, 0, x2 - x1, h));
-    else
-        painter->drawLine(QLineF(x1, 0, x1, h));
+    // The rectangle (x1, 0, x2 - x1, h) clockwise from its top left corner, or the cursor
+    // line from top to bottom.
+    QVector<QPoint> corners;
+    if (length > 0) {
+        QVector<QRect> area = {QRectF(x1, 0, x2 - x1, h).normalized().toRect()};
+        fillRects(painter, area, QBrush(fill, Qt::SolidPattern));
+        corners = {QPoint(x1, 0), QPoint(x2, 0), QPoint(x2, h), QPoint(x1, h), QPoint(x1, 0)};
+    } else {
+        corners = {QPoint(x1, 0), QPoint(x1, h)};
+    }
+
+    // Qt dashes a pen through its general stroker, which for two full-height edges costs as
+    // much as the rest of the view's layers together. Along whole-pixel edges the dots of a
+    // dotted pen of width 2 are whole-pixel rectangles, so they are laid out here as the
+    // stroker lays them: one pen width on and two off, counted along the outline from its
+    // start, each dot lengthened by half the width at both ends (square caps) and by as much
+    // at a corner. Only the dots that reach into the viewport are kept.
+    constexpr int penWidth = 2;
+    constexpr int dotLength = penWidth;
+    constexpr int period = 3 * penWidth;
+    constexpr int half = penWidth / 2;
+    const QRect visible(-penWidth, -penWidth, w + 2 * penWidth, h + 2 * penWidth);
+    QVector<QRect> dots;
+    qint64 start = 0; // distance along the outline at which this edge begins
+    for (int k = 1; k < corners.size(); ++k) {
+        const QPoint a = corners[k - 1];
+        const QPoint b = corners[k];
+        const int edgeLength = std::abs(b.x() - a.x()) + std::abs(b.y() - a.y());
+        const QPoint direction((b.x() > a.x()) - (b.x() < a.x()),
+                               (b.y() > a.y()) - (b.y() < a.y()));
+        // The part of this edge inside the viewport, as distances from a.
+        qint64 from = 0;
+        qint64 to = edgeLength;
+        if (direction.x() != 0) {
+            const int lo = direction.x() > 0 ? visible.left() - a.x() : a.x() - visible.right();
+            const int hi = direction.x() > 0 ? visible.right() - a.x() : a.x() - visible.left();
+            from = std::max<qint64>(from, lo);
+            to = std::min<qint64>(to, hi);
+        }
+        // The dots whose span along the outline meets [from, to] of this edge.
+        qint64 dot = std::max<qint64>(0, (start + from - dotLength) / period);
+        for (;; ++dot) {
+            const qint64 d0 = dot * period - start;
+            const qint64 d1 = d0 + dotLength;
+            if (d0 > to)
+                break;
+            if (d1 < from)
+                continue;
+            const QPoint p0 = a + direction * static_cast<int>(std::max<qint64>(d0, 0));
+            const QPoint p1 = a + direction * static_cast<int>(std::min<qint64>(d1, edgeLength));
+            dots.append(QRect(
+                QPoint(std::min(p0.x(), p1.x()) - half, std::min(p0.y(), p1.y()) - half),
+                QPoint(std::max(p0.x(), p1.x()) + half - 1, std::max(p0.y(), p1.y()) + half - 1)));
+        }
+        start += edgeLength;
+    }
+    fillRects(painter, dots, QBrush(outline, Qt::SolidPattern));
 }
 
 void TraceView::drawAminoAcid(QPainter *painter) const
@@ -678,10 +745,15 @@ void TraceView::drawTraces(QPainter *painter) const
             continue;
         const QVector<int> &values = *channel;
         const int first = std::max(mScrollX, 0);
-        points.resize(1);
-        points[0] = QPointF(0, 0);
-        for (int i = first; i < values.size() && static_cast<float>(i) < visibleEnd; ++i)
-            points.append(QPointF((i - mScrollX) * xFactor, values[i] * yFactor));
+        int last = first;
+        while (last < values.size() && static_cast<float>(last) < visibleEnd)
+            ++last;
+        points.resize(1 + std::max(0, last - first));
+        QPointF *point = points.data();
+        *point++ = QPointF(0, 0);
+        const int *value = values.constData();
+        for (int i = first; i < last; ++i)
+            *point++ = QPointF((i - mScrollX) * xFactor, value[i] * yFactor);
         // The same vertices as a path from (0, 0), handed over as a polyline: a fresh path
         // would be converted to the engine's vector form on every frame, which costs about
         // half as much as stroking it.
