@@ -13,7 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -131,41 +134,103 @@ void BM_Layer(benchmark::State &state)
 
 // The four curves alone: one lineTo per visible sample, a width-1 round-joined pen, the
 // same transform; the paths are built beforehand, so only the stroking is timed.
-void BM_BareStroke(benchmark::State &state)
+class BareStroke
 {
-    const float scale = scaleOf(state);
-    prepare(state, scale);
-    PaintedView *v = view();
-    const Trace *trace = v->trace();
-    if (!trace)
-        return;
-    const int scroll = v->horizontalScrollBar()->value();
-    const float visibleEnd = static_cast<float>(scroll) + kWidth / scale;
-    QVector<QPainterPath> paths;
-    QVector<QColor> colours;
-    for (const QChar &letter : trace->basesAvaible()) {
-        const QVector<int> &values = trace->datas()[letter];
-        QPainterPath path(QPointF(0, 0));
-        for (int i = scroll; i < values.size() && static_cast<float>(i) < visibleEnd; ++i)
-            path.lineTo((i - scroll) * double(scale), values[i] * double(v->yFactor()));
-        paths.append(path);
-        colours.append(TraceColor::color(letter));
+public:
+    explicit BareStroke(const PaintedView *v)
+    {
+        const Trace *trace = v->trace();
+        const float scale = v->xFactor();
+        const int scroll = v->horizontalScrollBar()->value();
+        const float visibleEnd = static_cast<float>(scroll) + kWidth / scale;
+        for (const QChar &letter : trace->basesAvaible()) {
+            const QVector<int> &values = trace->datas()[letter];
+            QPainterPath path(QPointF(0, 0));
+            for (int i = scroll; i < values.size() && static_cast<float>(i) < visibleEnd; ++i)
+                path.lineTo((i - scroll) * double(scale), values[i] * double(v->yFactor()));
+            mPaths.append(path);
+            mColours.append(TraceColor::color(letter));
+        }
     }
 
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    for (auto _ : state) {
-        QPainter painter(&image);
+    void paint(QImage *image) const
+    {
+        QPainter painter(image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.translate(0, kHeight - 1);
         painter.scale(1, -1);
         painter.setBrush(Qt::NoBrush);
-        for (int c = 0; c < paths.size(); ++c) {
+        for (int c = 0; c < mPaths.size(); ++c) {
             painter.setPen(
-                QPen(QBrush(colours[c]), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-            painter.drawPath(paths[c]);
+                QPen(QBrush(mColours[c]), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+            painter.drawPath(mPaths[c]);
         }
     }
+
+private:
+    QVector<QPainterPath> mPaths;
+    QVector<QColor> mColours;
+};
+
+void BM_BareStroke(benchmark::State &state)
+{
+    prepare(state, scaleOf(state));
+    PaintedView *v = view();
+    if (!v->isValid())
+        return;
+    const BareStroke bare(v);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    for (auto _ : state)
+        bare.paint(&image);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// drawAll and the bare stroke one after the other in every iteration: on a shared machine the
+// load changes between two rows, but hardly within one pair, so the median of the pairs'
+// ratios ("ratio") is the figure to hold against the budget; drawAll_ms and bare_ms are the
+// medians of each.
+void BM_DrawAllOverBareStroke(benchmark::State &state)
+{
+    prepare(state, scaleOf(state));
+    PaintedView *v = view();
+    if (!v->isValid())
+        return;
+    v->showQuality(true);
+    v->showAminoAcid(true);
+    const BareStroke bare(v);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage reference(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::white);
+    std::vector<double> all;
+    std::vector<double> strokes;
+    std::vector<double> ratios;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            QPainter painter(&image);
+            v->drawAll(&painter);
+        }
+        const auto middle = Clock::now();
+        bare.paint(&reference);
+        const auto end = Clock::now();
+        const double a = std::chrono::duration<double, std::milli>(middle - start).count();
+        const double b = std::chrono::duration<double, std::milli>(end - middle).count();
+        all.push_back(a);
+        strokes.push_back(b);
+        ratios.push_back(a / b);
+    }
+    state.counters["drawAll_ms"] = median(all);
+    state.counters["bare_ms"] = median(strokes);
+    state.counters["ratio"] = median(ratios);
 }
 
 } // namespace
@@ -178,6 +243,12 @@ BENCHMARK(BM_BareStroke)
     ->Arg(10)
     ->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_DrawAllOverBareStroke)
+    ->ArgName("scale%")
+    ->Arg(200)
+    ->Arg(50)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layer)
     ->ArgNames({"scale%", "layer"})
     ->ArgsProduct({{200, 50, 10}, {Bases, Positions, Selection, AminoAcid, Traces, Confident}})
