@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace ViewTest;
+using Selection = TraceView::Selection;
 
 class TestTraceViewPainting : public QObject
 {
@@ -190,6 +191,76 @@ private slots:
         QCOMPARE(image.pixelColor(x1 + 100, row), QColor(Qt::white));
     }
 
+    void selectionDotsMatchADottedPen_data()
+    {
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("length");
+        QTest::newRow("bases 5 to 7") << 0 << 5 << 3;
+        QTest::newRow("cursor at base 5") << 0 << 5 << 0;
+        QTest::newRow("left edge out of view") << 25 << 2 << 7;
+        QTest::newRow("one base") << 0 << 11 << 1;
+    }
+    void selectionDotsMatchADottedPen()
+    {
+        // The outline is laid out dot by dot; Qt's own dotted pen along the same outline is
+        // the reference, where nothing else is drawn (between the labels and the curves).
+        QFETCH(int, scroll);
+        QFETCH(int, first);
+        QFETCH(int, length);
+        auto view = makeView(makeTrace(cycle(60)));
+        QVERIFY(view);
+        view->showQuality(false);
+        view->setSelection(first, std::max(length, 1));
+        if (length == 0)
+            view->setSelection(first + 1, -1);
+        QCOMPARE(view->currentSelection().length, length == 0 ? 3 : length);
+        view->jumpTo(scroll);
+        const Selection selection = view->currentSelection();
+        const QImage image = view->render();
+
+        QImage reference(image.size(), QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        {
+            QPainter painter(&reference);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            const QColor highlight = view->palette().color(QPalette::Highlight);
+            QColor fill = highlight;
+            fill.setAlphaF(0.1);
+            painter.setBrush(fill);
+            painter.setPen(QPen(highlight, 2, Qt::DotLine));
+            const int x1 = view->traceToView(selection.pos * kSpacing);
+            const int x2 = view->traceToView((selection.pos + selection.length) * kSpacing);
+            painter.drawRect(QRectF(x1, 0, x2 - x1, image.height()));
+        }
+        for (int y = 80; y < 180; ++y)
+            for (int x = 0; x < 200; ++x)
+                QVERIFY2(image.pixel(x, y) == reference.pixel(x, y),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+    }
+
+    void cursorDotsMatchADottedPen()
+    {
+        auto view = makeView(makeTrace(cycle(60)));
+        QVERIFY(view);
+        view->showQuality(false);
+        view->clearSelection();
+        view->jumpTo(0);
+        const QImage image = view->render();
+        QImage reference(image.size(), QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        {
+            QPainter painter(&reference);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(QPen(view->palette().color(QPalette::Highlight), 2, Qt::DotLine));
+            painter.drawLine(QLineF(0, 0, 0, image.height()));
+        }
+        for (int y = 80; y < 180; ++y)
+            for (int x = 0; x < 4; ++x)
+                QVERIFY2(image.pixel(x, y) == reference.pixel(x, y),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+    }
+
     void initialSelectionNeedsThirtyBases_data()
     {
         QTest::addColumn<int>("bases");
@@ -277,6 +348,56 @@ private slots:
         QVERIFY(labelAt(20) > 0);
         QCOMPARE(labelAt(5), 0);
         QCOMPARE(labelAt(15), 0);
+    }
+
+    void bandTextsFollowTheCellWidth_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<bool>("texts");
+        // 10 samples a base: cells of 20, 5 and 1 pixels against letters of about 9.
+        QTest::newRow("2.0, letters fit their cells") << 2.0f << true;
+        QTest::newRow("0.5, neighbours overlap but can be read") << 0.5f << true;
+        QTest::newRow("0.1, a smear: left out") << 0.1f << false;
+    }
+    void bandTextsFollowTheCellWidth()
+    {
+        QFETCH(float, scale);
+        QFETCH(bool, texts);
+        auto view = makeView(makeTrace(cycle(700)));
+        QVERIFY(view);
+        view->setScaleFactor(scale);
+        view->jumpTo(0);
+        const QImage image = view->render();
+        const QRect baseBand(0, 1, image.width(), 23);
+        const QRect codonBand(0, 26, image.width(), 22);
+        // Letters of A (green) and T (red) in the base band, white codon labels under it.
+        QCOMPARE(countNear(image, baseBand, QColor("#ff0000"), 40) > 10, texts);
+        QCOMPARE(countNear(image, baseBand, QColor("#009000"), 40) > 10, texts);
+        QCOMPARE(countNear(image, codonBand, QColor(Qt::white), 40) > 10, texts);
+        // The cells and boxes stay at every scale: 700 bases reach past the right edge.
+        QCOMPARE(countNear(image, baseBand, QColor(Qt::white), 2), 0);
+        QVERIFY(countNear(image, codonBand, QColor("#115FBE"), 30) > 10);
+    }
+
+    void positionLabelsThinOutWhenCrowded()
+    {
+        // At 0.1 labels every 10 bases would lie 10 pixels apart, closer than a three-digit
+        // label is wide (and 20 apart would still touch): every 50th base keeps its label.
+        auto view = makeView(makeTrace(cycle(700)));
+        QVERIFY(view);
+        view->setScaleFactor(0.1f);
+        view->jumpTo(0);
+        const QImage image = view->render();
+        const QColor grey(0xa0, 0xa0, 0xa4);
+        const auto inkAt = [&](int base) {
+            const int x = view->traceToView(base * kSpacing + 5);
+            return countNear(image, QRect(x - 2, 62, 5, 14), grey, 40);
+        };
+        for (int base : {0, 50, 100, 150, 300, 550})
+            QVERIFY2(inkAt(base) > 0, qPrintable(QString::number(base)));
+        // Half way between two labels nothing is printed.
+        for (int base : {25, 125, 325, 575})
+            QVERIFY2(inkAt(base) == 0, qPrintable(QString::number(base)));
     }
 
     void qualityProfile_data()
