@@ -267,6 +267,7 @@ void TraceView::setTrace(Trace *trace)
         }
     }
 
+    traceChanged();
     if (mTrace->isValid()) {
         setEnabled(true);
         viewport()->update();
@@ -311,7 +312,21 @@ QualityTrimmer::Range TraceView::keptRange() const
 {
     if (!isValid())
         return {};
-    return QualityTrimmer::keptRange(mTrace->baseScores(), mTrace->baseCount());
+    return mKeptRange;
+}
+
+void TraceView::traceChanged()
+{
+    if (!mTrace) {
+        mBoundariesAscend = mLocationsAscend = true;
+        mKeptRange = {};
+        return;
+    }
+    const QVector<int> &shifts = mTrace->shiftBaseLocations();
+    const QVector<int> &locations = mTrace->baseLocations();
+    mBoundariesAscend = std::is_sorted(shifts.constBegin(), shifts.constEnd());
+    mLocationsAscend = std::is_sorted(locations.constBegin(), locations.constEnd());
+    mKeptRange = QualityTrimmer::keptRange(mTrace->baseScores(), mTrace->baseCount());
 }
 
 void TraceView::setFrameShift(Sequence::ReadFame frame)
@@ -359,7 +374,9 @@ int TraceView::locationFromView(int x) const
     // The first boundary at or right of the sample closes the cell that holds it.
     const auto first = shifts.constBegin() + 1;
     const auto last = shifts.constBegin() + n;
-    const auto found = std::lower_bound(first, last, sample);
+    const auto found = mBoundariesAscend
+        ? std::lower_bound(first, last, sample)
+        : std::find_if(first, last, [sample](int boundary) { return boundary >= sample; });
     if (found == last)
         return n - 1;
     return static_cast<int>(found - first);
@@ -376,9 +393,20 @@ bool TraceView::inView(int sample, int margin) const
 
 int TraceView::firstBoundaryFrom(int sample) const
 {
+    if (!mBoundariesAscend)
+        return 0;
     const QVector<int> &shifts = mTrace->shiftBaseLocations();
     return static_cast<int>(std::lower_bound(shifts.constBegin(), shifts.constEnd(), sample) -
                             shifts.constBegin());
+}
+
+int TraceView::firstLocationFrom(int sample) const
+{
+    if (!mLocationsAscend)
+        return 0;
+    const QVector<int> &locations = mTrace->baseLocations();
+    return static_cast<int>(std::lower_bound(locations.constBegin(), locations.constEnd(), sample) -
+                            locations.constBegin());
 }
 
 // ---- Scrolling -----------------------------------------------------------------------------
@@ -519,7 +547,7 @@ void TraceView::drawBases(QPainter *painter) const
     QVector<int> bases;
     for (int i = firstBoundaryFrom(mScrollX - kBaseMargin); i < n; ++i) {
         if (!inView(shifts[i], kBaseMargin)) {
-            if (shifts[i] > mScrollX)
+            if (shifts[i] > mScrollX && mBoundariesAscend)
                 break;
             continue;
         }
@@ -579,14 +607,12 @@ void TraceView::drawPositions(QPainter *painter) const
             width += digitAdvances[digit.unicode() - '0'];
         return qRound(width);
     };
-    const int firstVisible =
-        static_cast<int>(std::lower_bound(locations.constBegin(), locations.constEnd(), mScrollX) -
-                         locations.constBegin());
+    const int firstVisible = firstLocationFrom(mScrollX);
     const int first = (firstVisible + step - 1) / step * step;
     for (int i = first; i < n; i += step) {
         const int loc = locations[i];
         if (!inView(loc, 0)) {
-            if (loc > mScrollX)
+            if (loc > mScrollX && mLocationsAscend)
                 break;
             continue;
         }
@@ -682,9 +708,7 @@ void TraceView::drawAminoAcid(QPainter *painter) const
     const int n = std::min({locations.size(), shifts.size() - 1, bases.size()});
     const int frame = static_cast<int>(mFrameShift);
 
-    const int firstVisible = static_cast<int>(
-        std::lower_bound(locations.constBegin(), locations.constEnd(), mScrollX - kCodonMargin) -
-        locations.constBegin());
+    const int firstVisible = firstLocationFrom(mScrollX - kCodonMargin);
     int c = frame;
     if (firstVisible > frame)
         c = frame + (firstVisible - frame + 2) / 3 * 3;
@@ -692,7 +716,7 @@ void TraceView::drawAminoAcid(QPainter *painter) const
     QVector<int> codons;
     for (; c < n - 3; c += 3) {
         if (!inView(locations[c], kCodonMargin)) {
-            if (locations[c] > mScrollX)
+            if (locations[c] > mScrollX && mLocationsAscend)
                 break;
             continue;
         }
@@ -785,13 +809,11 @@ void TraceView::drawConfident(QPainter *painter) const
     };
     QVector<Step> steps;
     qreal px = 0;
-    const int first = static_cast<int>(
-        std::lower_bound(locations.constBegin(), locations.constEnd(), mScrollX - kQualityMargin) -
-        locations.constBegin());
+    const int first = firstLocationFrom(mScrollX - kQualityMargin);
     for (int i = first; i < n; ++i) {
         const int loc = locations[i];
         if (!inView(loc, kQualityMargin)) {
-            if (loc > mScrollX)
+            if (loc > mScrollX && mLocationsAscend)
                 break;
             continue;
         }
@@ -915,6 +937,7 @@ Trace *TraceView::cutTrace(int pos, int length)
     if (!isValid())
         return nullptr;
     Trace *piece = mTrace->cut(pos, length);
+    traceChanged();
     clearSelection();
     viewport()->update();
     updateScrollbar();
@@ -926,6 +949,7 @@ void TraceView::pasteTrace(Trace *trace)
     if (!trace || !isValid())
         return;
     mTrace->paste(trace);
+    traceChanged();
     setSelection(trace->insertIndex(), trace->baseCount());
     viewport()->update();
     updateScrollbar();
@@ -936,6 +960,7 @@ void TraceView::revert()
     if (!isValid())
         return;
     mTrace->revert();
+    traceChanged();
     viewport()->update();
 }
 

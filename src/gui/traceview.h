@@ -194,8 +194,14 @@ protected:
 
 private:
     void setSearchOption(SearchPattern::Option option, bool on);
-    /// Index of the first base whose boundary (shiftBaseLocations) is at or right of sample.
+    /// Index of the first base whose boundary (shiftBaseLocations) is at or right of sample;
+    /// 0 when the boundaries do not ascend, so that every base is visited.
     int firstBoundaryFrom(int sample) const;
+    /// The same over the base locations.
+    int firstLocationFrom(int sample) const;
+    /// Re-reads what the painting takes from the trace once per change of the trace rather
+    /// than once per frame: whether its tables ascend, and the bases that trimming keeps.
+    void traceChanged();
 
     QString mFilename;
     Trace *mTrace = nullptr;
@@ -214,6 +220,12 @@ private:
     QString mSearchExpression; // the last pattern searched for, for a change of the switches
     bool mTrimmedShown = false; // the window switches it on; the plain view draws as it always has
     bool mSelectionShown = true;
+
+    // Facts of the shown trace, renewed by traceChanged(). Real files can hold peaks out of
+    // order; then the layers visit every base, as their visibility tests allow.
+    bool mBoundariesAscend = true;
+    bool mLocationsAscend = true;
+    QualityTrimmer::Range mKeptRange;
 
     // Replaced traces that someone may still point to; see the class comment.
     Trace *mLastValidTrace = nullptr;

@@ -128,6 +128,26 @@ private slots:
         QCOMPARE(bar->pageStep(), static_cast<int>(visible));
     }
 
+    void peaksOutOfOrder()
+    {
+        // Real files can call a peak out of order (base 50 here sits at sample 5), which leaves
+        // the boundaries unsorted around it: 490, 250, 260, 520. Every cell in sight must still
+        // be found and drawn.
+        std::unique_ptr<Trace> model(makeTrace(cycle(100)));
+        QVector<int> locations = model->baseLocations();
+        locations[50] = 5;
+        mView->setTrace(new Trace(model->datas(), locations, model->baseScores(),
+                                  model->sequence(), {}));
+        mView->jumpTo(400);
+        // Column 110 shows sample 455, inside base 45 (boundaries 450 and 460).
+        QCOMPARE(mView->traceFromView(110), 455);
+        QCOMPARE(mView->locationFromView(110), 45);
+        const QImage image = mView->render();
+        for (int column : {20, 110, 190})
+            QVERIFY2(image.pixelColor(column, 2) != QColor(Qt::white),
+                     qPrintable(QStringLiteral("no cell at column %1").arg(column)));
+    }
+
     void scrollBarValueIsTheLeftSample()
     {
         mView->jumpTo(250);
