@@ -136,8 +136,8 @@ private slots:
         std::unique_ptr<Trace> model(makeTrace(cycle(100)));
         QVector<int> locations = model->baseLocations();
         locations[50] = 5;
-        mView->setTrace(new Trace(model->datas(), locations, model->baseScores(),
-                                  model->sequence(), {}));
+        mView->setTrace(
+            new Trace(model->datas(), locations, model->baseScores(), model->sequence(), {}));
         mView->jumpTo(400);
         // Column 110 shows sample 455, inside base 45 (boundaries 450 and 460).
         QCOMPARE(mView->traceFromView(110), 455);
