@@ -46,10 +46,10 @@ int main(int argc, char **argv)
     // Damaged or foreign files are logged; keep the timings' output clean.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     const QDir corpus(QString::fromLocal8Bit(qgetenv("VELUTRA_CORPUS_DIR")).isEmpty()
-                              ? QStringLiteral(VELUTRA_CORPUS_DIR)
-                              : QString::fromLocal8Bit(qgetenv("VELUTRA_CORPUS_DIR")));
+                          ? QStringLiteral(VELUTRA_CORPUS_DIR)
+                          : QString::fromLocal8Bit(qgetenv("VELUTRA_CORPUS_DIR")));
     const QStringList names =
-            corpus.entryList({QStringLiteral("*.ab1"), QStringLiteral("*.scf")}, QDir::Files);
+        corpus.entryList({QStringLiteral("*.ab1"), QStringLiteral("*.scf")}, QDir::Files);
     for (const QString &name : names) {
         const QString path = corpus.filePath(name);
         const int type = TraceFactory::filetype(path);
@@ -60,10 +60,10 @@ int main(int argc, char **argv)
             continue;
         const QByteArray bytes = file.readAll();
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_load/") + name), loadFile, path)
-                ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_parse/") + name), parseBytes,
                                      bytes, type)
-                ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond);
     }
     if (names.isEmpty())
         fprintf(stderr, "no trace files in %s (set VELUTRA_CORPUS_DIR)\n",
