@@ -89,7 +89,7 @@ public:
         std::optional<quint32> commentsOffset;
     };
 
-    /// The SCF file of the spec.
+    /// The SCF file that the header fields and layout describe.
     static QByteArray scf(const ScfSpec &spec);
     /// A small valid trace: 10 samples a channel, 3 bases "ACG", comments NAME and LANE.
     static ScfSpec scfTraceSpec(const QByteArray &version = "3.00");
