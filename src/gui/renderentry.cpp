@@ -55,7 +55,7 @@ bool renderPicture(const Trace &trace, const CommandLineInterpreter::PictureRequ
 
 extern "C" Q_DECL_EXPORT int velutraRenderMain(int *argc, char **argv)
 {
-    // Whatever the session offers: a picture must come out the same with or without a display.
+    // Whatever the desktop offers: a picture must come out the same with or without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // VELUTRA_DEBUG keeps Qt's own handler, for whoever investigates a file.
     if (!qEnvironmentVariableIsSet("VELUTRA_DEBUG"))
