@@ -50,6 +50,8 @@ const QtGuiOption qtGuiOptions[] = {
     {"platformtheme", true}, {"widgetcount", false},
     {"nograb", false},       {"dograb", false},
     {"sync", false},         {"visual", true},
+    {"icon", true},          {"testability", false},
+    {"qdevel", false},       {"qdebug", false},
 };
 
 // How many arguments a Qt GUI option spans at arg: 0 when it is none, 1 for

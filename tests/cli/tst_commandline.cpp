@@ -202,8 +202,9 @@ void TestCommandLine::golden_data()
     QTest::newRow("file after --")
         << QStringList {"--fasta", "--", "good.ab1"} << 0 << fasta << QByteArray();
     QTest::newRow("Qt GUI options are ignored")
-        << QStringList {"-platform", "offscreen", "--fasta", "good.ab1", "-reverse"} << 0 << fasta
-        << QByteArray();
+        << QStringList {"-platform", "offscreen", "--fasta", "good.ab1",
+                        "-reverse",  "-icon",     "i.png",   "-testability"}
+        << 0 << fasta << QByteArray();
 
     QTest::newRow("fastq") << QStringList {"--fastq", "good.ab1"} << 0
                            << QByteArray("@sequence\nACG\n+\n678\n") << QByteArray();

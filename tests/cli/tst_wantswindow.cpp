@@ -36,7 +36,9 @@ void TestWantsWindow::wantsWindow_data()
         << QStringList {"-platform", "--fasta", "f"} << true;
     QTest::newRow("style=value") << QStringList {"-style=fusion", "f"} << true;
     QTest::newRow("options without value")
-        << QStringList {"-reverse", "--nograb", "-dograb", "-sync", "-widgetcount", "f"} << true;
+        << QStringList {"-reverse",     "--nograb", "-dograb", "-sync", "-widgetcount",
+                        "-testability", "-qdevel",  "-qdebug", "f"}
+        << true;
     QTest::newRow("valued options") << QStringList {"-display",
                                                     ":1",
                                                     "-geometry",
@@ -46,6 +48,8 @@ void TestWantsWindow::wantsWindow_data()
                                                     "-qwindowtitle",
                                                     "T",
                                                     "-qwindowicon",
+                                                    "i",
+                                                    "-icon",
                                                     "i",
                                                     "-session",
                                                     "s",
