@@ -325,6 +325,7 @@ void MainWindow::setFilename(const QString &filename)
     setWindowTitle(QFileInfo(filename).fileName());
     mScaleSlider->setValue(int(mView->xFactor() * 100.0f));
     mAmplitudeSlider->setValue(int(mView->yFactor() * 1000.0f));
+    // A name relative to today's working directory would open nothing from the menu tomorrow.
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(filename).absoluteFilePath()));
     emit fileChanged(true);
     // fileChanged enables every entry of "&Edit"; undo and redo follow the (empty) stack.

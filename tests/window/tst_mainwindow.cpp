@@ -99,50 +99,51 @@ private slots:
     {
         QTest::addColumn<QStringList>("path");
         QTest::addColumn<QKeySequence>("shortcut");
-        QTest::addColumn<bool>("hasIcon");
+        QTest::addColumn<uint>("glyph"); // code point of the icon font; 0: no icon
         QTest::addColumn<bool>("enabledAtStart");
         QTest::addColumn<bool>("enabledAfterLoad");
         QTest::addColumn<int>("checked"); // -1: not checkable
 
-        const auto row = [](const QStringList &path, const QKeySequence &shortcut, bool icon,
+        const auto row = [](const QStringList &path, const QKeySequence &shortcut, uint glyph,
                             bool atStart, bool afterLoad, int checked = -1) {
             QTest::newRow(qPrintable(path.join(QLatin1Char('/'))))
-                << path << shortcut << icon << atStart << afterLoad << checked;
+                << path << shortcut << glyph << atStart << afterLoad << checked;
         };
-        row({"&File", "&Open"}, QKeySequence::Open, true, true, true);
-        row({"&File", "Export As"}, {}, false, false, true);
+        row({"&File", "&Open"}, QKeySequence::Open, 0xf115, true, true);
+        row({"&File", "Export As"}, {}, 0, false, true);
         for (const char *format :
              {"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein", "FASTQ"})
-            row({"&File", "Export As", format}, {}, true, true, true);
-        row({"&File", "Close"}, {}, true, true, true);
+            row({"&File", "Export As", format}, {},
+                QString::fromLatin1(format).endsWith("Image") ? 0xf1c5 : 0xf0f6, true, true);
+        row({"&File", "Close"}, {}, 0xf00d, true, true);
         // Nothing to undo right after a load: the entries follow the empty stack.
-        row({"&Edit", "Undo"}, QKeySequence::Undo, true, false, false);
-        row({"&Edit", "Redo"}, QKeySequence::Redo, true, false, false);
-        row({"&Edit", "Copy selection"}, QKeySequence::Copy, true, false, true);
-        row({"&Edit", "Select all"}, QKeySequence::SelectAll, false, false, true);
-        row({"&Edit", "Remove selection"}, QKeySequence::Delete, true, false, true);
-        row({"&Edit", "Revert Sequence"}, QKeySequence(Qt::CTRL | Qt::Key_I), true, false, true);
-        row({"&Edit", "Trim ends"}, {}, false, false, true);
-        row({"&Edit", "frame 1"}, QKeySequence(Qt::CTRL | Qt::Key_1), false, false, true, 1);
-        row({"&Edit", "frame 2"}, QKeySequence(Qt::CTRL | Qt::Key_2), false, false, true, 0);
-        row({"&Edit", "frame 3"}, QKeySequence(Qt::CTRL | Qt::Key_3), false, false, true, 0);
-        row({"&Edit", "Find Sequence ..."}, QKeySequence::Find, true, false, true);
+        row({"&Edit", "Undo"}, QKeySequence::Undo, 0xf0e2, false, false);
+        row({"&Edit", "Redo"}, QKeySequence::Redo, 0xf01e, false, false);
+        row({"&Edit", "Copy selection"}, QKeySequence::Copy, 0xf0c5, false, true);
+        row({"&Edit", "Select all"}, QKeySequence::SelectAll, 0, false, true);
+        row({"&Edit", "Remove selection"}, QKeySequence::Delete, 0xf0c4, false, true);
+        row({"&Edit", "Revert Sequence"}, QKeySequence(Qt::CTRL | Qt::Key_I), 0xf0ec, false, true);
+        row({"&Edit", "Trim ends"}, {}, 0, false, true);
+        row({"&Edit", "frame 1"}, QKeySequence(Qt::CTRL | Qt::Key_1), 0, false, true, 1);
+        row({"&Edit", "frame 2"}, QKeySequence(Qt::CTRL | Qt::Key_2), 0, false, true, 0);
+        row({"&Edit", "frame 3"}, QKeySequence(Qt::CTRL | Qt::Key_3), 0, false, true, 0);
+        row({"&Edit", "Find Sequence ..."}, QKeySequence::Find, 0xf002, false, true);
         // The whole "&View" menu waits for a trace.
-        row({"&View", "Show quality"}, {}, false, false, true, 1);
-        row({"&View", "Show aminoacid"}, {}, false, false, true, 1);
-        row({"&View", "Show trimmed ends"}, {}, false, false, true, 1);
-        row({"&View", "Sequence"}, {}, false, false, true, 0);
-        row({"&View", "Metadata"}, {}, false, false, true, 0);
-        row({"&View", "Window transparent"}, {}, false, false, true, 0);
+        row({"&View", "Show quality"}, {}, 0, false, true, 1);
+        row({"&View", "Show aminoacid"}, {}, 0, false, true, 1);
+        row({"&View", "Show trimmed ends"}, {}, 0, false, true, 1);
+        row({"&View", "Sequence"}, {}, 0, false, true, 0);
+        row({"&View", "Metadata"}, {}, 0, false, true, 0);
+        row({"&View", "Window transparent"}, {}, 0, false, true, 0);
         for (const char *entry :
              {"Check update", "Send issue", "Join fennwick", "Donate", "&About", "About Qt"})
-            row({"&Help", entry}, {}, false, true, true);
+            row({"&Help", entry}, {}, 0, true, true);
     }
     void entries()
     {
         QFETCH(QStringList, path);
         QFETCH(QKeySequence, shortcut);
-        QFETCH(bool, hasIcon);
+        QFETCH(uint, glyph);
         QFETCH(bool, enabledAtStart);
         QFETCH(bool, enabledAfterLoad);
         QFETCH(int, checked);
@@ -153,7 +154,13 @@ private slots:
         QAction *action = findAction(window.menuBar(), path);
         QVERIFY(action);
         QCOMPARE(action->shortcut(), shortcut);
-        QCOMPARE(!action->icon().isNull(), hasIcon);
+        QCOMPARE(action->icon().isNull(), glyph == 0);
+        // The icon is the font's glyph: drawn alike, pixel for pixel, at a menu's size.
+        if (glyph != 0) {
+            const QSize size(16, 16);
+            QCOMPARE(action->icon().pixmap(size).toImage(),
+                     GlyphIcons::icon(QChar(glyph)).pixmap(size).toImage());
+        }
         QCOMPARE(action->isCheckable(), checked >= 0);
         if (checked >= 0)
             QCOMPARE(action->isChecked(), checked == 1);
