@@ -16,6 +16,7 @@
 class Trace
 {
 public:
+    /// Stores the five values and computes the base boundaries; insertPos and insertIndex are 0.
     Trace(QHash<QChar, QVector<int>> datas, const QVector<int> &baseLocations,
           const QVector<int> &baseScores, const Sequence &sequence,
           const QHash<QString, QVariant> &metadatas);
@@ -46,8 +47,11 @@ public:
     QList<QChar> basesAvaible() const;
     /// Samples of the first channel of basesAvaible(); 0 without channels.
     int length() const;
+    /// Whether the trace can be shown: a non-empty channel A and one location per base.
     bool isValid() const;
+    /// Rebuilds the base boundaries (samples); without bases the table is left as it was.
     void computeShiftBaseLocations();
+    /// Writes the sample count of channel A, the base count and the bases to the debug log.
     void debug() const;
 
     /// Removes bases pos..pos+length-1 and the samples under them; the caller owns the piece.
@@ -55,9 +59,11 @@ public:
     Trace *cut(int pos, int length);
     /// Puts a piece from cut() back where it was taken; a piece that does not fit changes nothing.
     void paste(Trace *piece);
-    /// Reverse complement of the whole trace.
+    /// Reverse complement of the whole trace; an invalid trace is left alone.
     void revert();
+    /// cut(0, count): the first count bases; null as cut().
     Trace *trimLeft(int count);
+    /// The last count bases; null as cut(), also for a negative count.
     Trace *trimRight(int count);
 
 private:

@@ -14,6 +14,8 @@ public:
 
     /// The type of the data on a device; leaves it open after the magic for a known type.
     static int filetype(QIODevice *device);
+    /// The type of the named file (UnsupportedFile when it cannot be opened); the file is closed
+    /// again.
     static int filetype(const QString &filename);
     /// A new trace owned by the caller, or null for a file of no known type.
     static Trace *createTrace(const QString &filename);
