@@ -310,6 +310,13 @@ private slots:
             // Opening one of them again changes nothing, not even the order.
             window.setFilename(copyOfTrace(QStringLiteral("run4.ab1")));
             QCOMPARE(storedRecents(), opened.mid(0, 10));
+            // A name relative to the working directory is the same file, kept by its full path.
+            const QString cwd = QDir::currentPath();
+            QDir::setCurrent(mFiles.path());
+            window.setFilename(QStringLiteral("run5.ab1"));
+            QDir::setCurrent(cwd);
+            QCOMPARE(window.windowTitle(), QStringLiteral("run5.ab1"));
+            QCOMPARE(storedRecents(), opened.mid(0, 10));
         }
 
         // The submenu is built at start, newest first, and its entries load the file.
