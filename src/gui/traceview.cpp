@@ -67,12 +67,30 @@ QFont pixelFont(int pixels, int weight = QFont::Normal)
     return font;
 }
 
-// Where drawText(rect, Qt::AlignCenter, ...) puts the top left corner of a one-line text.
-QPointF centredIn(const QRect &rect, const QStaticText &text)
+// A one-line text of a band, laid out once. drawText centres a text on its advance, which is
+// about a pixel narrower than QStaticText::size(): centred on the latter, every letter would
+// stand half a pixel left of its place.
+struct CellText
 {
-    const QSizeF size = text.size();
-    return QPointF(rect.x() + (rect.width() - size.width()) / 2,
-                   rect.y() + (rect.height() - size.height()) / 2);
+    QStaticText text;
+    qreal advance = 0;
+};
+
+CellText layOut(const QString &string, const QFont &font)
+{
+    CellText laidOut;
+    laidOut.text.setText(string);
+    laidOut.text.setTextFormat(Qt::PlainText);
+    laidOut.text.prepare(QTransform(), font);
+    laidOut.advance = QFontMetricsF(font).horizontalAdvance(string);
+    return laidOut;
+}
+
+// Where drawText(rect, Qt::AlignCenter, ...) puts the top left corner of a one-line text.
+QPointF centredIn(const QRect &rect, const CellText &text)
+{
+    return QPointF(rect.x() + (rect.width() - text.advance) / 2,
+                   rect.y() + (rect.height() - text.text.size().height()) / 2);
 }
 
 // Level of detail of the texts in the two bands. Where a base cell is narrower than a third of
@@ -200,13 +218,13 @@ void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<
 
 // Draws the text of cells[k] centred in it; the part that reaches into the next cell is cut
 // off there, as the next cell's fill would cover it (see drawBandGrid).
-void drawCellText(QPainter *painter, const QVector<QRect> &cells, int k, const QStaticText &text)
+void drawCellText(QPainter *painter, const QVector<QRect> &cells, int k, const CellText &text)
 {
     const QRect &cell = cells[k];
     const QPointF at = centredIn(cell, text);
     const int next = k + 1 < cells.size() ? cells[k + 1].left() : INT_MAX;
-    if (at.x() + text.size().width() <= next) {
-        painter->drawStaticText(at, text);
+    if (at.x() + text.text.size().width() <= next) {
+        painter->drawStaticText(at, text.text);
         return;
     }
     painter->save();
@@ -214,7 +232,7 @@ void drawCellText(QPainter *painter, const QVector<QRect> &cells, int k, const Q
     painter->setClipRect(QRect(QPoint(clipLeft, cell.top() - cell.height()),
                                QPoint(next - 1, cell.bottom() + cell.height())),
                          Qt::IntersectClip);
-    painter->drawStaticText(at, text);
+    painter->drawStaticText(at, text.text);
     painter->restore();
 }
 
@@ -562,16 +580,12 @@ void TraceView::drawBases(QPainter *painter) const
 
     // One laid-out text per distinct letter: laying out the same glyph again for every base
     // costs more than drawing it.
-    QHash<char, QStaticText> letters;
+    QHash<char, CellText> letters;
     for (int k = 0; k < cells.size(); ++k) {
         const char letter = sequence.at(bases[k]);
         auto text = letters.find(letter);
-        if (text == letters.end()) {
-            QStaticText laidOut(QString(QChar::fromLatin1(letter)));
-            laidOut.setTextFormat(Qt::PlainText);
-            laidOut.prepare(QTransform(), font);
-            text = letters.insert(letter, laidOut);
-        }
+        if (text == letters.end())
+            text = letters.insert(letter, layOut(QString(QChar::fromLatin1(letter)), font));
         painter->setPen(TraceColor::color(QChar::fromLatin1(letter)));
         drawCellText(painter, cells, k, *text);
     }
@@ -738,16 +752,14 @@ void TraceView::drawAminoAcid(QPainter *painter) const
     const QFont font = pixelFont(kSmallFontPixels, QFont::Bold);
     painter->setFont(font);
     painter->setPen(Qt::white);
-    QHash<QByteArray, QStaticText> labels;
+    QHash<QByteArray, CellText> labels;
     for (int k = 0; k < boxes.size(); ++k) {
         const QByteArray codon = bases.mid(codons[k], 3);
         auto label = labels.find(codon);
         if (label == labels.end()) {
-            QStaticText laidOut(
-                Sequence(codon).translate(Sequence::FrameOne).toString(Sequence::ThreeLetter));
-            laidOut.setTextFormat(Qt::PlainText);
-            laidOut.prepare(QTransform(), font);
-            label = labels.insert(codon, laidOut);
+            const QString name =
+                Sequence(codon).translate(Sequence::FrameOne).toString(Sequence::ThreeLetter);
+            label = labels.insert(codon, layOut(name, font));
         }
         drawCellText(painter, boxes, k, *label);
     }

@@ -107,6 +107,76 @@ private slots:
         }
     }
 
+    void bandTextsStandWhereDrawTextCentresThem_data()
+    {
+        QTest::addColumn<int>("first"); // first base of the cell or box
+        QTest::addColumn<int>("bases"); // 1 for a base cell, 3 for a codon box
+        QTest::newRow("letter A") << 4 << 1;
+        QTest::newRow("letter T") << 7 << 1;
+        QTest::newRow("codon box at base 0") << 0 << 3;
+        QTest::newRow("codon box at base 6") << 6 << 3;
+    }
+    void bandTextsStandWhereDrawTextCentresThem()
+    {
+        // The reference is the text drawn with drawText(cell, Qt::AlignCenter, ...) over the
+        // cell's fill; the texts of a view laid out ahead of time must land on the same pixels.
+        QFETCH(int, first);
+        QFETCH(int, bases);
+        const QByteArray sequence = "ATGGCACTTAAATGGCCC";
+        auto view = makeView(makeTrace(sequence));
+        QVERIFY(view);
+        const QImage image = view->render();
+        const bool codon = bases == 3;
+        const int x1 = view->traceToView(first * kSpacing);
+        const int x2 = view->traceToView((first + bases) * kSpacing);
+        const int top = codon ? 25 : 0;
+        const QRect cell(QPoint(x1, top), QPoint(x2, top + 24));
+
+        QImage reference(image.size(), image.format());
+        reference.fill(Qt::white);
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QFont font;
+        font.setPixelSize(codon ? 12 : 15);
+        font.setWeight(codon ? QFont::Bold : QFont::Normal);
+        painter.setFont(font);
+        QString text = QString(QChar::fromLatin1(sequence.at(first)));
+        if (codon) {
+            QLinearGradient gradient(0, 25, 0, 49);
+            gradient.setColorAt(0, QColor("#3FA2FC"));
+            gradient.setColorAt(1, QColor("#115FBE"));
+            painter.fillRect(cell, gradient);
+            painter.setPen(Qt::white);
+            text = Sequence(sequence.mid(first, 3))
+                       .translate(Sequence::FrameOne)
+                       .toString(Sequence::ThreeLetter);
+        } else {
+            painter.fillRect(cell, QColor(first % 2 == 0 ? "#F5F5F5" : "#EAEAEA"));
+            painter.setPen(TraceColor::color(text.at(0)));
+        }
+        painter.drawText(cell, Qt::AlignCenter, text);
+        painter.end();
+
+        // Inside the outline, clear of the grid columns on either side.
+        const QRect inside(QPoint(x1 + 1, top + 1), QPoint(x2 - 2, top + 23));
+        int ink = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor drawn = image.pixelColor(x, y);
+                const QColor expected = reference.pixelColor(x, y);
+                // The cell's left-most inner column holds no text, only the fill of the row.
+                if (distance(expected, reference.pixelColor(inside.left(), y)) > 40)
+                    ++ink;
+                QVERIFY2(distance(drawn, expected) <= 8,
+                         qPrintable(QStringLiteral("(%1, %2): %3 instead of %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(drawn.name(), expected.name())));
+            }
+        }
+        QVERIFY(ink > 0);
+    }
+
     void channelCurves_data()
     {
         QTest::addColumn<QChar>("letter");
