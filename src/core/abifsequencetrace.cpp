@@ -183,7 +183,9 @@ void AbifSequenceTrace::readDictionnaries()
     }
     for (qint64 i = 0; i < qMin(count, fitting); ++i) {
         const AbifDir dir = dirFromOffset(int(first + DirEntrySize * i));
-        mDirs.insert(QStringLiteral("%1.%2").arg(dir.name).arg(dir.number), dir);
+        // Not arg().arg(): a "%1" in a tag name would be filled in by the second arg(); and
+        // arg() is the dearest step of reading a large directory.
+        mDirs.insert(dir.name + QLatin1Char('.') + QString::number(dir.number), dir);
     }
 }
 

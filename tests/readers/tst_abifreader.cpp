@@ -21,6 +21,8 @@ private slots:
     void readsBasesLocationsAndScores();
     void metadataHoldsSingleValuesOnly();
     void laterDuplicateEntryWins();
+    void keysJoinNameAndNumber_data();
+    void keysJoinNameAndNumber();
     void checksMagicCaseInsensitively_data();
     void checksMagicCaseInsensitively();
 };
@@ -236,6 +238,34 @@ void TestAbifReader::laterDuplicateEntryWins()
     QCOMPARE(parsed.reader->metadatas().value("SMPL.1").toString(), QStringLiteral("second"));
     QCOMPARE(parsed.reader->datas().value(QLatin1Char('A')), QVector<int>({9, 8, 7}));
     QCOMPARE(parsed.reader->keys().count("SMPL.1"), 1);
+}
+
+void TestAbifReader::keysJoinNameAndNumber_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<qint32>("number");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("plain") << QByteArray("SMPL") << 1 << "SMPL.1";
+    QTest::newRow("short name") << QByteArray("AB") << 12 << "AB.12";
+    QTest::newRow("negative number") << QByteArray("USER") << -3 << "USER.-3";
+    QTest::newRow("largest number") << QByteArray("USER") << 2147483647 << "USER.2147483647";
+    // A name is text from the file, never a pattern to fill in.
+    QTest::newRow("name %1") << QByteArray("%1") << 5 << "%1.5";
+    QTest::newRow("name with %2") << QByteArray("AB%2") << 7 << "AB%2.7";
+}
+
+void TestAbifReader::keysJoinNameAndNumber()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(qint32, number);
+    QFETCH(QString, key);
+
+    ParsedBytes<AbifSequenceTrace> parsed(
+        TraceFixture::abif({TraceFixture::abifText(name, number, "some text")}));
+    QCOMPARE(parsed.reader->keys(), QStringList {key});
+    QCOMPARE(parsed.reader->data(key).toString(), QStringLiteral("some text"));
+    QCOMPARE(parsed.reader->metadatas().keys(), QStringList {key});
 }
 
 void TestAbifReader::checksMagicCaseInsensitively_data()
