@@ -32,8 +32,10 @@ public:
     {
         QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
         bytes.replace(0, qMin(bytes.size(), mMagic.size()), mMagic);
-        if (!mFile.resize(0) || !mFile.seek(0) || mFile.write(bytes) != bytes.size() ||
-            !mFile.flush())
+        // Overwrite, then cut to length: truncating to zero first makes ext4 write the file
+        // back to disk when the reader closes it, which cost more than the parse itself.
+        if (!mFile.seek(0) || mFile.write(bytes) != bytes.size() || !mFile.flush() ||
+            !mFile.resize(bytes.size()))
             std::abort();
 
         std::unique_ptr<Trace> trace(TraceFactory::createTrace(mFile.fileName()));
