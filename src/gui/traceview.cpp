@@ -456,6 +456,7 @@ void TraceView::scrollTo(int value, bool animate)
 {
     QScrollBar *bar = horizontalScrollBar();
     if (!animate) {
+        // A slide still running would carry the bar on to its old target right after this.
         mScrollAnimation->stop();
         bar->setValue(value);
         return;
