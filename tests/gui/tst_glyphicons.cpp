@@ -84,8 +84,8 @@ private slots:
         QTest::addColumn<int>("pixelSize");
         QTest::newRow("20 px gives 16") << 20 << 16;
         QTest::newRow("15 px gives 12") << 15 << 12;
-        QTest::newRow("an exact half goes up: 25 px gives 20") << 25 << 20;
-        QTest::newRow("32 px gives 26") << 32 << 26;
+        QTest::newRow("an exact product: 25 px gives 20") << 25 << 20;
+        QTest::newRow("25.6 rounds up: 32 px gives 26") << 32 << 26;
     }
     void pixelSizeIsFourFifthsOfTheHeight()
     {
