@@ -216,21 +216,24 @@ void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<
     fillRects(painter, grid, QBrush(line, Qt::SolidPattern));
 }
 
-// Draws the text of cells[k] centred in it; the part that reaches into the next cell is cut
-// off there, as the next cell's fill would cover it (see drawBandGrid).
+// Draws the text of cells[k] centred in it. A text wider than its cell is cut to the cell, as
+// drawText(cell, Qt::AlignCenter, ...) cuts it; the part of any other text that reaches into
+// the next cell is cut off there, as the next cell's fill would cover it (see drawBandGrid).
 void drawCellText(QPainter *painter, const QVector<QRect> &cells, int k, const CellText &text)
 {
     const QRect &cell = cells[k];
     const QPointF at = centredIn(cell, text);
     const int next = k + 1 < cells.size() ? cells[k + 1].left() : INT_MAX;
-    if (at.x() + text.text.size().width() <= next) {
+    const bool wider = text.advance > cell.width();
+    if (!wider && at.x() + text.text.size().width() <= next) {
         painter->drawStaticText(at, text.text);
         return;
     }
     painter->save();
-    const int clipLeft = static_cast<int>(std::floor(at.x())) - 1;
+    const int clipLeft = wider ? cell.left() : static_cast<int>(std::floor(at.x())) - 1;
+    const int clipRight = wider ? std::min(next - 1, cell.right()) : next - 1;
     painter->setClipRect(QRect(QPoint(clipLeft, cell.top() - cell.height()),
-                               QPoint(next - 1, cell.bottom() + cell.height())),
+                               QPoint(clipRight, cell.bottom() + cell.height())),
                          Qt::IntersectClip);
     painter->drawStaticText(at, text.text);
     painter->restore();

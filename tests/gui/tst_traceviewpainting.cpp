@@ -107,65 +107,84 @@ private slots:
         }
     }
 
-    void bandTextsStandWhereDrawTextCentresThem_data()
+    void bandTextsStandWhereDrawTextPutsThem_data()
     {
-        QTest::addColumn<int>("first"); // first base of the cell or box
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<int>("first"); // first base of the probed cell or box
         QTest::addColumn<int>("bases"); // 1 for a base cell, 3 for a codon box
-        QTest::newRow("letter A") << 4 << 1;
-        QTest::newRow("letter T") << 7 << 1;
-        QTest::newRow("codon box at base 0") << 0 << 3;
-        QTest::newRow("codon box at base 6") << 6 << 3;
+        // At 2.0 every text fits its cell; at 0.5 letters (cells of 5 pixels) and codon labels
+        // (boxes of 15) are wider than their cells.
+        QTest::newRow("2.0, letter A") << 2.0f << 4 << 1;
+        QTest::newRow("2.0, letter T") << 2.0f << 7 << 1;
+        QTest::newRow("2.0, codon box") << 2.0f << 6 << 3;
+        QTest::newRow("0.5, letter G") << 0.5f << 3 << 1;
+        QTest::newRow("0.5, letter C") << 0.5f << 5 << 1;
+        QTest::newRow("0.5, codon box") << 0.5f << 6 << 3;
     }
-    void bandTextsStandWhereDrawTextCentresThem()
+    void bandTextsStandWhereDrawTextPutsThem()
     {
-        // The reference is the text drawn with drawText(cell, Qt::AlignCenter, ...) over the
-        // cell's fill; the texts of a view laid out ahead of time must land on the same pixels.
+        // The reference paints the band cell after cell, each as its fill and then its text
+        // with drawText(cell, Qt::AlignCenter, ...), which centres a text on its advance and
+        // cuts one wider than the cell to it. The view's texts, laid out ahead of time and
+        // drawn after all fills, must end up on the same pixels inside the probed cell.
+        QFETCH(float, scale);
         QFETCH(int, first);
         QFETCH(int, bases);
-        const QByteArray sequence = "ATGGCACTTAAATGGCCC";
+        const QByteArray sequence = "ATGGCACTTAAATGGCCCTGA";
         auto view = makeView(makeTrace(sequence));
         QVERIFY(view);
+        view->setScaleFactor(scale);
+        view->jumpTo(0);
         const QImage image = view->render();
         const bool codon = bases == 3;
-        const int x1 = view->traceToView(first * kSpacing);
-        const int x2 = view->traceToView((first + bases) * kSpacing);
         const int top = codon ? 25 : 0;
-        const QRect cell(QPoint(x1, top), QPoint(x2, top + 24));
+        const auto cellOf = [&](int base) {
+            return QRect(QPoint(view->traceToView(base * kSpacing), top),
+                         QPoint(view->traceToView((base + bases) * kSpacing), top + 24));
+        };
 
         QImage reference(image.size(), image.format());
         reference.fill(Qt::white);
+        QImage fills = reference; // the fills alone, to tell where text is
+        QPainter fillPainter(&fills);
         QPainter painter(&reference);
         painter.setRenderHint(QPainter::Antialiasing);
         QFont font;
         font.setPixelSize(codon ? 12 : 15);
         font.setWeight(codon ? QFont::Bold : QFont::Normal);
         painter.setFont(font);
-        QString text = QString(QChar::fromLatin1(sequence.at(first)));
-        if (codon) {
-            QLinearGradient gradient(0, 25, 0, 49);
-            gradient.setColorAt(0, QColor("#3FA2FC"));
-            gradient.setColorAt(1, QColor("#115FBE"));
-            painter.fillRect(cell, gradient);
-            painter.setPen(Qt::white);
-            text = Sequence(sequence.mid(first, 3))
-                       .translate(Sequence::FrameOne)
-                       .toString(Sequence::ThreeLetter);
-        } else {
-            painter.fillRect(cell, QColor(first % 2 == 0 ? "#F5F5F5" : "#EAEAEA"));
-            painter.setPen(TraceColor::color(text.at(0)));
+        QLinearGradient gradient(0, 25, 0, 49);
+        gradient.setColorAt(0, QColor("#3FA2FC"));
+        gradient.setColorAt(1, QColor("#115FBE"));
+        for (int base = first - 2 * bases; base <= first + 2 * bases; base += bases) {
+            const QRect cell = cellOf(base);
+            QString text = QString(QChar::fromLatin1(sequence.at(base)));
+            const QBrush fill =
+                codon ? QBrush(gradient) : QBrush(QColor(base % 2 == 0 ? "#F5F5F5" : "#EAEAEA"));
+            painter.fillRect(cell, fill);
+            fillPainter.fillRect(cell, fill);
+            if (codon) {
+                painter.setPen(Qt::white);
+                text = Sequence(sequence.mid(base, 3))
+                           .translate(Sequence::FrameOne)
+                           .toString(Sequence::ThreeLetter);
+            } else {
+                painter.setPen(TraceColor::color(text.at(0)));
+            }
+            painter.drawText(cell, Qt::AlignCenter, text);
         }
-        painter.drawText(cell, Qt::AlignCenter, text);
         painter.end();
+        fillPainter.end();
 
         // Inside the outline, clear of the grid columns on either side.
-        const QRect inside(QPoint(x1 + 1, top + 1), QPoint(x2 - 2, top + 23));
+        const QRect cell = cellOf(first);
+        const QRect inside(QPoint(cell.left() + 1, top + 1), QPoint(cell.right() - 2, top + 23));
         int ink = 0;
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
             for (int x = inside.left(); x <= inside.right(); ++x) {
                 const QColor drawn = image.pixelColor(x, y);
                 const QColor expected = reference.pixelColor(x, y);
-                // The cell's left-most inner column holds no text, only the fill of the row.
-                if (distance(expected, reference.pixelColor(inside.left(), y)) > 40)
+                if (distance(expected, fills.pixelColor(x, y)) > 40)
                     ++ink;
                 QVERIFY2(distance(drawn, expected) <= 8,
                          qPrintable(QStringLiteral("(%1, %2): %3 instead of %4")
@@ -176,7 +195,6 @@ private slots:
         }
         QVERIFY(ink > 0);
     }
-
     void channelCurves_data()
     {
         QTest::addColumn<QChar>("letter");
