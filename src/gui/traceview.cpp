@@ -94,12 +94,12 @@ QPointF centredIn(const QRect &rect, const CellText &text)
 }
 
 // Level of detail of the texts in the two bands. Where a base cell is narrower than a third of
-// a letter, the letters of neighbouring bases pile up three deep or more into a smear from
-// which no base can be told; the codon labels (three letters over three cells) likewise. Such
-// texts are left out: below that density they cost more than all the curves together and show
-// nothing. The mean cell of the whole trace decides, not the visible part, so texts do not come
-// and go while scrolling; traces of 10 to 20 samples a base keep every text down to a scale of
-// about 0.25, so the usual stops (2.0, 0.5) draw exactly what they drew before.
+// a letter, each letter is cut to a sliver of itself in its cell, from which no base can be
+// told; the codon labels (three letters over three cells) likewise. Such texts are left out:
+// below that density they cost more than all the curves together and show nothing. The mean
+// cell of the whole trace decides, not the visible part, so texts do not come and go while
+// scrolling; traces of 10 to 20 samples a base keep every text down to a scale of about 0.25,
+// so the usual stops (2.0, 0.5) draw exactly what they drew before.
 constexpr qreal kLegibleCellShare = 1.0 / 3.0;
 
 // Mean width in pixels of a base cell over the whole trace; 0 for a trace without cells.

@@ -444,8 +444,8 @@ private slots:
         QTest::addColumn<bool>("texts");
         // 10 samples a base: cells of 20, 5 and 1 pixels against letters of about 9.
         QTest::newRow("2.0, letters fit their cells") << 2.0f << true;
-        QTest::newRow("0.5, neighbours overlap but can be read") << 0.5f << true;
-        QTest::newRow("0.1, a smear: left out") << 0.1f << false;
+        QTest::newRow("0.5, letters cut to their cells but can be read") << 0.5f << true;
+        QTest::newRow("0.1, slivers: left out") << 0.1f << false;
     }
     void bandTextsFollowTheCellWidth()
     {
