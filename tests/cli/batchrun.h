@@ -1,6 +1,8 @@
 #ifndef VELUTRA_BATCHRUN_H
 #define VELUTRA_BATCHRUN_H
 
+#include "executablerun.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QJsonDocument>
@@ -11,34 +13,12 @@
 /// Runs the real executable in batch mode and the corpus files it is run on.
 namespace BatchRun {
 
-/// What one run of the executable gave: status -1 when it did not end in 30 s,
-/// -2 when it crashed.
-struct Result
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ExecutableRun::Result;
 
 /// Runs the executable with arguments, without a display.
 inline Result run(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VELUTRA_DEBUG"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VELUTRA_EXECUTABLE), arguments);
-    Result result;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return ExecutableRun::run(arguments);
 }
 
 /// The expected values of each corpus file that gives a valid trace, by file

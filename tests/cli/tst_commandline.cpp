@@ -1,3 +1,4 @@
+#include "executablerun.h"
 #include "tracefilewriter.h"
 
 #include <QDir>
@@ -21,12 +22,7 @@ private slots:
     void nothingIsWrittenToDisk();
 
 private:
-    struct Result
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Result = ExecutableRun::Result;
     Result run(const QStringList &arguments, const QString &stdoutFile = QString());
     void writeFile(const QString &name, const QByteArray &content);
 
@@ -136,30 +132,14 @@ void TestCommandLine::writeFile(const QString &name, const QByteArray &content)
     mFilesWritten << name;
 }
 
+// The batch mode must work where there is no display at all.
 TestCommandLine::Result TestCommandLine::run(const QStringList &arguments,
                                              const QString &stdoutFile)
 {
-    QProcess process;
-    // The batch mode must work where there is no display at all.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VELUTRA_DEBUG"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(mDir.path());
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
-    process.start(QStringLiteral(VELUTRA_EXECUTABLE), arguments);
-    Result result;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = "no end within 30 s";
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    ExecutableRun::Options options;
+    options.workingDirectory = mDir.path();
+    options.stdoutFile = stdoutFile;
+    return ExecutableRun::run(arguments, options);
 }
 
 void TestCommandLine::golden_data()

@@ -1,6 +1,7 @@
 // --png and --svg through the real executable, without a display: the picture equals the view's
 // own export at the same state, and every refusal is one line on standard error, exit status 1.
 
+#include "executablerun.h"
 #include "trace.h"
 #include "tracefactory.h"
 #include "tracefixture.h"
@@ -20,12 +21,7 @@ class TestPictureCommand : public QObject
     Q_OBJECT
 
 private:
-    struct Result
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Result = ExecutableRun::Result;
 
     QTemporaryDir mDir;
     QString mSmall; // three bases
@@ -35,24 +31,11 @@ private:
     // a display, which the picture must not care about.
     Result run(const QStringList &arguments) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "VELUTRA_DEBUG"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(mDir.path());
-        process.start(QStringLiteral(VELUTRA_EXECUTABLE), arguments);
-        Result result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        ExecutableRun::Options options;
+        options.workingDirectory = mDir.path();
+        options.environment = QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb")};
+        options.timeoutMs = 60000;
+        return ExecutableRun::run(arguments, options);
     }
 
     QStringList entries() const
