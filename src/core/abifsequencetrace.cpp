@@ -1,6 +1,7 @@
 #include "abifsequencetrace.h"
 
 #include "bytecursor.h"
+#include "logcategories.h"
 
 #include <QDate>
 #include <QDebug>
@@ -129,7 +130,7 @@ QByteArray AbifSequenceTrace::loadItem(const AbifDir &dir, bool *complete)
     if (mDecodeBudget < 0)
         return bytes;
     if (bytes.size() > mDecodeBudget) {
-        qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
+        qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
                  << "not decoded: the entries ask for more data than the file holds";
         mDamaged = true;
         if (complete)
@@ -163,7 +164,7 @@ void AbifSequenceTrace::readDictionnaries()
 
     if (mBuffer.size() < RootDirOffset + DirEntrySize) {
         // Without a whole root entry its count and offset mean nothing.
-        qDebug() << "ABIF root entry cut short: the file has" << mBuffer.size() << "bytes";
+        qCDebug(lcReaders) << "ABIF root entry cut short: the file has" << mBuffer.size() << "bytes";
         mDamaged = true;
         return;
     }
@@ -177,7 +178,7 @@ void AbifSequenceTrace::readDictionnaries()
     if (first >= 0 && first <= mBuffer.size())
         fitting = (mBuffer.size() - first) / DirEntrySize;
     if (fitting < count) {
-        qDebug() << "ABIF directory at offset" << first << "holds" << count
+        qCDebug(lcReaders) << "ABIF directory at offset" << first << "holds" << count
                  << "entries, the file only" << fitting;
         mDamaged = true;
     }
@@ -229,7 +230,7 @@ QByteArray AbifSequenceTrace::itemBytes(const AbifDir &dir, bool *complete) cons
     // Only the callers that ask about completeness log, so each entry is reported once.
     if (offset < 0 || offset > size) {
         if (complete) {
-            qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
+            qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
                      << "points past the end:" << offset;
             *complete = false;
         }
@@ -238,7 +239,7 @@ QByteArray AbifSequenceTrace::itemBytes(const AbifDir &dir, bool *complete) cons
     const qint64 wanted = dir.dataSize;
     const qint64 available = qMin(wanted, size - offset);
     if (available < wanted && complete) {
-        qDebug() << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
+        qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
                  << "is cut short:" << available << "of" << wanted << "bytes";
         *complete = false;
     }

@@ -1,6 +1,7 @@
 #include "scfsequencetrace.h"
 
 #include "bytecursor.h"
+#include "logcategories.h"
 
 #include <QDebug>
 #include <QIODevice>
@@ -112,7 +113,7 @@ void ScfSequenceTrace::readHeader()
     mPrivateOffset = cursor.readUInt32();
     cursor.skip(SpareHeaderBytes);
     if (mBuffer.size() < HeaderSize) {
-        qDebug() << "SCF header cut short:" << mBuffer.size() << "of" << HeaderSize << "bytes";
+        qCDebug(lcReaders) << "SCF header cut short:" << mBuffer.size() << "of" << HeaderSize << "bytes";
         mDamaged = true;
     }
     mVersion2Layout = isBelowVersion3(mVersion);
@@ -153,7 +154,7 @@ void ScfSequenceTrace::readBases()
     mBaseScores.clear();
     mSequence = Sequence();
     if (!fits(mBasesOffset, mBases, BaseRecordSize)) {
-        qDebug() << "SCF base records at offset" << mBasesOffset << "for" << mBases
+        qCDebug(lcReaders) << "SCF base records at offset" << mBasesOffset << "for" << mBases
                  << "bases run past the end of the file (" << mBuffer.size() << "bytes)";
         mDamaged = true;
         return;
@@ -204,7 +205,7 @@ template<typename T> void ScfSequenceTrace::readTraces()
 {
     mDatas.clear();
     if (!fits(mSamplesOffset, mSamples, ChannelCount * sizeof(T))) {
-        qDebug() << "SCF samples at offset" << mSamplesOffset << "for" << mSamples
+        qCDebug(lcReaders) << "SCF samples at offset" << mSamplesOffset << "for" << mSamples
                  << "points run past the end of the file (" << mBuffer.size() << "bytes)";
         mDamaged = true;
         return;

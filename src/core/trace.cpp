@@ -1,5 +1,7 @@
 #include "trace.h"
 
+#include "logcategories.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -146,9 +148,9 @@ void Trace::computeShiftBaseLocations()
 
 void Trace::debug() const
 {
-    qDebug() << "trace size :" << mDatas.value(QLatin1Char('A')).size();
-    qDebug() << "seq size" << baseCount();
-    qDebug() << "seq: " << mSequence.byteArray();
+    qCDebug(lcCore) << "trace size :" << mDatas.value(QLatin1Char('A')).size();
+    qCDebug(lcCore) << "seq size" << baseCount();
+    qCDebug(lcCore) << "seq: " << mSequence.byteArray();
 }
 
 Trace *Trace::cut(int pos, int length)

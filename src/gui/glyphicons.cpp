@@ -1,6 +1,7 @@
 #include "glyphicons.h"
 
 #include "glyphiconengine.h"
+#include "logcategories.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -20,16 +21,16 @@ GlyphIcons::GlyphIcons(QObject *parent)
 
 bool GlyphIcons::addFont(const QString &filename)
 {
-    qDebug() << "add font";
+    qCDebug(lcView) << "add font";
     const int id = QFontDatabase::addApplicationFont(filename);
     if (id == -1) {
-        qDebug() << "Cannot load font";
+        qCDebug(lcView) << "Cannot load font";
         return false;
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     // A font file without a family name cannot be asked for by name: nothing to record.
     if (families.isEmpty()) {
-        qDebug() << "Cannot load font";
+        qCDebug(lcView) << "Cannot load font";
         return false;
     }
     instance()->addFamily(families.first());

@@ -1,6 +1,7 @@
 #include "searchbar.h"
 
 #include "glyphicons.h"
+#include "logcategories.h"
 
 #include <QAction>
 #include <QDebug>
@@ -66,7 +67,7 @@ QString SearchBar::text() const
 
 void SearchBar::activate()
 {
-    qDebug() << "activate";
+    qCDebug(lcView) << "activate";
     setVisible(isHidden());
     // isHidden, not isVisible: the bar's own state, whether or not its window is shown yet.
     if (!isHidden())

@@ -1,6 +1,7 @@
 #include "traceview.h"
 
 #include "fastqwriter.h"
+#include "logcategories.h"
 #include "trace.h"
 #include "tracecolor.h"
 #include "tracefactory.h"
@@ -987,7 +988,7 @@ void TraceView::search(const QString &expression)
     mMatches.clear();
     mCurrentMatch = 0;
     mSearchExpression = expression;
-    qDebug() << "search" << expression;
+    qCDebug(lcView) << "search" << expression;
 
     const SearchPattern pattern(expression, mSearchOptions);
     if (pattern.isValid() && !expression.isEmpty() && isValid()) {
@@ -1055,10 +1056,10 @@ void TraceView::mousePressEvent(QMouseEvent *event)
         const int base = locationFromView(x);
         if (event->modifiers() & Qt::ShiftModifier) {
             const int anchor = mSelection.pos;
-            qDebug() << "shift-click from" << anchor << "length" << base - anchor + 1;
+            qCDebug(lcView) << "shift-click from" << anchor << "length" << base - anchor + 1;
             setSelection(anchor, base - anchor + 1);
         } else {
-            qDebug() << "click on base" << base;
+            qCDebug(lcView) << "click on base" << base;
             setSelection(base, 1);
         }
     }

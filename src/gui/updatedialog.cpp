@@ -1,5 +1,7 @@
 #include "updatedialog.h"
 
+#include "logcategories.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
@@ -157,8 +159,8 @@ void UpdateDialog::parse()
     }
     const QVersionNumber current =
         QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    qDebug() << "last version " << release;
-    qDebug() << "current version " << current;
+    qCDebug(lcWindow) << "last version " << release;
+    qCDebug(lcWindow) << "current version " << current;
 
     if (QVersionNumber::compare(release, current) <= 0) {
         mLabel->setText(tr("You already have the latest update"));
