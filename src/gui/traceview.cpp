@@ -413,6 +413,13 @@ bool TraceView::inView(int sample, int margin) const
         static_cast<float>(mScrollX) + visible + static_cast<float>(margin);
 }
 
+bool TraceView::spanInView(int from, int to, int margin) const
+{
+    const int left = std::min(from, to);
+    const int right = std::max(from, to);
+    return right >= mScrollX - margin && inView(std::max(left, mScrollX - margin), margin);
+}
+
 int TraceView::firstBoundaryFrom(int sample) const
 {
     if (!mBoundariesAscend)
@@ -568,8 +575,10 @@ void TraceView::drawBases(QPainter *painter) const
     QVector<QRect> cells;
     QVector<int> shades;
     QVector<int> bases;
-    for (int i = firstBoundaryFrom(mScrollX - kBaseMargin); i < n; ++i) {
-        if (!inView(shifts[i], kBaseMargin)) {
+    // A cell is drawn when any part of it is in view: the one whose left boundary lies before
+    // the first boundary in view reaches in from the left edge.
+    for (int i = std::max(0, firstBoundaryFrom(mScrollX - kBaseMargin) - 1); i < n; ++i) {
+        if (!spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
             if (shifts[i] > mScrollX && mBoundariesAscend)
                 break;
             continue;
@@ -727,15 +736,17 @@ void TraceView::drawAminoAcid(QPainter *painter) const
     const int n = std::min({locations.size(), shifts.size() - 1, bases.size()});
     const int frame = static_cast<int>(mFrameShift);
 
-    const int firstVisible = firstLocationFrom(mScrollX - kCodonMargin);
+    // As the base cells, a box is drawn when any part of it is in view: the first one is the
+    // one that ends at or after the first boundary in view.
+    const int firstEnd = firstBoundaryFrom(mScrollX - kCodonMargin) - 3;
     int c = frame;
-    if (firstVisible > frame)
-        c = frame + (firstVisible - frame + 2) / 3 * 3;
+    if (firstEnd > frame)
+        c = frame + (firstEnd - frame) / 3 * 3;
     QVector<QRect> boxes;
     QVector<int> codons;
     for (; c < n - 3; c += 3) {
-        if (!inView(locations[c], kCodonMargin)) {
-            if (locations[c] > mScrollX && mLocationsAscend)
+        if (!spanInView(shifts[c], shifts[c + 3], kCodonMargin)) {
+            if (shifts[c] > mScrollX && mBoundariesAscend)
                 break;
             continue;
         }

@@ -194,6 +194,9 @@ protected:
 
 private:
     void setSearchOption(SearchPattern::Option option, bool on);
+    /// Whether any sample between from and to (in either order) lies in the visible stretch
+    /// widened by margin samples on each side.
+    bool spanInView(int from, int to, int margin) const;
     /// Index of the first base whose boundary (shiftBaseLocations) is at or right of sample;
     /// 0 when the boundaries do not ascend, so that every base is visited.
     int firstBoundaryFrom(int sample) const;

@@ -411,6 +411,44 @@ private slots:
         QCOMPARE(countNear(view->render(), QRect(0, 26, 640, 22), bottom, 20), 0);
     }
 
+    void wideCellReachingInFromTheLeftIsDrawn_data()
+    {
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QColor>("colour");
+        // Base 2 sits at sample 25 and base 3 at 300: the cell of base 2 spans samples 20 to
+        // 162, the codon of bases 0 to 2 samples 0 to 162. Scrolled to 100, both start far
+        // left of the edge (past any margin) and cover columns 0 to 124.
+        QTest::newRow("base cell") << 100 << 3 << QColor("#F5F5F5");
+        QTest::newRow("codon box, near its top") << 100 << 26 << QColor("#3FA2FC");
+        QTest::newRow("base cell, its left edge just out of view") << 21 << 3 << QColor("#F5F5F5");
+    }
+    void wideCellReachingInFromTheLeftIsDrawn()
+    {
+        QFETCH(int, scroll);
+        QFETCH(int, row);
+        QFETCH(QColor, colour);
+        std::unique_ptr<Trace> model(makeTrace(cycle(60)));
+        QVector<int> locations = model->baseLocations();
+        for (int i = 3; i < locations.size(); ++i)
+            locations[i] = 300 + (i - 3) * kSpacing;
+        QHash<QChar, QVector<int>> datas;
+        for (const QChar &letter : model->basesAvaible())
+            datas.insert(letter, QVector<int>(300 + 60 * kSpacing, level(0)));
+        auto view =
+            makeView(new Trace(datas, locations, model->baseScores(), model->sequence(), {}));
+        QVERIFY(view);
+        view->jumpTo(scroll);
+        QCOMPARE(view->scrollValue(), scroll);
+        const QImage image = view->render();
+        for (int column : {1, 5, 60}) {
+            const QColor drawn = image.pixelColor(column, row);
+            // White is 10 away from the even shade: the tolerance must stay well under it.
+            QVERIFY2(distance(drawn, colour) <= 6,
+                     qPrintable(QStringLiteral("column %1: %2").arg(column).arg(drawn.name())));
+        }
+    }
+
     void lastCodonEndingAtTheLastBaseIsNotDrawn()
     {
         // Nine bases in frame 1: codons at 0 and 3; the one of bases 6 to 8 is left out.
