@@ -38,12 +38,14 @@ NucleotidAlphabet::NucleotidAlphabet()
     pair('t', 'a');
     pair('U', 'A');
     pair('u', 'a');
-    // Ambiguity codes keep their own letter rather than taking their IUPAC
-    // partner (R stays R, not Y); reverted traces have always been shown so.
-    for (const char code : {'B', 'D', 'H', 'K', 'M', 'N', 'R', 'S', 'V', 'W', 'Y'}) {
-        pair(static_cast<unsigned char>(code), static_cast<unsigned char>(code));
-        const auto lower = static_cast<unsigned char>(code - 'A' + 'a');
-        pair(lower, lower);
+    // Each ambiguity code takes the code of the complementary set of bases: R (A or G) pairs
+    // with Y (C or T), and the codes whose set is its own complement (S, W, N) keep their letter.
+    for (const auto &codes : {"RY", "YR", "KM", "MK", "BV", "VB", "DH", "HD", "SS", "WW", "NN"}) {
+        const auto code = static_cast<unsigned char>(codes[0]);
+        const auto other = static_cast<unsigned char>(codes[1]);
+        pair(code, other);
+        pair(static_cast<unsigned char>(code - 'A' + 'a'),
+             static_cast<unsigned char>(other - 'A' + 'a'));
     }
     pair('-', '-');
     pair('.', '.');

@@ -256,12 +256,14 @@ void Trace::revert()
     if (!isValid())
         return;
 
-    // Taken before the swap: channel A is known to be there and not empty,
-    // while its partner T might be missing.
-    const int samples = mDatas.value(QLatin1Char('A')).size();
-
     swapChannels(mDatas, QLatin1Char('A'), QLatin1Char('T'));
     swapChannels(mDatas, QLatin1Char('C'), QLatin1Char('G'));
+    // Taken after the swap: the peaks are placed back from the end of the signal that channel
+    // A now holds (the old T). When T was missing, A is gone and the old A, now under T, is
+    // the only length there is.
+    const auto a = mDatas.constFind(QLatin1Char('A'));
+    const int samples =
+        a != mDatas.constEnd() ? a.value().size() : mDatas.value(QLatin1Char('T')).size();
     for (auto it = mDatas.begin(); it != mDatas.end(); ++it)
         std::reverse(it.value().begin(), it.value().end());
 

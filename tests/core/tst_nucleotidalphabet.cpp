@@ -33,9 +33,11 @@ void TestNucleotidAlphabet::complementOfEveryByte()
         {'A', 'T'}, {'a', 't'}, {'C', 'G'}, {'c', 'g'}, {'G', 'C'}, {'g', 'c'},
         {'T', 'A'}, {'t', 'a'}, {'U', 'A'}, {'u', 'a'}, {'-', '-'}, {'.', '.'},
     };
-    for (const char code : QByteArray("BDHKMNRSVWY")) {
-        pairs[code] = code;
-        pairs[code - 'A' + 'a'] = char(code - 'A' + 'a');
+    // Each ambiguity code pairs with the code of the complementary bases.
+    for (const QByteArray codes :
+         {"RY", "YR", "KM", "MK", "BV", "VB", "DH", "HD", "SS", "WW", "NN"}) {
+        pairs[codes[0]] = codes[1];
+        pairs[codes[0] - 'A' + 'a'] = char(codes[1] - 'A' + 'a');
     }
     QCOMPARE(int(pairs.size()), 34);
     for (int code = 0; code < 256; ++code) {
@@ -53,7 +55,9 @@ void TestNucleotidAlphabet::complementOfQChar_data()
     QTest::addColumn<QChar>("out");
     QTest::newRow("A") << QChar('A') << QChar('T');
     QTest::newRow("u") << QChar('u') << QChar('a');
-    QTest::newRow("R stays") << QChar('R') << QChar('R');
+    QTest::newRow("R") << QChar('R') << QChar('Y');
+    QTest::newRow("b") << QChar('b') << QChar('v');
+    QTest::newRow("S stays") << QChar('S') << QChar('S');
     QTest::newRow("X") << QChar('X') << QChar('?');
     QTest::newRow("z") << QChar('z') << QChar('?');
     QTest::newRow("Latin-1 200") << QChar(200) << QChar('?');

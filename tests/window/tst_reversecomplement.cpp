@@ -1,0 +1,109 @@
+// "Revert Sequence" on files written for the purpose: which letter each code becomes, and where
+// each base stands on the reversed signal.
+
+#include "mainwindow.h"
+#include "sequencepanelwidget.h"
+#include "tracefixture.h"
+#include "traceview.h"
+#include "windowtestsupport.h"
+
+#include <QTest>
+
+using namespace WindowTest;
+using Fixture = TraceFixture;
+
+class TestReverseComplement : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir mConfig;
+    QTemporaryDir mFiles;
+
+    // An ABIF file of the given bases, one every 4 samples from sample 2, over channels of
+    // samples samples each; channel T (DATA.11 in the order GATC) may have fewer.
+    QString writeTrace(const QString &name, const QByteArray &bases, int samples,
+                       int samplesOfT = -1)
+    {
+        QVector<int> locations;
+        for (int i = 0; i < bases.size(); ++i)
+            locations << 2 + 4 * i;
+        QVector<int> ramp(samples);
+        std::iota(ramp.begin(), ramp.end(), 0);
+        const QVector<int> t = samplesOfT < 0 ? ramp : ramp.mid(0, samplesOfT);
+        QList<Fixture::AbifEntry> entries;
+        entries << Fixture::abifText("FWO_", 1, "GATC") << Fixture::abifShorts("DATA", 9, ramp)
+                << Fixture::abifShorts("DATA", 10, ramp) << Fixture::abifShorts("DATA", 11, t)
+                << Fixture::abifShorts("DATA", 12, ramp) << Fixture::abifText("PBAS", 1, bases)
+                << Fixture::abifShorts("PLOC", 1, locations)
+                << Fixture::abifRaw("PCON", 1, 2, 1, QByteArray(bases.size(), '\x28'));
+        const QString path = mFiles.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Fixture::abif(entries)) < 0)
+            return QString();
+        return path;
+    }
+
+    static void revert(MainWindow &window)
+    {
+        QAction *action = findAction(window.menuBar(), {"&Edit", "Revert Sequence"});
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mConfig.isValid());
+        QVERIFY(mFiles.isValid());
+        setUp(mConfig);
+    }
+
+    void ambiguityCodes_data()
+    {
+        QTest::addColumn<QByteArray>("bases");
+        QTest::addColumn<QString>("reverted");
+        QTest::newRow("plain bases") << QByteArray("AACGG") << "CCGTT";
+        QTest::newRow("two-base codes") << QByteArray("RYKMSW") << "WSKMRY";
+        QTest::newRow("three-base codes and N") << QByteArray("BVDHN") << "NDHBV";
+        QTest::newRow("lower case") << QByteArray("rykmbvdhswn") << "nwsdhbvkmry";
+        QTest::newRow("gaps") << QByteArray("A-C.G") << "C.G-T";
+    }
+    void ambiguityCodes()
+    {
+        QFETCH(QByteArray, bases);
+        QFETCH(QString, reverted);
+        const QString file = writeTrace(QStringLiteral("codes.ab1"), bases, 4 * bases.size() + 4);
+        QVERIFY(!file.isEmpty());
+        MainWindow window;
+        window.setFilename(file);
+        QVERIFY(window.view()->isValid());
+
+        revert(window);
+        QCOMPARE(window.view()->trace()->sequence().toString(Sequence::OneLetter), reverted);
+        QCOMPARE(window.panel()->text(), reverted);
+        // And back: every code of the table is its partner's partner.
+        revert(window);
+        QCOMPARE(window.view()->trace()->sequence().byteArray(), bases);
+    }
+
+    void locationsFollowTheSwappedChannels()
+    {
+        // A of 14 samples, T of 10: after the swap channel A holds the old T, and the peaks
+        // are placed back from its last sample, where the bases' signal now ends.
+        const QString file = writeTrace(QStringLiteral("uneven.ab1"), "AC", 14, 10);
+        QVERIFY(!file.isEmpty());
+        MainWindow window;
+        window.setFilename(file);
+        QCOMPARE(window.view()->trace()->baseLocations(), (QVector<int> {2, 6}));
+        QCOMPARE(window.view()->trace()->data(QLatin1Char('T')).size(), 10);
+
+        revert(window);
+        const Trace *trace = window.view()->trace();
+        QCOMPARE(trace->data(QLatin1Char('A')).size(), 10);
+        QCOMPARE(trace->baseLocations(), (QVector<int> {9 - 6, 9 - 2}));
+        QCOMPARE(trace->sequence().byteArray(), QByteArray("GT"));
+    }
+};
+
+QTEST_MAIN(TestReverseComplement)
+#include "tst_reversecomplement.moc"
