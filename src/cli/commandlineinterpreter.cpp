@@ -383,9 +383,15 @@ bool CommandLineInterpreter::readPictureRequest()
 std::unique_ptr<Trace> CommandLineInterpreter::loadOutputTrace() const
 {
     std::unique_ptr<Trace> trace = loadTrace(filename());
-    if (trace && mTrim)
-        return trimmed(std::move(trace), mTrimCutoff);
-    return trace;
+    if (!trace || !mTrim)
+        return trace;
+    // Printed whole, but never silently: the user asked for a trimmed read.
+    if (!QualityTrimmer::hasQualities(trace->baseScores(), trace->baseCount())) {
+        std::fprintf(stderr, "%s: no quality values, printed untrimmed\n",
+                     filename().toLocal8Bit().constData());
+        return trace;
+    }
+    return trimmed(std::move(trace), mTrimCutoff);
 }
 
 bool CommandLineInterpreter::printFasta()

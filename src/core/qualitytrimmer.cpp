@@ -14,6 +14,9 @@ double errorProbability(int quality)
 QualityTrimmer::Range QualityTrimmer::keptRange(const QVector<int> &scores, int baseCount,
                                                 double cutoff)
 {
+    // Without quality values every base would score as q0 and the whole read would go.
+    if (!hasQualities(scores, baseCount))
+        return {0, qMax(baseCount, 0)};
     Range best;
     double bestScore = 0.0;
     double running = 0.0;
@@ -35,4 +38,14 @@ QualityTrimmer::Range QualityTrimmer::keptRange(const QVector<int> &scores, int 
         }
     }
     return best;
+}
+
+bool QualityTrimmer::hasQualities(const QVector<int> &scores, int baseCount)
+{
+    const int n = qMin(scores.size(), baseCount);
+    for (int i = 0; i < n; ++i) {
+        if (scores.at(i) > 0)
+            return true;
+    }
+    return false;
 }

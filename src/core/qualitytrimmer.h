@@ -25,9 +25,14 @@ public:
     /// The maximal-scoring segment of baseCount bases. Among segments of equal
     /// score the one that ends first wins, and the shortest of those: a base
     /// whose error probability equals the cutoff adds nothing and is left out
-    /// at either end of the segment.
+    /// at either end of the segment. A read without quality values (see
+    /// hasQualities()) is not trimmed: every base is kept.
     static Range keptRange(const QVector<int> &scores, int baseCount,
                            double cutoff = defaultCutoff);
+
+    /// Whether the scores tell anything about the first baseCount bases: false when there are
+    /// none or all of them are 0, as instruments write for reads they did not score.
+    static bool hasQualities(const QVector<int> &scores, int baseCount);
 };
 
 #endif

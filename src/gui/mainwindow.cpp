@@ -394,8 +394,12 @@ void MainWindow::trimEnds()
 {
     if (!mView->isValid())
         return;
-    const QualityTrimmer::Range kept = mView->keptRange();
     const int bases = mView->trace()->baseCount();
+    if (!QualityTrimmer::hasQualities(mView->trace()->baseScores(), bases)) {
+        statusBar()->showMessage(tr("This read has no quality values"));
+        return;
+    }
+    const QualityTrimmer::Range kept = mView->keptRange();
     // Cutting every base would leave a trace that cannot be shown, nor its cut undone.
     if (kept.length <= 0) {
         statusBar()->showMessage(tr("No base is good enough to keep: nothing was trimmed"));

@@ -108,6 +108,8 @@ void TestCommandLine::initTestCase()
     // Scores 0, 10, 40 x 4, 10, 0: the bases 2 to 5 are kept at the cutoff 0.05
     // (q10 costs 0.05 there), 1 to 6 at 0.2 (q10 gains 0.1, q0 costs 0.8).
     writeFile("trim.ab1", eightBasesAbif(QByteArray("\x00\x0a\x28\x28\x28\x28\x0a\x00", 8)));
+    // Scores of 0 throughout: a read without quality values.
+    writeFile("unscored.ab1", eightBasesAbif(QByteArray(8, '\0')));
     // Only the left end is cut: bases 2 to 7 are kept.
     writeFile("trimleft.ab1", eightBasesAbif(QByteArray("\x00\x00\x28\x28\x28\x28\x28\x28", 8)));
     // Scores 200, 94, 93, 92: Phred+33 stops at 93.
@@ -231,6 +233,14 @@ void TestCommandLine::golden_data()
     QTest::newRow("trim everything, tsv")
         << QStringList {"--trim-cutoff", "0.001", "--tsv", "good.ab1"} << 0
         << QByteArray("#A\tC\tG\tT\n") << QByteArray();
+    // Trimming by scores that say nothing would cut the whole read.
+    const QByteArray unscored = "unscored.ab1: no quality values, printed untrimmed\n";
+    QTest::newRow("trim without quality values, fasta")
+        << QStringList {"--trim", "--fasta", "unscored.ab1"} << 0
+        << QByteArray(">sequence\nACGTACGT\n") << unscored;
+    QTest::newRow("trim without quality values, tsv")
+        << QStringList {"--trim", "--tsv", "unscored.ab1"} << 0 << eightBasesTable(0, 17)
+        << unscored;
     QTest::newRow("trim leaves metadatas alone")
         << QStringList {"--trim", "--metadatas", "good.scf"} << 0 << scfMetadata << QByteArray();
     QTest::newRow("trim without output option")

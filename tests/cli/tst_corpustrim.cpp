@@ -34,9 +34,12 @@ Record fastqRecord(const QByteArray &out)
 }
 
 // The segment of highest score that ends first, and the shortest of those
-// (a base that adds exactly nothing is left out); start and length.
+// (a base that adds exactly nothing is left out); start and length. A read whose
+// qualities are all 0 has none to trim by and is kept whole.
 QPair<int, int> bestSegment(const QByteArray &quality, double cutoff)
 {
+    if (std::all_of(quality.cbegin(), quality.cend(), [](char q) { return q == 33; }))
+        return {0, int(quality.size())};
     QVector<double> prefix(1, 0.0);
     for (const char q : quality)
         prefix.append(prefix.last() + cutoff - qPow(10.0, -(q - 33) / 10.0));
@@ -89,6 +92,11 @@ void TestCorpusTrim::keptSegment()
     const BatchRun::Result trimmedRun = BatchRun::run(trim + QStringList {"--fastq", path});
     QCOMPARE(trimmedRun.status, 0);
     const Record trimmed = fastqRecord(trimmedRun.out);
+    const bool unscored =
+        std::all_of(full.quality.cbegin(), full.quality.cend(), [](char q) { return q == 33; });
+    QCOMPARE(trimmedRun.err,
+             unscored ? path.toLocal8Bit() + ": no quality values, printed untrimmed\n"
+                      : QByteArray());
 
     const QPair<int, int> kept = bestSegment(full.quality, cutoff.toDouble());
     QCOMPARE(trimmed.bases, full.bases.mid(kept.first, kept.second));

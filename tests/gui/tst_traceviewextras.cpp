@@ -70,7 +70,10 @@ private slots:
             << QVector<int> {0, 40, 40, 40, 40, 40, 40, 40, 40, 40} << QList<int> {0};
         QTest::newRow("all good") << QVector<int>(10, 40) << QList<int> {};
         QTest::newRow("nothing kept: all shaded")
-            << QVector<int>(10, 0) << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+            << QVector<int>(10, 5) << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        // A read without quality values is not trimmed, so nothing is shaded.
+        QTest::newRow("no quality values") << QVector<int>(10, 0) << QList<int> {};
+        QTest::newRow("no scores") << QVector<int>() << QList<int> {};
         // Bases without a score count as quality 0.
         QTest::newRow("missing scores")
             << QVector<int> {40, 40, 40, 40, 40, 40, 40} << QList<int> {7, 8, 9};

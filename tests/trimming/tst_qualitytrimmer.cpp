@@ -40,6 +40,11 @@ void TestQualityTrimmer::keptRange_data()
     // q13 is just below the cutoff: never kept on its own.
     QTest::newRow("just below cutoff") << QVector<int> {13, 13, 13} << 3 << 0 << 0;
     QTest::newRow("negative score") << QVector<int> {-5, 40} << 2 << 1 << 1;
+    // Without quality values (no score above 0) nothing is trimmed.
+    QTest::newRow("all scores 0") << QVector<int> {0, 0, 0} << 3 << 0 << 3;
+    QTest::newRow("no scores") << QVector<int> {} << 3 << 0 << 3;
+    // Only the scores of the bases count.
+    QTest::newRow("a score past the bases") << QVector<int> {0, 0, 40} << 2 << 0 << 2;
 }
 
 void TestQualityTrimmer::keptRange()

@@ -127,7 +127,11 @@ private slots:
         QTest::newRow("all good") << QVector<int>(11, 40) << "Both ends are good: nothing to trim";
         // Cutting every base would leave nothing to show and no cut to undo.
         QTest::newRow("nothing good")
-            << QVector<int>(11, 0) << "No base is good enough to keep: nothing was trimmed";
+            << QVector<int>(11, 5) << "No base is good enough to keep: nothing was trimmed";
+        // Scores of 0 throughout are what instruments write for a read they did not score.
+        QTest::newRow("no quality values")
+            << QVector<int>(11, 0) << "This read has no quality values";
+        QTest::newRow("no scores") << QVector<int>() << "This read has no quality values";
     }
     void nothingToCut()
     {
