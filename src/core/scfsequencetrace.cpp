@@ -8,14 +8,18 @@
 #include <QtEndian>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
 constexpr qint64 HeaderSize = 128;
 constexpr int SpareHeaderBytes = 18;
 // A base record holds a 4-byte peak index, four probability bytes, the letter and three spare
-// bytes, in both layouts (field by field in version 3, record by record before).
+// bytes, in both layouts (field by field in version 3, record by record before). The spare
+// bytes are never read, so a file may end before them.
 constexpr quint64 BaseRecordSize = 12;
+constexpr quint64 SpareBytesPerBase = 3;
+constexpr quint64 UsedBytesPerBase = BaseRecordSize - SpareBytesPerBase;
 constexpr int ChannelCount = 4;
 const std::array<QChar, ChannelCount> ChannelLetters = {QLatin1Char('A'), QLatin1Char('C'),
                                                         QLatin1Char('G'), QLatin1Char('T')};
@@ -113,7 +117,8 @@ void ScfSequenceTrace::readHeader()
     mPrivateOffset = cursor.readUInt32();
     cursor.skip(SpareHeaderBytes);
     if (mBuffer.size() < HeaderSize) {
-        qCDebug(lcReaders) << "SCF header cut short:" << mBuffer.size() << "of" << HeaderSize << "bytes";
+        qCDebug(lcReaders) << "SCF header cut short:" << mBuffer.size() << "of" << HeaderSize
+                           << "bytes";
         mDamaged = true;
     }
     mVersion2Layout = isBelowVersion3(mVersion);
@@ -122,29 +127,39 @@ void ScfSequenceTrace::readHeader()
 void ScfSequenceTrace::readMetadatas()
 {
     mMetadatas.clear();
-    // The size counts the block's terminating zero byte; a size of 0 means no comments.
+    // A size of 0 means no comments.
     if (mCommentsSize == 0 || mCommentsOffset >= quint64(mBuffer.size()))
         return;
-    const qint64 available = mBuffer.size() - qint64(mCommentsOffset);
-    const qint64 length = qMin(qint64(mCommentsSize) - 1, available);
-    // A copy: the values keep pieces of it after the file buffer is gone.
-    QByteArray block = mBuffer.mid(int(mCommentsOffset), int(length));
-    // The block is a C string: nothing after a zero byte belongs to it.
-    const int zero = block.indexOf('\0');
-    if (zero >= 0)
-        block.truncate(zero);
-
-    int start = 0;
-    while (start < block.size()) {
-        int end = block.indexOf('\n', start);
-        end = end < 0 ? block.size() : end + 1;
-        const QByteArray line = block.mid(start, end - start);
-        start = end;
-        const QList<QByteArray> parts = line.split('=');
-        if (parts.size() != 2)
-            continue;
-        mMetadatas.insert(QString::fromUtf8(parts.at(0)), QVariant(parts.at(1).simplified()));
+    const char *begin = mBuffer.constData();
+    const char *end = begin + mBuffer.size();
+    const char *start = begin + mCommentsOffset;
+    // Every line that starts within the size, less its terminating zero byte, is read whole:
+    // writers that leave the zero byte out of the size would otherwise lose the last
+    // character, and a line is never cut in the middle. The block is a C string, so reading
+    // stops at its zero byte, and at the end of the file, whatever the size says.
+    const qint64 limit = qint64(mCommentsSize) - 1;
+    const char *line = start;
+    while (line < end && line - start < limit) {
+        const qint64 left = end - line;
+        const char *newline = static_cast<const char *>(std::memchr(line, '\n', size_t(left)));
+        const char *lineEnd = newline ? newline + 1 : end;
+        const char *zero =
+            static_cast<const char *>(std::memchr(line, '\0', size_t(lineEnd - line)));
+        if (zero)
+            lineEnd = zero;
+        addComment(QByteArray(line, int(lineEnd - line)));
+        if (zero)
+            break;
+        line = lineEnd;
     }
+}
+
+void ScfSequenceTrace::addComment(const QByteArray &line)
+{
+    const QList<QByteArray> parts = line.split('=');
+    if (parts.size() != 2)
+        return;
+    mMetadatas.insert(QString::fromUtf8(parts.at(0)), QVariant(parts.at(1).simplified()));
 }
 
 void ScfSequenceTrace::readBases()
@@ -153,9 +168,14 @@ void ScfSequenceTrace::readBases()
     mProbabilities.clear();
     mBaseScores.clear();
     mSequence = Sequence();
-    if (!fits(mBasesOffset, mBases, BaseRecordSize)) {
+    // Version 3 keeps the spare bytes of all bases last; version 2 after each record, so only
+    // the last record's may be missing.
+    const quint64 needed = mVersion2Layout && mBases > 0
+        ? quint64(mBases) * BaseRecordSize - SpareBytesPerBase
+        : quint64(mBases) * UsedBytesPerBase;
+    if (!fits(mBasesOffset, needed, 1)) {
         qCDebug(lcReaders) << "SCF base records at offset" << mBasesOffset << "for" << mBases
-                 << "bases run past the end of the file (" << mBuffer.size() << "bytes)";
+                           << "bases run past the end of the file (" << mBuffer.size() << "bytes)";
         mDamaged = true;
         return;
     }
@@ -206,7 +226,7 @@ template<typename T> void ScfSequenceTrace::readTraces()
     mDatas.clear();
     if (!fits(mSamplesOffset, mSamples, ChannelCount * sizeof(T))) {
         qCDebug(lcReaders) << "SCF samples at offset" << mSamplesOffset << "for" << mSamples
-                 << "points run past the end of the file (" << mBuffer.size() << "bytes)";
+                           << "points run past the end of the file (" << mBuffer.size() << "bytes)";
         mDamaged = true;
         return;
     }

@@ -37,6 +37,8 @@ protected:
     template<typename T> void readTraces();
 
 private:
+    // One comment line: a key=value pair with a single = becomes a metadata item.
+    void addComment(const QByteArray &line);
     // Whether count records of recordSize bytes from offset lie inside the file.
     bool fits(quint64 offset, quint64 count, quint64 recordSize) const;
 

@@ -30,21 +30,24 @@ void TestScfDamaged::truncatedTraceIsInvalid_data()
 {
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<bool>("basesFirst");
-    QTest::newRow("3.00") << QByteArray("3.00") << false;
-    QTest::newRow("3.00, bases first") << QByteArray("3.00") << true;
-    QTest::newRow("2.00") << QByteArray("2.00") << false;
+    QTest::addColumn<int>("traceEnd"); // the shortest length that holds the trace
+
+    // Header 128 bytes, samples 4 x 10 x 2, base records 3 x 12 of which the last 3 x 3 (in
+    // version 2 the last 3) are spare bytes that nothing reads.
+    QTest::newRow("3.00") << QByteArray("3.00") << false << 128 + 80 + 27;
+    QTest::newRow("3.00, bases first") << QByteArray("3.00") << true << 128 + 36 + 80;
+    QTest::newRow("2.00") << QByteArray("2.00") << false << 128 + 80 + 33;
 }
 
 void TestScfDamaged::truncatedTraceIsInvalid()
 {
     QFETCH(QByteArray, version);
     QFETCH(bool, basesFirst);
+    QFETCH(int, traceEnd);
 
     Spec spec = TraceFixture::scfTraceSpec(version);
     spec.basesBeforeSamples = basesFirst;
     const QByteArray whole = TraceFixture::scf(spec);
-    // Header, samples (4 x 10 x 2 bytes) and base records (3 x 12 bytes), then the comments.
-    const int traceEnd = 128 + 80 + 36;
 
     ParsedBytes<ScfSequenceTrace> full(whole);
     QVERIFY(full.trace()->isValid());
@@ -122,6 +125,7 @@ void TestScfDamaged::commentsStopAtTheEndOfTheFile_data()
     QTest::newRow("size past the end") << 1000u << -1 << "LANE NAME";
     QTest::newRow("offset past the end") << 20u << 0x7fffffff << "";
     QTest::newRow("largest offset") << 20u << -2 << "";
+    // A line that starts within the size is read whole.
     QTest::newRow("size ends in the first line") << 8u << -1 << "NAME";
 }
 
@@ -144,7 +148,7 @@ void TestScfDamaged::commentsStopAtTheEndOfTheFile()
     // Comments are not the trace: it stays valid.
     QVERIFY(parsed.trace()->isValid());
     if (commentsSize == 8u)
-        QCOMPARE(parsed.reader->metadatas().value("NAME").toByteArray(), QByteArray("sa"));
+        QCOMPARE(parsed.reader->metadatas().value("NAME").toByteArray(), QByteArray("sample 12"));
 }
 
 QTEST_GUILESS_MAIN(TestScfDamaged)

@@ -16,6 +16,10 @@ private slots:
     void scoresAreTheCalledLetterProbability();
     void readsComments_data();
     void readsComments();
+    void commentLinesAreReadWhole_data();
+    void commentLinesAreReadWhole();
+    void basesEndingBeforeTheSpareBytesLoad_data();
+    void basesEndingBeforeTheSpareBytesLoad();
     void sampleSizeOtherThanOneOrTwoGivesNoChannels_data();
     void sampleSizeOtherThanOneOrTwoGivesNoChannels();
 };
@@ -118,6 +122,82 @@ void TestScfReader::readsComments()
         got << key + QLatin1Char('|') + meta.value(key).toString();
     }
     QCOMPARE(got.join(QLatin1Char(' ')), expected);
+}
+
+void TestScfReader::commentLinesAreReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("comments");
+    QTest::addColumn<int>("sizeChange"); // added to the size that counts the zero byte
+    QTest::addColumn<bool>("zeroByte"); // whether the file keeps the terminating zero byte
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray real("NAME=a\nDYEP=4.618539608568165e-41");
+    QTest::newRow("size counts the zero byte")
+        << real << 0 << true << "DYEP|4.618539608568165e-41 NAME|a";
+    QTest::newRow("size leaves the zero byte out")
+        << real << -1 << true << "DYEP|4.618539608568165e-41 NAME|a";
+    QTest::newRow("no zero byte, the file ends")
+        << real << -1 << false << "DYEP|4.618539608568165e-41 NAME|a";
+    QTest::newRow("size ends inside the last line")
+        << real << -10 << true << "DYEP|4.618539608568165e-41 NAME|a";
+    QTest::newRow("size ends before the last line")
+        << real << -int(sizeof "DYEP=4.618539608568165e-41") << true << "NAME|a";
+    QTest::newRow("zero byte inside the size ends the block")
+        << QByteArray("A=1\nB=2\0C=3\n", 13) << 0 << true << "A|1 B|2";
+}
+
+void TestScfReader::commentLinesAreReadWhole()
+{
+    QFETCH(QByteArray, comments);
+    QFETCH(int, sizeChange);
+    QFETCH(bool, zeroByte);
+    QFETCH(QString, expected);
+
+    Spec spec = TraceFixture::scfTraceSpec();
+    spec.comments = comments;
+    spec.commentsSize = quint32(comments.size() + 1 + sizeChange);
+    QByteArray bytes = TraceFixture::scf(spec);
+    // The comments are the last block, their zero byte the file's last byte.
+    if (!zeroByte)
+        bytes.chop(1);
+    ParsedBytes<ScfSequenceTrace> parsed(bytes);
+    const QHash<QString, QVariant> &meta = parsed.reader->metadatas();
+    QStringList keys = meta.keys();
+    keys.sort();
+    QStringList got;
+    for (const QString &key : keys)
+        got << key + QLatin1Char('|') + meta.value(key).toString();
+    QCOMPARE(got.join(QLatin1Char(' ')), expected);
+    QVERIFY(parsed.trace()->isValid());
+}
+
+void TestScfReader::basesEndingBeforeTheSpareBytesLoad_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<int>("spareBytes"); // the spare bytes the file ends after
+
+    QTest::newRow("3.00, none of the spare bytes") << QByteArray("3.00") << 0;
+    QTest::newRow("3.00, some of them") << QByteArray("3.00") << 4;
+    QTest::newRow("2.00, without the last record's") << QByteArray("2.00") << 6;
+}
+
+void TestScfReader::basesEndingBeforeTheSpareBytesLoad()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(int, spareBytes);
+
+    // Samples, then bases, then nothing: the file ends inside the spare bytes.
+    Spec spec = TraceFixture::scfTraceSpec(version);
+    spec.comments.clear();
+    QByteArray bytes = TraceFixture::scf(spec);
+    const int spareTotal = 3 * int(spec.bases.size());
+    bytes.chop(spareTotal - spareBytes);
+    ParsedBytes<ScfSequenceTrace> parsed(bytes);
+    QVERIFY(!parsed.reader->isDamaged());
+    QVERIFY(parsed.trace()->isValid());
+    QCOMPARE(parsed.reader->sequence().byteArray(), QByteArray("ACG"));
+    QCOMPARE(parsed.reader->baseScores(), QVector<int>({40, 50, 200}));
+    QCOMPARE(parsed.reader->baseLocations(), QVector<int>({1, 5, 8}));
 }
 
 void TestScfReader::sampleSizeOtherThanOneOrTwoGivesNoChannels_data()
