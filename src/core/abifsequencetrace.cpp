@@ -105,11 +105,18 @@ bool AbifSequenceTrace::loadData()
     readBaseLocations();
     readConfScores();
 
+    // The trace's own tags were charged first: from here on an entry past the budget costs
+    // only itself.
+    mBudgetCostsTrace = false;
     mMetadatas.clear();
     for (auto it = mDirs.cbegin(); it != mDirs.cend(); ++it) {
         // Deciding from type and size spares decoding the big lists (channels) just to drop them.
-        if (!isList(it.value()))
-            mMetadatas.insert(it.key(), fromDir(it.value()));
+        if (isList(it.value()))
+            continue;
+        bool decoded = true;
+        const QVariant value = fromDir(it.value(), &decoded);
+        if (decoded)
+            mMetadatas.insert(it.key(), value);
     }
     mDecodeBudget = -1;
 
@@ -124,17 +131,23 @@ bool AbifSequenceTrace::loadData()
     return true;
 }
 
-QByteArray AbifSequenceTrace::loadItem(const AbifDir &dir, bool *complete)
+QByteArray AbifSequenceTrace::loadItem(const AbifDir &dir, bool *complete, bool *withinBudget)
 {
+    if (withinBudget)
+        *withinBudget = true;
     QByteArray bytes = itemBytes(dir, complete);
     if (mDecodeBudget < 0)
         return bytes;
     if (bytes.size() > mDecodeBudget) {
         qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
-                 << "not decoded: the entries ask for more data than the file holds";
-        mDamaged = true;
-        if (complete)
-            *complete = false;
+                           << "not decoded: the entries ask for more data than the file holds";
+        if (withinBudget)
+            *withinBudget = false;
+        if (mBudgetCostsTrace) {
+            mDamaged = true;
+            if (complete)
+                *complete = false;
+        }
         return QByteArray();
     }
     mDecodeBudget -= bytes.size();
@@ -164,7 +177,8 @@ void AbifSequenceTrace::readDictionnaries()
 
     if (mBuffer.size() < RootDirOffset + DirEntrySize) {
         // Without a whole root entry its count and offset mean nothing.
-        qCDebug(lcReaders) << "ABIF root entry cut short: the file has" << mBuffer.size() << "bytes";
+        qCDebug(lcReaders) << "ABIF root entry cut short: the file has" << mBuffer.size()
+                           << "bytes";
         mDamaged = true;
         return;
     }
@@ -178,9 +192,10 @@ void AbifSequenceTrace::readDictionnaries()
     if (first >= 0 && first <= mBuffer.size())
         fitting = (mBuffer.size() - first) / DirEntrySize;
     if (fitting < count) {
+        // Only the entries that are there are read; the trace is whole when its own are.
         qCDebug(lcReaders) << "ABIF directory at offset" << first << "holds" << count
-                 << "entries, the file only" << fitting;
-        mDamaged = true;
+                           << "entries, the file only" << fitting;
+        mDirectoryCut = true;
     }
     for (qint64 i = 0; i < qMin(count, fitting); ++i) {
         const AbifDir dir = dirFromOffset(int(first + DirEntrySize * i));
@@ -230,8 +245,8 @@ QByteArray AbifSequenceTrace::itemBytes(const AbifDir &dir, bool *complete) cons
     // Only the callers that ask about completeness log, so each entry is reported once.
     if (offset < 0 || offset > size) {
         if (complete) {
-            qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
-                     << "points past the end:" << offset;
+            qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset"
+                               << dir.offset << "points past the end:" << offset;
             *complete = false;
         }
         return QByteArray();
@@ -240,7 +255,7 @@ QByteArray AbifSequenceTrace::itemBytes(const AbifDir &dir, bool *complete) cons
     const qint64 available = qMin(wanted, size - offset);
     if (available < wanted && complete) {
         qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
-                 << "is cut short:" << available << "of" << wanted << "bytes";
+                           << "is cut short:" << available << "of" << wanted << "bytes";
         *complete = false;
     }
     return QByteArray::fromRawData(mBuffer.constData() + offset, int(available));
@@ -265,18 +280,24 @@ QVariant AbifSequenceTrace::data(const QString &key)
     return fromDir(it.value());
 }
 
-QVariant AbifSequenceTrace::fromDir(const AbifDir &dir)
+QVariant AbifSequenceTrace::fromDir(const AbifDir &dir, bool *decoded)
 {
-    const QByteArray bytes = loadItem(dir);
+    const QByteArray bytes = loadItem(dir, nullptr, decoded);
     ByteCursor cursor(bytes);
     switch (dir.elementType) {
     case CharType:
     case WordType:
         return textFrom(bytes);
     case PStringType:
-        return textFrom(bytes.mid(1));
+        // Some writers store no length byte: a first byte that does not give the length is
+        // text like the rest.
+        if (!bytes.isEmpty() && uchar(bytes.at(0)) == bytes.size() - 1)
+            return textFrom(bytes.mid(1));
+        return textFrom(bytes);
     case CStringType:
-        return textFrom(bytes.left(bytes.size() - 1));
+        // The terminator, when there is one, ends the text like any zero byte; without it the
+        // last byte is text.
+        return textFrom(bytes);
     case ShortType:
     case LongType:
     case FloatType:
@@ -299,10 +320,21 @@ QVariant AbifSequenceTrace::reduce(QList<QVariant> &list)
     return list;
 }
 
+QMap<QString, AbifDir>::const_iterator AbifSequenceTrace::findTraceTag(const QString &key)
+{
+    const auto it = mDirs.constFind(key);
+    // In a directory that the file cuts short, a missing tag may be one of those cut off.
+    if (it == mDirs.constEnd() && mDirectoryCut) {
+        qCDebug(lcReaders) << "ABIF tag" << key << "missing from a directory cut short";
+        mDamaged = true;
+    }
+    return it;
+}
+
 QVector<int> AbifSequenceTrace::intList(const QString &key)
 {
     QVector<int> values;
-    const auto it = mDirs.constFind(key);
+    const auto it = findTraceTag(key);
     if (it == mDirs.constEnd())
         return values;
     const AbifDir &dir = it.value();
@@ -315,8 +347,6 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
         // The common case, decoded straight into the vector; the result equals converting the
         // decoded QVariant list element by element.
         const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
-        if (elements == 1)
-            return values; // a single value is not a list
         // Straight into the vector's memory: appending element by element costs more than
         // the whole rest of the parse.
         values.resize(int(elements));
@@ -347,8 +377,6 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
     if (!complete)
         mDamaged = true;
     const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
-    if (elements == 1)
-        return values;
     values.reserve(int(elements));
     ByteCursor cursor(bytes);
     while (!cursor.atEnd())
@@ -360,7 +388,7 @@ void AbifSequenceTrace::readTraces()
 {
     mDatas.clear();
     bool complete = true;
-    const auto order = mDirs.constFind(QStringLiteral("FWO_.1"));
+    const auto order = findTraceTag(QStringLiteral("FWO_.1"));
     if (order != mDirs.constEnd()) {
         itemBytes(order.value(), &complete);
         if (!complete)
@@ -375,7 +403,7 @@ void AbifSequenceTrace::readTraces()
 
 void AbifSequenceTrace::readBaseCalls()
 {
-    const auto it = mDirs.constFind(QStringLiteral("PBAS.1"));
+    const auto it = findTraceTag(QStringLiteral("PBAS.1"));
     if (it != mDirs.constEnd()) {
         bool complete = true;
         itemBytes(it.value(), &complete);
@@ -394,7 +422,7 @@ void AbifSequenceTrace::readBaseLocations()
 void AbifSequenceTrace::readConfScores()
 {
     mBaseScores.clear();
-    const auto it = mDirs.constFind(QStringLiteral("PCON.1"));
+    const auto it = findTraceTag(QStringLiteral("PCON.1"));
     if (it == mDirs.constEnd())
         return;
     bool complete = true;

@@ -43,8 +43,10 @@ public:
     QVariant data(const QString &key);
     /// The 28-byte directory entry at a file offset; fields past the end of the file read as 0.
     AbifDir dirFromOffset(int offset);
-    /// An entry decoded by its element type; invalid for a type that is not decoded.
-    QVariant fromDir(const AbifDir &dir);
+    /// An entry decoded by its element type; invalid for a type that is not decoded. While
+    /// loading, *decoded (when given) is false for an entry skipped because the file's entries
+    /// ask for more data than it holds.
+    QVariant fromDir(const AbifDir &dir, bool *decoded = nullptr);
     /// The only element of a one-element list, otherwise the whole list.
     QVariant reduce(QList<QVariant> &list);
     /// True when the directory or the data of a tag that the trace is built from ran past the
@@ -64,16 +66,23 @@ private:
     // before dataSize bytes.
     QByteArray itemBytes(const AbifDir &dir, bool *complete = nullptr) const;
     // itemBytes() charged to the decoding budget while loading; empty (and damaged) beyond it.
-    QByteArray loadItem(const AbifDir &dir, bool *complete = nullptr);
+    // An entry past the budget marks the reader damaged while the trace's own tags are read;
+    // later ones are only skipped (*withinBudget false).
+    QByteArray loadItem(const AbifDir &dir, bool *complete = nullptr, bool *withinBudget = nullptr);
     // Whether an entry decodes to a list, told from its type and size without decoding it.
     bool isList(const AbifDir &dir) const;
-    // The entry as a list of ints (channels, peak locations); marks the reader damaged when
-    // the file cuts the entry short.
+    // The entry of a tag that the trace is built from; a tag missing from a directory that
+    // the file cut short marks the reader damaged.
+    QMap<QString, AbifDir>::const_iterator findTraceTag(const QString &key);
+    // The entry as a list of ints (channels, peak locations), one element included; marks the
+    // reader damaged when the file cuts the entry short.
     QVector<int> intList(const QString &key);
 
     QByteArray mBuffer;
     bool mDamaged = false;
     qint64 mDecodeBudget = -1; // bytes left to decode while loading; -1: no limit
+    bool mDirectoryCut = false; // the root count asks for more entries than the file holds
+    bool mBudgetCostsTrace = true; // whether running out of budget damages the trace
 
     QHash<QChar, QVector<int>> mDatas;
     Sequence mSequence;

@@ -13,13 +13,14 @@ class TestAbifDamaged : public QObject
 
 private slots:
     void initTestCase();
-    void truncatedAtEveryLengthIsInvalid();
+    void truncatedTraceIsInvalid();
     void hostileRootEntry_data();
     void hostileRootEntry();
     void hostileTraceEntry_data();
     void hostileTraceEntry();
     void metadataEntryPastTheEndReadsWhatIsThere();
     void entriesSharingDataAreBounded();
+    void metadataPastTheBudgetIsSkipped();
 
 private:
     // The fixture trace with one entry changed by edit.
@@ -44,23 +45,31 @@ QByteArray TestAbifDamaged::withEntry(const QByteArray &name, qint32 number,
     return TraceFixture::abif(entries);
 }
 
-void TestAbifDamaged::truncatedAtEveryLengthIsInvalid()
+void TestAbifDamaged::truncatedTraceIsInvalid()
 {
     const QByteArray whole = TraceFixture::validAbif();
-    {
-        ParsedBytes<AbifSequenceTrace> parsed(whole);
-        QVERIFY(parsed.trace()->isValid());
-        QVERIFY(!parsed.reader->isDamaged());
-    }
+    ParsedBytes<AbifSequenceTrace> full(whole);
+    QVERIFY(full.trace()->isValid());
+    QVERIFY(!full.reader->isDamaged());
+    // The item data come first, then the directory, whose first eight entries are the
+    // trace's own (FWO_, DATA.9 to DATA.12, PBAS, PLOC, PCON); the metadata entries follow.
+    const int traceEnd = whole.size() - 28 * (TraceFixture::abifTraceEntries().size() - 8);
     for (int length = 0; length < whole.size(); ++length) {
         if (length < 4)
             QTest::ignoreMessage(QtCriticalMsg, "Not an ABIF FILE");
         ParsedBytes<AbifSequenceTrace> parsed(whole.left(length));
         std::unique_ptr<Trace> trace = parsed.trace();
-        if (trace->isValid())
-            QFAIL(qPrintable(QStringLiteral("valid trace from the first %1 of %2 bytes")
+        if (trace->isValid() != (length >= traceEnd))
+            QFAIL(qPrintable(QStringLiteral("first %1 of %2 bytes: valid %3")
                                  .arg(length)
-                                 .arg(whole.size())));
+                                 .arg(whole.size())
+                                 .arg(trace->isValid())));
+        if (trace->isValid()) {
+            // A cut in the metadata entries costs metadata only.
+            QCOMPARE(parsed.reader->datas(), full.reader->datas());
+            QCOMPARE(parsed.reader->baseScores(), full.reader->baseScores());
+            QCOMPARE(parsed.reader->sequence().byteArray(), full.reader->sequence().byteArray());
+        }
         if (length < 34)
             QCOMPARE(parsed.reader->keys(), QStringList());
     }
@@ -71,17 +80,20 @@ void TestAbifDamaged::hostileRootEntry_data()
     QTest::addColumn<qint32>("rootCount");
     QTest::addColumn<qint32>("rootOffset"); // -1: the real one
     QTest::addColumn<int>("expectedEntries");
+    QTest::addColumn<bool>("valid");
 
+    // A count past the end reads the entries that are there: the trace is whole when its own
+    // entries are among them.
     const int real = TraceFixture::abifTraceEntries().size();
-    QTest::newRow("largest count") << qint32(2147483647) << -1 << real;
-    QTest::newRow("one too many") << qint32(real + 1) << -1 << real;
-    QTest::newRow("negative count") << qint32(-5) << -1 << 0;
-    QTest::newRow("smallest count") << qint32(-2147483647 - 1) << -1 << 0;
-    QTest::newRow("zero count") << qint32(0) << -1 << 0;
-    QTest::newRow("offset past the end") << qint32(real) << qint32(2147483647) << 0;
-    QTest::newRow("negative offset") << qint32(real) << qint32(-2147483647 - 1) << 0;
+    QTest::newRow("largest count") << qint32(2147483647) << -1 << real << true;
+    QTest::newRow("one too many") << qint32(real + 1) << -1 << real << true;
+    QTest::newRow("negative count") << qint32(-5) << -1 << 0 << false;
+    QTest::newRow("smallest count") << qint32(-2147483647 - 1) << -1 << 0 << false;
+    QTest::newRow("zero count") << qint32(0) << -1 << 0 << false;
+    QTest::newRow("offset past the end") << qint32(real) << qint32(2147483647) << 0 << false;
+    QTest::newRow("negative offset") << qint32(real) << qint32(-2147483647 - 1) << 0 << false;
     QTest::newRow("offset in the header, huge count")
-        << qint32(2147483647) << qint32(0) << -2; // -2: whatever fits, but no trace
+        << qint32(2147483647) << qint32(0) << -2 << false; // -2: whatever fits
 }
 
 void TestAbifDamaged::hostileRootEntry()
@@ -89,6 +101,7 @@ void TestAbifDamaged::hostileRootEntry()
     QFETCH(qint32, rootCount);
     QFETCH(qint32, rootOffset);
     QFETCH(int, expectedEntries);
+    QFETCH(bool, valid);
 
     TraceFixture::AbifOptions options;
     options.rootCount = rootCount;
@@ -99,8 +112,7 @@ void TestAbifDamaged::hostileRootEntry()
     if (expectedEntries >= 0)
         QCOMPARE(parsed.reader->keys().size(), expectedEntries);
     QVERIFY(parsed.reader->keys().size() <= bytes.size() / 28);
-    // The trace is only whole when the directory is.
-    QVERIFY(!parsed.trace()->isValid());
+    QCOMPARE(parsed.trace()->isValid(), valid);
 }
 
 void TestAbifDamaged::hostileTraceEntry_data()
@@ -213,6 +225,46 @@ void TestAbifDamaged::entriesSharingDataAreBounded()
     qint64 decoded = 0;
     for (const QVariant &value : parsed.reader->metadatas())
         decoded += value.toString().size();
+    QVERIFY(decoded <= 4 * bytes.size() + 64 * 1024);
+}
+
+void TestAbifDamaged::metadataPastTheBudgetIsSkipped()
+{
+    // 300 texts that all point at one block of 20,000 bytes ask for six million bytes from a
+    // file of 30,000: the texts past the decoding budget are left out, the trace stays whole.
+    const int count = 300;
+    const int blockSize = 20000;
+    QList<Entry> entries = TraceFixture::abifTraceEntries();
+    entries << TraceFixture::abifRaw("BIG_", 1, 2, 1, QByteArray(blockSize, 'x'));
+    const qint32 blockOffset = TraceFixture::abif(entries).indexOf(QByteArray(blockSize, 'x'));
+    for (int i = 0; i < count; ++i) {
+        Entry shared = TraceFixture::abifRaw("TEXT", i + 1, 2, 1, QByteArray());
+        shared.dataSize = blockSize;
+        shared.dataOffset = blockOffset;
+        entries << shared;
+    }
+    const QByteArray bytes = TraceFixture::abif(entries);
+    ParsedBytes<AbifSequenceTrace> parsed(bytes);
+    QVERIFY(!parsed.reader->isDamaged());
+    const std::unique_ptr<Trace> trace = parsed.trace();
+    QVERIFY(trace->isValid());
+    ParsedBytes<AbifSequenceTrace> plain(TraceFixture::validAbif());
+    QCOMPARE(trace->datas(), plain.trace()->datas());
+    QCOMPARE(trace->sequence().byteArray(), QByteArray("ACG"));
+
+    const QHash<QString, QVariant> &meta = parsed.reader->metadatas();
+    QCOMPARE(meta.value("SMPL.1").toString(), QStringLiteral("sample one"));
+    int texts = 0;
+    qint64 decoded = 0;
+    for (auto it = meta.cbegin(); it != meta.cend(); ++it) {
+        decoded += it.value().toString().size();
+        if (it.key().startsWith(QLatin1String("TEXT."))) {
+            ++texts;
+            QCOMPARE(it.value().toString().size(), blockSize);
+        }
+    }
+    QVERIFY(texts > 0);
+    QVERIFY(texts < count);
     QVERIFY(decoded <= 4 * bytes.size() + 64 * 1024);
 }
 

@@ -19,6 +19,7 @@ private slots:
     void convertsOtherChannelTypes_data();
     void convertsOtherChannelTypes();
     void readsBasesLocationsAndScores();
+    void oneBaseTraceIsValid();
     void metadataHoldsSingleValuesOnly();
     void laterDuplicateEntryWins();
     void keysJoinNameAndNumber_data();
@@ -42,9 +43,18 @@ void TestAbifReader::decodesElementTypes_data()
         << F::abifRaw("CMNT", 1, 2, 1, QByteArray("ab\0cdefg", 8)) << "QString:ab";
     QTest::newRow("word is text") << F::abifText("WORD", 1, "words", 3) << "QString:words";
     QTest::newRow("pString") << F::abifText("SMPL", 1, "D11F sample", 18) << "QString:D11F sample";
-    QTest::newRow("pString, length byte ignored")
-        << F::abifRaw("SMPL", 1, 18, 1, QByteArray("\x02hello", 6)) << "QString:hello";
+    // The first byte is dropped only when it is the length of the rest.
+    QTest::newRow("pString, first byte not the length")
+        << F::abifRaw("SMPL", 1, 18, 1, QByteArray("\x02hello", 6)) << "QString:\u0002hello";
+    QTest::newRow("pString without a length byte")
+        << F::abifRaw("GELP", 1, 18, 1, "Macintosh HD:gels") << "QString:Macintosh HD:gels";
+    QTest::newRow("pString, empty")
+        << F::abifRaw("SMPL", 1, 18, 1, QByteArray("\0", 1)) << "QString:";
     QTest::newRow("cString in the entry") << F::abifText("APXV", 1, "2", 19) << "QString:2";
+    QTest::newRow("cString at an offset")
+        << F::abifText("APrN", 1, "Sequencing", 19) << "QString:Sequencing";
+    QTest::newRow("cString without a terminator")
+        << F::abifRaw("APXV", 1, 19, 1, "abcd") << "QString:abcd";
     QTest::newRow("utf-8 text") << F::abifText("CMNT", 1, "caf\xc3\xa9 ok") << "QString:café ok";
     QTest::newRow("short, one") << F::abifShorts("LANE", 1, {77}) << "int:77";
     QTest::newRow("short, negative") << F::abifShorts("LANE", 1, {-2}) << "int:-2";
@@ -143,8 +153,9 @@ void TestAbifReader::convertsOtherChannelTypes_data()
     QTest::newRow("dates are no numbers")
         << F::abifRaw("DATA", 10, 10, 4, QByteArray("\x07\xd9\x02\x13\x07\xd9\x02\x14", 8))
         << QVector<int> {0, 0};
-    QTest::newRow("single short") << F::abifShorts("DATA", 10, {5}) << QVector<int> {};
-    QTest::newRow("single float") << F::abifFloats("DATA", 10, {5.f}) << QVector<int> {};
+    // A channel of one sample is still a channel.
+    QTest::newRow("single short") << F::abifShorts("DATA", 10, {5}) << QVector<int> {5};
+    QTest::newRow("single float") << F::abifFloats("DATA", 10, {5.f}) << QVector<int> {5};
     QTest::newRow("text") << F::abifText("DATA", 10, "12345678") << QVector<int> {};
     QTest::newRow("undecoded type") << F::abifRaw("DATA", 10, 1, 1, "12345678") << QVector<int> {};
 }
@@ -160,10 +171,15 @@ void TestAbifReader::convertsOtherChannelTypes()
     }
     ParsedBytes<AbifSequenceTrace> parsed(TraceFixture::abif(entries));
     QCOMPARE(parsed.reader->datas().value(QLatin1Char('A')), expected);
-    // The same as converting the decoded value.
+    // The same as converting the decoded value, a single one included.
+    const QVariant decoded = parsed.reader->data(QStringLiteral("DATA.10"));
     QVector<int> converted;
-    for (const QVariant &value : parsed.reader->data(QStringLiteral("DATA.10")).toList())
-        converted << value.toInt();
+    if (decoded.type() == QVariant::List) {
+        for (const QVariant &value : decoded.toList())
+            converted << value.toInt();
+    } else if (decoded.isValid() && decoded.type() != QVariant::String) {
+        converted << decoded.toInt();
+    }
     QCOMPARE(parsed.reader->datas().value(QLatin1Char('A')), converted);
 }
 
@@ -192,6 +208,26 @@ void TestAbifReader::readsBasesLocationsAndScores()
     QCOMPARE(fixture.reader->baseLocations(), QVector<int>({2, 6, 10}));
     QCOMPARE(fixture.reader->baseScores(), QVector<int>({20, 30, 40}));
     QVERIFY(fixture.trace()->isValid());
+}
+
+void TestAbifReader::oneBaseTraceIsValid()
+{
+    // One base at sample 0 over channels of one sample: every list holds a single element,
+    // stored in the entry itself.
+    QList<Entry> entries {TraceFixture::abifText("FWO_", 1, "GATC")};
+    for (int i = 0; i < 4; ++i)
+        entries << TraceFixture::abifShorts("DATA", 9 + i, {10 * (i + 1)});
+    entries << TraceFixture::abifText("PBAS", 1, "T") << TraceFixture::abifShorts("PLOC", 1, {0})
+            << TraceFixture::abifRaw("PCON", 1, 2, 1, "\x21");
+    ParsedBytes<AbifSequenceTrace> parsed(TraceFixture::abif(entries));
+    QCOMPARE(parsed.reader->baseLocations(), QVector<int> {0});
+    QCOMPARE(parsed.reader->datas().value(QLatin1Char('A')), QVector<int> {20});
+    QCOMPARE(parsed.reader->datas().value(QLatin1Char('C')), QVector<int> {40});
+    QCOMPARE(parsed.reader->baseScores(), QVector<int> {33});
+    const std::unique_ptr<Trace> trace = parsed.trace();
+    QVERIFY(trace->isValid());
+    QCOMPARE(trace->length(), 1);
+    QCOMPARE(trace->shiftBaseLocations(), QVector<int>({0, 0}));
 }
 
 void TestAbifReader::metadataHoldsSingleValuesOnly()
