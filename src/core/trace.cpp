@@ -11,6 +11,14 @@ namespace {
 const QChar standardChannels[] = {QLatin1Char('A'), QLatin1Char('C'), QLatin1Char('G'),
                                   QLatin1Char('T')};
 
+// The IUPAC nucleotide codes a call may be set to: bases and ambiguities, no gaps.
+const QByteArray callLetters = QByteArrayLiteral("ACGTURYSWKMBDHVN");
+
+bool isCallLetter(char letter)
+{
+    return letter != '\0' && callLetters.contains(letter);
+}
+
 bool isStandardChannel(QChar letter)
 {
     return std::find(std::begin(standardChannels), std::end(standardChannels), letter) !=
@@ -72,6 +80,7 @@ Trace::Trace(QHash<QChar, QVector<int>> datas, const QVector<int> &baseLocations
     , mBaseScores(baseScores)
     , mSequence(sequence)
     , mMetadatas(metadatas)
+    , mEdited(sequence.length(), false)
 {
     computeShiftBaseLocations();
 }
@@ -199,8 +208,11 @@ Trace *Trace::cut(int pos, int length)
 
     const Sequence pieceSequence = mSequence.mid(pos, length);
     mSequence.remove(pos, length);
+    const QVector<bool> pieceEdited = mEdited.mid(pos, length);
+    mEdited.remove(pos, length);
 
     auto *piece = new Trace(pieceDatas, pieceLocations, pieceScores, pieceSequence, mMetadatas);
+    piece->mEdited = pieceEdited;
     piece->setInsertPos(start);
     piece->setInsertIndex(pos);
     return piece;
@@ -249,6 +261,8 @@ void Trace::paste(Trace *piece)
     std::copy(pieceScores.cbegin(), pieceScores.cend(), mBaseScores.begin() + scoreAt);
 
     mSequence.insert(k, piece->sequence());
+    mEdited.insert(k, piece->mEdited.size(), false);
+    std::copy(piece->mEdited.cbegin(), piece->mEdited.cend(), mEdited.begin() + k);
 }
 
 void Trace::revert()
@@ -274,6 +288,7 @@ void Trace::revert()
 
     mSequence.revert();
     std::reverse(mBaseScores.begin(), mBaseScores.end());
+    std::reverse(mEdited.begin(), mEdited.end());
 }
 
 Trace *Trace::trimLeft(int count)
@@ -286,4 +301,121 @@ Trace *Trace::trimRight(int count)
     if (count < 0)
         return nullptr;
     return cut(mBaseLocations.size() - count, count);
+}
+
+bool Trace::isEdited(int index) const
+{
+    return index >= 0 && index < mEdited.size() && mEdited.at(index);
+}
+
+bool Trace::hasEditedBases() const
+{
+    return mEdited.contains(true);
+}
+
+bool Trace::callsInRange(int pos, int length) const
+{
+    // The sequence and the locations agree in a trace that can be edited; checked here so
+    // that an invalid trace is never indexed past one of them.
+    const int bases = mSequence.length();
+    return mBaseLocations.size() == bases && pos >= 0 && length >= 0 && pos <= bases &&
+        length <= bases - pos;
+}
+
+QVector<Trace::Call> Trace::calls(int pos, int length) const
+{
+    QVector<Call> result;
+    if (!callsInRange(pos, length))
+        return result;
+    result.reserve(length);
+    for (int i = pos; i < pos + length; ++i) {
+        Call record;
+        record.letter = mSequence.at(i);
+        record.location = mBaseLocations.at(i);
+        record.score = i < mBaseScores.size() ? mBaseScores.at(i) : -1;
+        record.edited = mEdited.at(i);
+        result.append(record);
+    }
+    return result;
+}
+
+bool Trace::replaceCalls(int pos, const QByteArray &letters)
+{
+    if (!callsInRange(pos, letters.size()) ||
+        !std::all_of(letters.cbegin(), letters.cend(), isCallLetter))
+        return false;
+    QByteArray bytes = mSequence.byteArray();
+    for (int i = 0; i < letters.size(); ++i) {
+        bytes[pos + i] = letters.at(i);
+        mEdited[pos + i] = true;
+    }
+    mSequence.setByteArray(bytes);
+    return true;
+}
+
+bool Trace::restoreCalls(int pos, const QVector<Call> &records)
+{
+    if (!callsInRange(pos, records.size()))
+        return false;
+    QByteArray bytes = mSequence.byteArray();
+    for (int i = 0; i < records.size(); ++i) {
+        const Call &record = records.at(i);
+        bytes[pos + i] = record.letter;
+        mBaseLocations[pos + i] = record.location;
+        if (pos + i < mBaseScores.size() && record.score >= 0)
+            mBaseScores[pos + i] = record.score;
+        mEdited[pos + i] = record.edited;
+    }
+    mSequence.setByteArray(bytes);
+    computeShiftBaseLocations();
+    return true;
+}
+
+bool Trace::insertCall(int index, char letter)
+{
+    if (!callsInRange(index, 0) || !isCallLetter(letter))
+        return false;
+    // Between the neighbouring peaks, rounded toward the earlier one as the boundaries are;
+    // at either end of the read the trace's first or last sample stands in for the missing
+    // neighbour. In 64 bits: file locations may lie anywhere in the int range.
+    const qint64 left = index > 0 ? mBaseLocations.at(index - 1) : 0;
+    const qint64 right =
+        index < mBaseLocations.size() ? mBaseLocations.at(index) : qMax(0, length() - 1);
+    Call record;
+    record.letter = letter;
+    record.location = int(left + (right - left) / 2);
+    record.score = 0;
+    record.edited = true;
+    return insertCall(index, record);
+}
+
+bool Trace::insertCall(int index, const Call &record)
+{
+    if (!callsInRange(index, 0))
+        return false;
+    mSequence.insert(index,
+                     Sequence(QByteArray(1, record.letter), mSequence.strand(), mSequence.type()));
+    mBaseLocations.insert(index, record.location);
+    // A file may hold fewer scores than bases; a base past the last score has none.
+    if (index <= mBaseScores.size())
+        mBaseScores.insert(index, qMax(0, record.score));
+    mEdited.insert(index, record.edited);
+    computeShiftBaseLocations();
+    return true;
+}
+
+bool Trace::removeCall(int index, Call *removed)
+{
+    // The last call stays: a trace without calls can be neither shown nor saved.
+    if (!callsInRange(index, 1) || mSequence.length() == 1)
+        return false;
+    if (removed)
+        *removed = calls(index, 1).constFirst();
+    mSequence.remove(index, 1);
+    mBaseLocations.remove(index);
+    if (index < mBaseScores.size())
+        mBaseScores.remove(index);
+    mEdited.remove(index);
+    computeShiftBaseLocations();
+    return true;
 }

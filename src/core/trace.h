@@ -16,6 +16,16 @@
 class Trace
 {
 public:
+    /// One called base and what belongs to it: what removeCall() hands back and
+    /// insertCall() and restoreCalls() take.
+    struct Call
+    {
+        char letter = 'N';
+        int location = 0; ///< sample index of the peak
+        int score = 0; ///< quality; -1 when the trace holds no score for the base
+        bool edited = false;
+    };
+
     /// Stores the five values and computes the base boundaries; insertPos and insertIndex are 0.
     Trace(QHash<QChar, QVector<int>> datas, const QVector<int> &baseLocations,
           const QVector<int> &baseScores, const Sequence &sequence,
@@ -66,13 +76,42 @@ public:
     /// The last count bases; null as cut(), also for a negative count.
     Trace *trimRight(int count);
 
+    /// Whether the call of base index was changed or added by an edit; false out of range.
+    bool isEdited(int index) const;
+    /// Whether any call differs from the file's.
+    bool hasEditedBases() const;
+    /// The records of bases pos..pos+length-1; empty when the range leaves the bases.
+    QVector<Call> calls(int pos, int length) const;
+    /// Replaces the calls of bases pos..pos+letters.size()-1 by letters (upper-case IUPAC
+    /// codes) and marks them edited; locations, scores and samples stay. False, with nothing
+    /// changed, for a range outside the bases or a letter that is no nucleotide code.
+    bool replaceCalls(int pos, const QByteArray &letters);
+    /// Puts records from calls() back at pos: letters, scores and edited marks (the
+    /// locations as well, so that boundaries follow); false, with nothing changed, out of range.
+    bool restoreCalls(int pos, const QVector<Call> &records);
+    /// Adds a called base before base index (0..baseCount()), its peak at the midpoint
+    /// between the neighbouring peaks (or the trace's ends), quality 0, marked edited.
+    /// The samples stay. False, with nothing changed, as replaceCalls().
+    bool insertCall(int index, char letter);
+    /// Puts a record from removeCall() back as base index; false out of range.
+    bool insertCall(int index, const Call &record);
+    /// Removes the call of base index but keeps the samples under it; the removed record
+    /// goes to removed when given. False, with nothing changed, out of range or for the
+    /// trace's only call.
+    bool removeCall(int index, Call *removed = nullptr);
+
 private:
+    // Whether bases pos..pos+length-1 exist, the sequence and the locations agreeing.
+    bool callsInRange(int pos, int length) const;
+
     QHash<QChar, QVector<int>> mDatas;
     QVector<int> mBaseLocations;
     QVector<int> mShiftBaseLocations;
     QVector<int> mBaseScores;
     Sequence mSequence;
     QHash<QString, QVariant> mMetadatas;
+    // One mark per called base, kept in step with the sequence by every edit.
+    QVector<bool> mEdited;
     int mInsertPos = 0;
     int mInsertIndex = 0;
 };
