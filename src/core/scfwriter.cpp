@@ -184,7 +184,7 @@ QByteArray ScfWriter::toBytes(const Trace &trace)
     out.uint32(quint32(commentsOffset));
     out.bytes(QByteArrayLiteral("3.00"));
     out.uint32(SampleSize);
-    out.uint32(0); // code set: unspecified
+    out.uint32(0); // code set: none named
     out.uint32(0); // private size: no private data
     out.uint32(quint32(total)); // private offset: the end of the file
     out.zeros(HeaderSize - file.size()); // the 18 spare words
