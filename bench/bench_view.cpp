@@ -1,6 +1,7 @@
 // Painting a full 1920 x 600 frame of the longest corpus trace at the scale slider's stops,
 // next to a bare stroke of the same four channel paths, which no view can avoid.
 
+#include "tiledread.h"
 #include "trace.h"
 #include "tracecolor.h"
 #include "traceview.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -233,8 +235,62 @@ void BM_DrawAllOverBareStroke(benchmark::State &state)
     state.counters["ratio"] = median(ratios);
 }
 
+// One shown view per tiled read, its viewport 1920 x 600.
+PaintedView *tiledView(int copies)
+{
+    static std::map<int, std::unique_ptr<PaintedView>> views;
+    std::unique_ptr<PaintedView> &instance = views[copies];
+    if (!instance) {
+        std::unique_ptr<Trace> read = TiledRead::trace(copies);
+        if (!read)
+            return nullptr;
+        instance = std::make_unique<PaintedView>();
+        instance->resize(kWidth, kHeight);
+        instance->setTrace(read.release());
+        instance->show();
+        QApplication::processEvents();
+        const QSize extra = instance->size() - instance->viewport()->size();
+        instance->resize(QSize(kWidth, kHeight) + extra);
+        QApplication::processEvents();
+    }
+    return instance.get();
+}
+
+// A whole frame of the read tiled range(0) times at range(1) hundredths of a pixel per sample
+// (0: the scale at which the whole read fills the frame), from the middle of the read. Every
+// layer on, a selection in view.
+void BM_TiledFrame(benchmark::State &state)
+{
+    const int copies = static_cast<int>(state.range(0));
+    PaintedView *v = tiledView(copies);
+    if (!v || !v->isValid()) {
+        state.SkipWithError("3730.ab1 of the corpus cannot be read");
+        return;
+    }
+    const int samples = v->trace()->length();
+    const float scale = state.range(1) > 0 ? static_cast<float>(state.range(1)) / 100.0f
+                                           : static_cast<float>(kWidth) / samples;
+    v->setScaleFactor(scale);
+    v->showQuality(true);
+    v->showAminoAcid(true);
+    v->showTrimmed(true);
+    const int middleBase = v->trace()->baseCount() / 2;
+    v->setSelection(middleBase, 3);
+    v->jumpTo(std::max(0, samples / 2 - static_cast<int>(kWidth / scale / 2)));
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        v->drawAll(&painter);
+    }
+    state.counters["samples"] = samples;
+}
+
 } // namespace
 
+BENCHMARK(BM_TiledFrame)
+    ->ArgNames({"copies", "scale%"})
+    ->ArgsProduct({{1, 10, 100}, {200, 50, 10, 2, 1, 0}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAll)->ArgName("scale%")->Arg(200)->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareStroke)
     ->ArgName("scale%")
