@@ -3,6 +3,8 @@
 #include "viewexport.h"
 #include "viewtesthelpers.h"
 
+#include <QCryptographicHash>
+#include <QFontInfo>
 #include <QImageReader>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -80,6 +82,67 @@ private slots:
         QCOMPARE(image.size(), mView->viewport()->size());
         QCOMPARE(image, mView->render());
         QCOMPARE(image, mView->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void picturesStayTheSame_data()
+    {
+        QTest::addColumn<QString>("file"); // of the corpus; empty for the synthetic trace
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<QByteArray>("png"); // MD5 of the picture's RGB pixels, row after row
+        QTest::addColumn<QByteArray>("svg"); // MD5 of the SVG file
+        // Every layer on, a selection and the trimmed ends in view, frame 2. The sums were taken
+        // from the drawing this program has always done; a change to them is a change of every
+        // picture the window exports, which must be meant.
+        QTest::newRow("synthetic, 2.0")
+            << QString() << 2.0f << 400 << QByteArray("0e7748992ddc53b54ec5b4cc7969adf5")
+            << QByteArray("70c6f1f79ed0f1112f6a7aaf03a3b0de");
+        QTest::newRow("synthetic, 0.5")
+            << QString() << 0.5f << 100 << QByteArray("51d9db1e89224df226ee5c90d6a2fde8")
+            << QByteArray("b9ddd9351f3c01c65c37fed0b4e379ea");
+        QTest::newRow("3730.ab1, 2.0")
+            << "3730.ab1" << 2.0f << 3000 << QByteArray("6f2010f5ca9458fc358d67792d0e458d")
+            << QByteArray("fdc3f2fc1bc4425e4686499bd82f3c18");
+        QTest::newRow("3730.ab1, 0.5")
+            << "3730.ab1" << 0.5f << 0 << QByteArray("c6943f184b02a225d054ca98940e836d")
+            << QByteArray("d516c9517c69a45fcc64224a1d223b80");
+        QTest::newRow("13-pilE-F.scf, 2.0")
+            << "13-pilE-F.scf" << 2.0f << 200 << QByteArray("0924e2f268b3713eda4b5d345dbeb9ec")
+            << QByteArray("33cfe908c7d486edbce2e06c27d5da43");
+    }
+    void picturesStayTheSame()
+    {
+        QFETCH(QString, file);
+        QFETCH(float, scale);
+        QFETCH(int, scroll);
+        QFETCH(QByteArray, png);
+        QFETCH(QByteArray, svg);
+        // Glyphs come from the fonts installed; the sums hold for the fonts they were taken with.
+        if (QFontInfo(QFont()).family() != QLatin1String("DejaVu Sans"))
+            QSKIP("the sums were taken with DejaVu Sans as the default font");
+        if (!file.isEmpty()) {
+            const QString corpus = QStringLiteral(VELUTRA_CORPUS_DIR "/") + file;
+            if (!QFile::exists(corpus))
+                QSKIP("the trace corpus is not at hand");
+            mView->setFilename(corpus);
+            QVERIFY(mView->isValid());
+        }
+        mView->setFrameShift(Sequence::FrameTwo);
+        mView->showTrimmed(true);
+        mView->setScaleFactor(scale);
+        mView->setSelection(mView->locationFromView(300), 4);
+        mView->jumpTo(scroll);
+        QVERIFY(exportView(mView.get(), QStringLiteral("PNG"), path("view.png")));
+        QVERIFY(exportView(mView.get(), QStringLiteral("SVG"), path("view.svg")));
+        const QImage image = QImage(path("view.png")).convertToFormat(QImage::Format_RGB32);
+        QCryptographicHash pixels(QCryptographicHash::Md5);
+        for (int y = 0; y < image.height(); ++y)
+            pixels.addData(reinterpret_cast<const char *>(image.constScanLine(y)),
+                           image.width() * 4);
+        const QByteArray svgSum =
+            QCryptographicHash::hash(read(path("view.svg")), QCryptographicHash::Md5).toHex();
+        QCOMPARE(pixels.result().toHex(), png);
+        QCOMPARE(svgSum, svg);
     }
 
     void pngNeedsAnImageSuffix()
