@@ -91,6 +91,12 @@ AbifSequenceTrace::AbifSequenceTrace(QIODevice *device)
     loadData();
 }
 
+AbifSequenceTrace::AbifSequenceTrace(const QByteArray &bytes)
+    : AbstractTraceReader(bytes)
+{
+    loadData();
+}
+
 AbifSequenceTrace::~AbifSequenceTrace() = default;
 
 bool AbifSequenceTrace::loadData()
@@ -108,7 +114,7 @@ bool AbifSequenceTrace::loadData()
     // The trace's own tags were charged first: from here on an entry past the budget costs
     // only itself.
     mBudgetCostsTrace = false;
-    mMetadatas.clear();
+    mResults.metadatas.clear();
     for (auto it = mDirs.cbegin(); it != mDirs.cend(); ++it) {
         // Deciding from type and size spares decoding the big lists (channels) just to drop them.
         if (isList(it.value()))
@@ -116,18 +122,11 @@ bool AbifSequenceTrace::loadData()
         bool decoded = true;
         const QVariant value = fromDir(it.value(), &decoded);
         if (decoded)
-            mMetadatas.insert(it.key(), value);
+            mResults.metadatas.insert(it.key(), value);
     }
     mDecodeBudget = -1;
 
-    // A trace assembled from a directory or tag data that the file cut short would look whole
-    // while it is not: keep the metadata that could be read, but no trace.
-    if (mDamaged) {
-        mDatas.clear();
-        mSequence = Sequence();
-        mBaseLocations.clear();
-        mBaseScores.clear();
-    }
+    discardDamagedTrace();
     return true;
 }
 
@@ -144,7 +143,7 @@ QByteArray AbifSequenceTrace::loadItem(const AbifDir &dir, bool *complete, bool 
         if (withinBudget)
             *withinBudget = false;
         if (mBudgetCostsTrace) {
-            mDamaged = true;
+            markDamaged();
             if (complete)
                 *complete = false;
         }
@@ -156,15 +155,9 @@ QByteArray AbifSequenceTrace::loadItem(const AbifDir &dir, bool *complete, bool 
 
 void AbifSequenceTrace::readDictionnaries()
 {
-    QIODevice *dev = device();
-    if (!dev)
+    // One read, then everything decodes from memory.
+    if (!readFile(&mBuffer))
         return;
-    if (dev->isOpen() ? !dev->isReadable() : !dev->open(QIODevice::ReadOnly))
-        return;
-    // The files are small: one read, then everything decodes from memory.
-    if (!dev->isSequential())
-        dev->seek(0);
-    mBuffer = dev->readAll();
 
     ByteCursor cursor(mBuffer);
     const QString magic = textFrom(cursor.readRawView(4));
@@ -179,7 +172,7 @@ void AbifSequenceTrace::readDictionnaries()
         // Without a whole root entry its count and offset mean nothing.
         qCDebug(lcReaders) << "ABIF root entry cut short: the file has" << mBuffer.size()
                            << "bytes";
-        mDamaged = true;
+        markDamaged();
         return;
     }
     const qint64 count = mRootDir.numElements;
@@ -326,7 +319,7 @@ QMap<QString, AbifDir>::const_iterator AbifSequenceTrace::findTraceTag(const QSt
     // In a directory that the file cuts short, a missing tag may be one of those cut off.
     if (it == mDirs.constEnd() && mDirectoryCut) {
         qCDebug(lcReaders) << "ABIF tag" << key << "missing from a directory cut short";
-        mDamaged = true;
+        markDamaged();
     }
     return it;
 }
@@ -342,7 +335,7 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
     if (dir.elementType == ShortType || dir.elementType == LongType) {
         const QByteArray bytes = loadItem(dir, &complete);
         if (!complete)
-            mDamaged = true;
+            markDamaged();
         const int elementSize = numericElementSize(dir.elementType);
         // The common case, decoded straight into the vector; the result equals converting the
         // decoded QVariant list element by element.
@@ -370,12 +363,12 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
     if (elementSize == 0) {
         itemBytes(dir, &complete); // a text or an undecoded value is no list
         if (!complete)
-            mDamaged = true;
+            markDamaged();
         return values;
     }
     const QByteArray bytes = loadItem(dir, &complete);
     if (!complete)
-        mDamaged = true;
+        markDamaged();
     const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
     values.reserve(int(elements));
     ByteCursor cursor(bytes);
@@ -386,18 +379,19 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
 
 void AbifSequenceTrace::readTraces()
 {
-    mDatas.clear();
+    mResults.datas.clear();
     bool complete = true;
     const auto order = findTraceTag(QStringLiteral("FWO_.1"));
     if (order != mDirs.constEnd()) {
         itemBytes(order.value(), &complete);
         if (!complete)
-            mDamaged = true;
+            markDamaged();
     }
     const QByteArray bases = data(QStringLiteral("FWO_.1")).toByteArray();
     for (int i = 0; i < bases.size(); ++i) {
         const QChar letter = QLatin1Char(bases.at(i));
-        mDatas.insert(letter, intList(QStringLiteral("DATA.%1").arg(FirstChannelNumber + i)));
+        mResults.datas.insert(letter,
+                              intList(QStringLiteral("DATA.%1").arg(FirstChannelNumber + i)));
     }
 }
 
@@ -408,29 +402,29 @@ void AbifSequenceTrace::readBaseCalls()
         bool complete = true;
         itemBytes(it.value(), &complete);
         if (!complete)
-            mDamaged = true;
+            markDamaged();
     }
-    mSequence =
+    mResults.sequence =
         Sequence(data(QStringLiteral("PBAS.1")).toByteArray(), Sequence::Forward, Sequence::Dna);
 }
 
 void AbifSequenceTrace::readBaseLocations()
 {
-    mBaseLocations = intList(QStringLiteral("PLOC.1"));
+    mResults.baseLocations = intList(QStringLiteral("PLOC.1"));
 }
 
 void AbifSequenceTrace::readConfScores()
 {
-    mBaseScores.clear();
+    mResults.baseScores.clear();
     const auto it = findTraceTag(QStringLiteral("PCON.1"));
     if (it == mDirs.constEnd())
         return;
     bool complete = true;
     const QByteArray bytes = loadItem(it.value(), &complete);
     if (!complete)
-        mDamaged = true;
-    mBaseScores.resize(bytes.size());
-    int *out = mBaseScores.data();
+        markDamaged();
+    mResults.baseScores.resize(bytes.size());
+    int *out = mResults.baseScores.data();
     for (int i = 0; i < bytes.size(); ++i)
         out[i] = uchar(bytes.at(i));
 }

@@ -26,14 +26,11 @@ struct AbifDir
 class AbifSequenceTrace : public AbstractTraceReader
 {
 public:
+    /// Reads the whole device (see AbstractTraceReader).
     explicit AbifSequenceTrace(QIODevice *device);
+    /// Reads a whole file held in memory (see AbstractTraceReader).
+    explicit AbifSequenceTrace(const QByteArray &bytes);
     ~AbifSequenceTrace() override;
-
-    const QHash<QChar, QVector<int>> &datas() const override { return mDatas; }
-    const Sequence &sequence() const override { return mSequence; }
-    const QVector<int> &baseLocations() const override { return mBaseLocations; }
-    const QVector<int> &baseScores() const override { return mBaseScores; }
-    const QHash<QString, QVariant> &metadatas() const override { return mMetadatas; }
 
     /// The file's version field (101 for current instruments); 0 when the file is too short.
     int version() const { return mVersion; }
@@ -49,9 +46,6 @@ public:
     QVariant fromDir(const AbifDir &dir, bool *decoded = nullptr);
     /// The only element of a one-element list, otherwise the whole list.
     QVariant reduce(QList<QVariant> &list);
-    /// True when the directory or the data of a tag that the trace is built from ran past the
-    /// end of the file; the trace results are then left empty.
-    bool isDamaged() const { return mDamaged; }
 
 protected:
     void readDictionnaries();
@@ -79,16 +73,10 @@ private:
     QVector<int> intList(const QString &key);
 
     QByteArray mBuffer;
-    bool mDamaged = false;
     qint64 mDecodeBudget = -1; // bytes left to decode while loading; -1: no limit
     bool mDirectoryCut = false; // the root count asks for more entries than the file holds
     bool mBudgetCostsTrace = true; // whether running out of budget damages the trace
 
-    QHash<QChar, QVector<int>> mDatas;
-    Sequence mSequence;
-    QVector<int> mBaseLocations;
-    QVector<int> mBaseScores;
-    QHash<QString, QVariant> mMetadatas;
     int mVersion = 0;
     AbifDir mRootDir;
     QMap<QString, AbifDir> mDirs;

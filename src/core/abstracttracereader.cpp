@@ -2,6 +2,8 @@
 
 #include "trace.h"
 
+#include <QIODevice>
+
 Trace *AbstractTraceReader::createTrace() const
 {
     // Asked one by one, in a fixed order: the arguments of a call would be
@@ -12,4 +14,30 @@ Trace *AbstractTraceReader::createTrace() const
     const Sequence &bases = sequence();
     const QHash<QString, QVariant> &metadata = metadatas();
     return new Trace(channels, locations, scores, bases, metadata);
+}
+
+bool AbstractTraceReader::readFile(QByteArray *bytes)
+{
+    bytes->clear();
+    if (!mDevice) {
+        *bytes = mBytes;
+        return true;
+    }
+    if (mDevice->isOpen() ? !mDevice->isReadable() : !mDevice->open(QIODevice::ReadOnly))
+        return false;
+    // The factory may have read the magic already.
+    if (!mDevice->isSequential())
+        mDevice->seek(0);
+    *bytes = mDevice->readAll();
+    return true;
+}
+
+void AbstractTraceReader::discardDamagedTrace()
+{
+    if (!mDamaged)
+        return;
+    mResults.datas.clear();
+    mResults.sequence = Sequence();
+    mResults.baseLocations.clear();
+    mResults.baseScores.clear();
 }

@@ -53,19 +53,19 @@ ScfSequenceTrace::ScfSequenceTrace(QIODevice *device)
     load();
 }
 
+ScfSequenceTrace::ScfSequenceTrace(const QByteArray &bytes)
+    : AbstractTraceReader(bytes)
+{
+    load();
+}
+
 ScfSequenceTrace::~ScfSequenceTrace() = default;
 
 bool ScfSequenceTrace::load()
 {
-    QIODevice *dev = device();
-    if (!dev)
+    // One read, then everything decodes from memory.
+    if (!readFile(&mBuffer))
         return false;
-    if (dev->isOpen() ? !dev->isReadable() : !dev->open(QIODevice::ReadOnly))
-        return false;
-    if (!dev->isSequential())
-        dev->seek(0);
-    // The files are small: one read, then everything decodes from memory.
-    mBuffer = dev->readAll();
 
     readHeader();
     readMetadatas();
@@ -75,18 +75,13 @@ bool ScfSequenceTrace::load()
     else if (mSampleSize == 2)
         readTraces<quint16>();
     else
-        mDatas.clear();
+        mResults.datas.clear();
 
-    // Samples or bases that the file cut short would make a trace that looks whole while it
-    // is not: keep the comments that could be read, but no trace.
-    if (mDamaged) {
-        mDatas.clear();
-        mBaseLocations.clear();
-        mBaseScores.clear();
+    if (isDamaged())
         mProbabilities.clear();
-        mSequence = Sequence();
-    }
-    dev->close();
+    discardDamagedTrace();
+    if (device())
+        device()->close();
     mBuffer.clear();
     return true;
 }
@@ -119,14 +114,14 @@ void ScfSequenceTrace::readHeader()
     if (mBuffer.size() < HeaderSize) {
         qCDebug(lcReaders) << "SCF header cut short:" << mBuffer.size() << "of" << HeaderSize
                            << "bytes";
-        mDamaged = true;
+        markDamaged();
     }
     mVersion2Layout = isBelowVersion3(mVersion);
 }
 
 void ScfSequenceTrace::readMetadatas()
 {
-    mMetadatas.clear();
+    mResults.metadatas.clear();
     // A size of 0 means no comments.
     if (mCommentsSize == 0 || mCommentsOffset >= quint64(mBuffer.size()))
         return;
@@ -159,15 +154,15 @@ void ScfSequenceTrace::addComment(const QByteArray &line)
     const QList<QByteArray> parts = line.split('=');
     if (parts.size() != 2)
         return;
-    mMetadatas.insert(QString::fromUtf8(parts.at(0)), QVariant(parts.at(1).simplified()));
+    mResults.metadatas.insert(QString::fromUtf8(parts.at(0)), QVariant(parts.at(1).simplified()));
 }
 
 void ScfSequenceTrace::readBases()
 {
-    mBaseLocations.clear();
+    mResults.baseLocations.clear();
     mProbabilities.clear();
-    mBaseScores.clear();
-    mSequence = Sequence();
+    mResults.baseScores.clear();
+    mResults.sequence = Sequence();
     // Version 3 keeps the spare bytes of all bases last; version 2 after each record, so only
     // the last record's may be missing.
     const quint64 needed = mVersion2Layout && mBases > 0
@@ -176,13 +171,13 @@ void ScfSequenceTrace::readBases()
     if (!fits(mBasesOffset, needed, 1)) {
         qCDebug(lcReaders) << "SCF base records at offset" << mBasesOffset << "for" << mBases
                            << "bases run past the end of the file (" << mBuffer.size() << "bytes)";
-        mDamaged = true;
+        markDamaged();
         return;
     }
     const int count = int(mBases); // fits: the records lie inside a buffer of < 2^31 bytes
     ByteCursor cursor(mBuffer);
     cursor.seek(mBasesOffset);
-    mBaseLocations.reserve(count);
+    mResults.baseLocations.reserve(count);
     std::array<QList<unsigned char>, ChannelCount> probabilities;
     for (auto &list : probabilities)
         list.reserve(count);
@@ -191,7 +186,7 @@ void ScfSequenceTrace::readBases()
     if (mVersion2Layout) {
         letters.reserve(count);
         for (int i = 0; i < count; ++i) {
-            mBaseLocations.append(int(cursor.readUInt32()));
+            mResults.baseLocations.append(int(cursor.readUInt32()));
             for (auto &list : probabilities)
                 list.append(cursor.readUInt8());
             letters.append(char(cursor.readUInt8()));
@@ -199,7 +194,7 @@ void ScfSequenceTrace::readBases()
         }
     } else {
         for (int i = 0; i < count; ++i)
-            mBaseLocations.append(int(cursor.readUInt32()));
+            mResults.baseLocations.append(int(cursor.readUInt32()));
         for (auto &list : probabilities) {
             for (int i = 0; i < count; ++i)
                 list.append(cursor.readUInt8());
@@ -208,26 +203,26 @@ void ScfSequenceTrace::readBases()
     }
     for (int c = 0; c < ChannelCount; ++c)
         mProbabilities.insert(ChannelLetters[c], probabilities[c]);
-    mSequence = Sequence(letters, Sequence::Forward, Sequence::Dna);
+    mResults.sequence = Sequence(letters, Sequence::Forward, Sequence::Dna);
 
     // The score of a base is the probability the file gives to the letter called there.
-    mBaseScores.reserve(count);
+    mResults.baseScores.reserve(count);
     for (int i = 0; i < letters.size(); ++i) {
         const auto it = mProbabilities.constFind(QLatin1Char(letters.at(i)));
         int score = 0;
         if (it != mProbabilities.constEnd() && i < it.value().size())
             score = it.value().at(i);
-        mBaseScores.append(score);
+        mResults.baseScores.append(score);
     }
 }
 
 template<typename T> void ScfSequenceTrace::readTraces()
 {
-    mDatas.clear();
+    mResults.datas.clear();
     if (!fits(mSamplesOffset, mSamples, ChannelCount * sizeof(T))) {
         qCDebug(lcReaders) << "SCF samples at offset" << mSamplesOffset << "for" << mSamples
                            << "points run past the end of the file (" << mBuffer.size() << "bytes)";
-        mDamaged = true;
+        markDamaged();
         return;
     }
     const int count = int(mSamples);
@@ -260,5 +255,5 @@ template<typename T> void ScfSequenceTrace::readTraces()
         }
     }
     for (int c = 0; c < ChannelCount; ++c)
-        mDatas.insert(ChannelLetters[c], channels[c]);
+        mResults.datas.insert(ChannelLetters[c], channels[c]);
 }

@@ -10,22 +10,16 @@
 class ScfSequenceTrace : public AbstractTraceReader
 {
 public:
+    /// Reads the whole device (see AbstractTraceReader), which is closed afterwards.
     explicit ScfSequenceTrace(QIODevice *device);
+    /// Reads a whole file held in memory (see AbstractTraceReader).
+    explicit ScfSequenceTrace(const QByteArray &bytes);
     ~ScfSequenceTrace() override;
-
-    const QHash<QChar, QVector<int>> &datas() const override { return mDatas; }
-    const Sequence &sequence() const override { return mSequence; }
-    const QVector<int> &baseLocations() const override { return mBaseLocations; }
-    const QVector<int> &baseScores() const override { return mBaseScores; }
-    const QHash<QString, QVariant> &metadatas() const override { return mMetadatas; }
 
     /// The four version bytes of the header, as stored; fewer when the file is that short.
     QByteArray version() const { return mVersion; }
     /// True for files below version 3, whose samples and bases use the version-2 layout.
     bool isVersion2Layout() const { return mVersion2Layout; }
-    /// True when the header, the samples or the base records ran past the end of the file;
-    /// the trace results are then left empty.
-    bool isDamaged() const { return mDamaged; }
     /// Each letter's probability bytes (A, C, G, T), one per called base.
     const QHash<QChar, QList<unsigned char>> &probabilities() const { return mProbabilities; }
 
@@ -44,12 +38,6 @@ private:
 
     QByteArray mBuffer;
     bool mVersion2Layout = false;
-    bool mDamaged = false;
-    QHash<QChar, QVector<int>> mDatas;
-    Sequence mSequence;
-    QVector<int> mBaseLocations;
-    QVector<int> mBaseScores;
-    QHash<QString, QVariant> mMetadatas;
     QHash<QChar, QList<unsigned char>> mProbabilities;
 
     quint32 mMagic = 0;
