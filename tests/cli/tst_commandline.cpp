@@ -1,5 +1,5 @@
 #include "executablerun.h"
-#include "tracefilewriter.h"
+#include "tracefixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,11 +36,11 @@ const QByteArray notSupported = "this trace file is not supported\n";
 
 QByteArray goodAbif()
 {
-    using W = TraceFileWriter;
-    return W::abifTrace({{1, 2, 3}, {-4, 5, 6}, {7, 8, 9}, {10, 11, 12}}, "ACG", {0, 1, 2},
+    using F = TraceFixture;
+    return F::abifTrace({{1, 2, 3}, {-4, 5, 6}, {7, 8, 9}, {10, 11, 12}}, "ACG", {0, 1, 2},
                         QByteArray("\x15\x16\x17"),
-                        {W::pString("SMPL", 1, "sample one"), W::shorts("LANE", 1, {7}),
-                         W::pString("CMNT", 1234567, "long key")});
+                        {F::abifText("SMPL", 1, "sample one", 18), F::abifShorts("LANE", 1, {7}),
+                         F::abifText("CMNT", 1234567, "long key", 18)});
 }
 
 QByteArray manyBasesAbif()
@@ -52,8 +52,8 @@ QByteArray manyBasesAbif()
     QByteArray bases;
     for (int i = 0; i < 142; ++i)
         bases += "ACGT"[i % 4];
-    return TraceFileWriter::abifTrace({samples, samples, samples, samples}, bases, locations,
-                                      QByteArray(142, '\x14'));
+    return TraceFixture::abifTrace({samples, samples, samples, samples}, bases, locations,
+                                   QByteArray(142, '\x14'));
 }
 
 // Eight bases "ACGTACGT" on peaks 1, 3, ..., 15 of 17 samples, so the base
@@ -67,7 +67,7 @@ QByteArray eightBasesAbif(const QByteArray &scores)
         for (int i = 0; i < 17; ++i)
             gatc[c][i] = offsets[c] + i;
     }
-    return TraceFileWriter::abifTrace(gatc, "ACGTACGT", {1, 3, 5, 7, 9, 11, 13, 15}, scores);
+    return TraceFixture::abifTrace(gatc, "ACGTACGT", {1, 3, 5, 7, 9, 11, 13, 15}, scores);
 }
 
 // The table of eightBasesAbif() for samples from to to - 1.
@@ -98,13 +98,13 @@ void TestCommandLine::initTestCase()
     writeFile("good.ab1", goodAbif());
     // Channel C (DATA.12) holds only two samples.
     writeFile("short.ab1",
-              TraceFileWriter::abifTrace({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}}, "AC", {0, 2},
-                                         "\x01\x02"));
+              TraceFixture::abifTrace({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11}}, "AC", {0, 2},
+                                      "\x01\x02"));
     writeFile("many.ab1", manyBasesAbif());
     writeFile("good.scf",
-              TraceFileWriter::scf({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {100, 200, 65535}}, "ACG",
-                                   {0, 1, 2},
-                                   "NAM=abc\nLONGKEYNAME1=value here\nTWO=a=b\nSPACE=  x   y \n"));
+              TraceFixture::scfTrace(
+                  {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {100, 200, 65535}}, "ACG", {0, 1, 2},
+                  "NAM=abc\nLONGKEYNAME1=value here\nTWO=a=b\nSPACE=  x   y \n"));
     // Scores 0, 10, 40 x 4, 10, 0: the bases 2 to 5 are kept at the cutoff 0.05
     // (q10 costs 0.05 there), 1 to 6 at 0.2 (q10 gains 0.1, q0 costs 0.8).
     writeFile("trim.ab1", eightBasesAbif(QByteArray("\x00\x0a\x28\x28\x28\x28\x0a\x00", 8)));
@@ -114,13 +114,13 @@ void TestCommandLine::initTestCase()
     writeFile("trimleft.ab1", eightBasesAbif(QByteArray("\x00\x00\x28\x28\x28\x28\x28\x28", 8)));
     // Scores 200, 94, 93, 92: Phred+33 stops at 93.
     writeFile("high.ab1",
-              TraceFileWriter::abifTrace({{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}},
-                                         "ACGT", {0, 1, 2, 3}, "\xc8\x5e\x5d\x5c"));
+              TraceFixture::abifTrace({{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                                      "ACGT", {0, 1, 2, 3}, "\xc8\x5e\x5d\x5c"));
     writeFile("fake.ab1", "This is a fake trace file\n");
     // The magic of an ABIF file, then nothing of its directory.
     writeFile("damaged.ab1", goodAbif().left(40));
     // Channels but no base calls: a trace that cannot be shown.
-    writeFile("nobases.scf", TraceFileWriter::scf({{1}, {2}, {3}, {4}}, "", {}, ""));
+    writeFile("nobases.scf", TraceFixture::scfTrace({{1}, {2}, {3}, {4}}, "", {}, ""));
     QVERIFY(QDir(mDir.path()).mkdir(QStringLiteral("folder")));
     mFilesWritten << QStringLiteral("folder");
     mFilesWritten.sort();

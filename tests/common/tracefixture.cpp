@@ -197,28 +197,40 @@ QByteArray TraceFixture::validAbif()
     return abif(abifTraceEntries());
 }
 
-QByteArray TraceFixture::scf(const ScfSpec &spec)
+QByteArray TraceFixture::abifTrace(const QVector<QVector<int>> &gatc, const QByteArray &bases,
+                                   const QVector<int> &locations, const QByteArray &scores,
+                                   const QList<AbifEntry> &metadata)
 {
-    const bool v2 = belowVersion3(spec.version);
-    const quint32 sampleCount = quint32(spec.samples[0].size());
-    const quint32 baseCount = quint32(spec.bases.size());
+    QList<AbifEntry> entries {abifText("FWO_", 1, "GATC")};
+    for (int i = 0; i < gatc.size(); ++i)
+        entries << abifShorts("DATA", 9 + i, gatc.at(i));
+    entries << abifText("PBAS", 1, bases) << abifShorts("PLOC", 1, locations)
+            << abifRaw("PCON", 1, 2, 1, scores);
+    return abif(entries + metadata);
+}
+
+QByteArray TraceFixture::scf(const ScfLayout &layout)
+{
+    const bool v2 = belowVersion3(layout.version);
+    const quint32 sampleCount = quint32(layout.samples[0].size());
+    const quint32 baseCount = quint32(layout.bases.size());
 
     QByteArray samples;
     if (v2) {
         for (quint32 i = 0; i < sampleCount; ++i) {
-            for (const QVector<int> &channel : spec.samples)
-                putSample(samples, spec.sampleSize, channel.value(int(i)));
+            for (const QVector<int> &channel : layout.samples)
+                putSample(samples, layout.sampleSize, channel.value(int(i)));
         }
     } else {
         // Second differences, wrapping at the sample width like the reader's sums.
-        const quint32 mask = spec.sampleSize == 1 ? 0xffu : 0xffffu;
-        for (const QVector<int> &channel : spec.samples) {
+        const quint32 mask = layout.sampleSize == 1 ? 0xffu : 0xffffu;
+        for (const QVector<int> &channel : layout.samples) {
             quint32 previous = 0;
             quint32 previousDelta = 0;
             for (quint32 i = 0; i < sampleCount; ++i) {
                 const quint32 value = quint32(channel.value(int(i))) & mask;
                 const quint32 delta = (value - previous) & mask;
-                putSample(samples, spec.sampleSize, int((delta - previousDelta) & mask));
+                putSample(samples, layout.sampleSize, int((delta - previousDelta) & mask));
                 previous = value;
                 previousDelta = delta;
             }
@@ -226,56 +238,57 @@ QByteArray TraceFixture::scf(const ScfSpec &spec)
     }
 
     QByteArray bases;
-    auto probability = [&spec](int letter, quint32 i) {
-        return spec.probabilities[letter].size() > int(i) ? spec.probabilities[letter].at(int(i))
-                                                          : '\0';
+    auto probability = [&layout](int letter, quint32 i) {
+        return layout.probabilities[letter].size() > int(i)
+            ? layout.probabilities[letter].at(int(i))
+            : '\0';
     };
     if (v2) {
         for (quint32 i = 0; i < baseCount; ++i) {
-            putUInt32(bases, spec.peaks.value(int(i)));
+            putUInt32(bases, layout.peaks.value(int(i)));
             for (int letter = 0; letter < 4; ++letter)
                 bases.append(probability(letter, i));
-            bases.append(spec.bases.at(int(i)));
+            bases.append(layout.bases.at(int(i)));
             bases.append(QByteArray(3, '\0'));
         }
     } else {
         for (quint32 i = 0; i < baseCount; ++i)
-            putUInt32(bases, spec.peaks.value(int(i)));
+            putUInt32(bases, layout.peaks.value(int(i)));
         for (int letter = 0; letter < 4; ++letter) {
             for (quint32 i = 0; i < baseCount; ++i)
                 bases.append(probability(letter, i));
         }
-        bases.append(spec.bases);
+        bases.append(layout.bases);
         bases.append(QByteArray(3 * int(baseCount), '\0'));
     }
 
     QByteArray comments;
-    if (!spec.comments.isEmpty())
-        comments = spec.comments + '\0';
+    if (!layout.comments.isEmpty())
+        comments = layout.comments + '\0';
 
     const quint32 firstBlock = ScfHeaderSize;
     const quint32 samplesOffset =
-        spec.basesBeforeSamples ? firstBlock + quint32(bases.size()) : firstBlock;
+        layout.basesBeforeSamples ? firstBlock + quint32(bases.size()) : firstBlock;
     const quint32 basesOffset =
-        spec.basesBeforeSamples ? firstBlock : firstBlock + quint32(samples.size());
+        layout.basesBeforeSamples ? firstBlock : firstBlock + quint32(samples.size());
     const quint32 commentsOffset = firstBlock + quint32(samples.size() + bases.size());
 
     QByteArray out(".scf");
-    putUInt32(out, spec.samplesCount.value_or(sampleCount));
-    putUInt32(out, spec.samplesOffset.value_or(samplesOffset));
-    putUInt32(out, spec.basesCount.value_or(baseCount));
+    putUInt32(out, layout.samplesCount.value_or(sampleCount));
+    putUInt32(out, layout.samplesOffset.value_or(samplesOffset));
+    putUInt32(out, layout.basesCount.value_or(baseCount));
     putUInt32(out, 0); // left clip
     putUInt32(out, 0); // right clip
-    putUInt32(out, spec.basesOffset.value_or(basesOffset));
-    putUInt32(out, spec.commentsSize.value_or(quint32(comments.size())));
-    putUInt32(out, spec.commentsOffset.value_or(comments.isEmpty() ? 0 : commentsOffset));
-    out.append(spec.version.left(4).leftJustified(4, '\0'));
-    putUInt32(out, spec.sampleSize);
+    putUInt32(out, layout.basesOffset.value_or(basesOffset));
+    putUInt32(out, layout.commentsSize.value_or(quint32(comments.size())));
+    putUInt32(out, layout.commentsOffset.value_or(comments.isEmpty() ? 0 : commentsOffset));
+    out.append(layout.version.left(4).leftJustified(4, '\0'));
+    putUInt32(out, layout.sampleSize);
     putUInt32(out, 0); // code set
     putUInt32(out, 0); // private size
     putUInt32(out, 0); // private offset
     out.append(QByteArray(ScfHeaderSize - out.size(), '\0'));
-    if (spec.basesBeforeSamples)
+    if (layout.basesBeforeSamples)
         out.append(bases).append(samples);
     else
         out.append(samples).append(bases);
@@ -283,25 +296,43 @@ QByteArray TraceFixture::scf(const ScfSpec &spec)
     return out;
 }
 
-TraceFixture::ScfSpec TraceFixture::scfTraceSpec(const QByteArray &version)
+TraceFixture::ScfLayout TraceFixture::scfTraceLayout(const QByteArray &version)
 {
-    ScfSpec spec;
-    spec.version = version;
-    spec.samples[0] = {0, 10, 40, 90, 160, 250, 160, 90, 40, 10};
-    spec.samples[1] = {65535, 0, 1, 65534, 2, 3, 4, 5, 6, 7};
-    spec.samples[2] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    spec.samples[3] = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
-    spec.peaks = {1, 5, 8};
-    spec.bases = "ACG";
-    spec.probabilities[0] = QByteArray("\x28\x01\x02", 3);
-    spec.probabilities[1] = QByteArray("\x03\x32\x04", 3);
-    spec.probabilities[2] = QByteArray("\x05\x06\xc8", 3);
-    spec.probabilities[3] = QByteArray("\x07\x08\x09", 3);
-    spec.comments = "NAME=sample 12  \nLANE=3\n";
-    return spec;
+    ScfLayout layout;
+    layout.version = version;
+    layout.samples[0] = {0, 10, 40, 90, 160, 250, 160, 90, 40, 10};
+    layout.samples[1] = {65535, 0, 1, 65534, 2, 3, 4, 5, 6, 7};
+    layout.samples[2] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    layout.samples[3] = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
+    layout.peaks = {1, 5, 8};
+    layout.bases = "ACG";
+    layout.probabilities[0] = QByteArray("\x28\x01\x02", 3);
+    layout.probabilities[1] = QByteArray("\x03\x32\x04", 3);
+    layout.probabilities[2] = QByteArray("\x05\x06\xc8", 3);
+    layout.probabilities[3] = QByteArray("\x07\x08\x09", 3);
+    layout.comments = "NAME=sample 12  \nLANE=3\n";
+    return layout;
 }
 
 QByteArray TraceFixture::validScf(const QByteArray &version)
 {
-    return scf(scfTraceSpec(version));
+    return scf(scfTraceLayout(version));
+}
+
+QByteArray TraceFixture::scfTrace(const QVector<QVector<int>> &acgt, const QByteArray &bases,
+                                  const QVector<int> &locations, const QByteArray &comments)
+{
+    ScfLayout layout;
+    for (int c = 0; c < 4; ++c)
+        layout.samples[c] = acgt.value(c);
+    for (int location : locations)
+        layout.peaks << quint32(location);
+    const QByteArray letters("ACGT");
+    for (int c = 0; c < 4; ++c) {
+        for (char base : bases)
+            layout.probabilities[c] += char(base == letters.at(c) ? 40 : 1);
+    }
+    layout.bases = bases;
+    layout.comments = comments;
+    return scf(layout);
 }

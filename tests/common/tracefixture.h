@@ -67,11 +67,17 @@ public:
     static QList<AbifEntry> abifTraceEntries();
     /// abif() of abifTraceEntries().
     static QByteArray validAbif();
+    /// A whole ABIF trace: base order GATC with the channels in that order (DATA.9 onwards),
+    /// the called bases (PBAS.1, char), their locations (PLOC.1, shorts) and scores (PCON.1,
+    /// one byte each), then the metadata entries.
+    static QByteArray abifTrace(const QVector<QVector<int>> &gatc, const QByteArray &bases,
+                                const QVector<int> &locations, const QByteArray &scores,
+                                const QList<AbifEntry> &metadata = {});
 
     /// An SCF file. Samples are given as plain values; the writer codes them for the layout
     /// that the version selects (below 3: interleaved plain values, 12-byte base records;
     /// otherwise second differences per channel and base fields one after the other).
-    struct ScfSpec
+    struct ScfLayout
     {
         QByteArray version = "3.00";
         quint32 sampleSize = 2;
@@ -90,11 +96,16 @@ public:
     };
 
     /// The SCF file that the header fields and layout describe.
-    static QByteArray scf(const ScfSpec &spec);
+    static QByteArray scf(const ScfLayout &layout);
     /// A small valid trace: 10 samples a channel, 3 bases "ACG", comments NAME and LANE.
-    static ScfSpec scfTraceSpec(const QByteArray &version = "3.00");
-    /// scf() of scfTraceSpec(version).
+    static ScfLayout scfTraceLayout(const QByteArray &version = "3.00");
+    /// scf() of scfTraceLayout(version).
     static QByteArray validScf(const QByteArray &version = "3.00");
+    /// A version-3.00 SCF trace with 2-byte samples: channels A, C, G, T of equal length, the
+    /// called bases with their peaks (a probability of 40 for the called letter, 1 for the
+    /// others) and the comment lines (the zero byte is added).
+    static QByteArray scfTrace(const QVector<QVector<int>> &acgt, const QByteArray &bases,
+                               const QVector<int> &locations, const QByteArray &comments);
 };
 
 #endif

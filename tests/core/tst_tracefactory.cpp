@@ -1,5 +1,6 @@
 #include "trace.h"
 #include "tracefactory.h"
+#include "tracefixture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +19,9 @@ private slots:
     void deviceStaysOpenAfterKnownMagic();
     void unopenableFile();
     void unknownFileGivesNoTrace();
+    void suffixesOfTheKnownFormats();
+    void deviceEntry_data();
+    void deviceEntry();
     void corpusFilesGiveValidTraces_data();
     void corpusFilesGiveValidTraces();
 };
@@ -94,6 +98,45 @@ void TestTraceFactory::unknownFileGivesNoTrace()
     file.write("GIF89a");
     file.close();
     QVERIFY(!TraceFactory::createTrace(path));
+}
+
+void TestTraceFactory::suffixesOfTheKnownFormats()
+{
+    QCOMPARE(TraceFactory::suffixes(), QStringList({"ab1", "abi", "abif", "scf"}));
+}
+
+void TestTraceFactory::deviceEntry_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("opened"); // whether the buffer is open before the call
+    QTest::addColumn<int>("bases"); // -1: no trace
+
+    QTest::newRow("ABIF") << TraceFixture::validAbif() << false << 3;
+    QTest::newRow("ABIF, buffer open") << TraceFixture::validAbif() << true << 3;
+    QTest::newRow("SCF") << TraceFixture::validScf() << false << 3;
+    QTest::newRow("lower-case magic")
+        << QByteArray(".scf" + TraceFixture::validScf().mid(4)) << false << 3;
+    QTest::newRow("unknown") << QByteArray("GIF89a") << false << -1;
+    QTest::newRow("empty") << QByteArray() << false << -1;
+}
+
+void TestTraceFactory::deviceEntry()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, opened);
+    QFETCH(int, bases);
+
+    QBuffer buffer(&content);
+    if (opened) {
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        buffer.seek(2);
+    }
+    const std::unique_ptr<Trace> trace(TraceFactory::createTrace(&buffer));
+    QCOMPARE(bool(trace), bases >= 0);
+    if (trace) {
+        QVERIFY(trace->isValid());
+        QCOMPARE(trace->baseCount(), bases);
+    }
 }
 
 void TestTraceFactory::corpusFilesGiveValidTraces_data()

@@ -13,7 +13,7 @@ class TestAbifDamaged : public QObject
 
 private slots:
     void initTestCase();
-    void truncatedTraceIsInvalid();
+    void rootEntryCutShortGivesNoDirectory();
     void hostileRootEntry_data();
     void hostileRootEntry();
     void hostileTraceEntry_data();
@@ -45,33 +45,17 @@ QByteArray TestAbifDamaged::withEntry(const QByteArray &name, qint32 number,
     return TraceFixture::abif(entries);
 }
 
-void TestAbifDamaged::truncatedTraceIsInvalid()
+void TestAbifDamaged::rootEntryCutShortGivesNoDirectory()
 {
+    // The cut at every length is in the reader conformance test; a root entry that the file
+    // cuts short says nothing about the directory.
     const QByteArray whole = TraceFixture::validAbif();
-    ParsedBytes<AbifSequenceTrace> full(whole);
-    QVERIFY(full.trace()->isValid());
-    QVERIFY(!full.reader->isDamaged());
-    // The item data come first, then the directory, whose first eight entries are the
-    // trace's own (FWO_, DATA.9 to DATA.12, PBAS, PLOC, PCON); the metadata entries follow.
-    const int traceEnd = whole.size() - 28 * (TraceFixture::abifTraceEntries().size() - 8);
-    for (int length = 0; length < whole.size(); ++length) {
+    for (int length = 0; length < 34; ++length) {
         if (length < 4)
             QTest::ignoreMessage(QtCriticalMsg, "Not an ABIF FILE");
         ParsedBytes<AbifSequenceTrace> parsed(whole.left(length));
-        std::unique_ptr<Trace> trace = parsed.trace();
-        if (trace->isValid() != (length >= traceEnd))
-            QFAIL(qPrintable(QStringLiteral("first %1 of %2 bytes: valid %3")
-                                 .arg(length)
-                                 .arg(whole.size())
-                                 .arg(trace->isValid())));
-        if (trace->isValid()) {
-            // A cut in the metadata entries costs metadata only.
-            QCOMPARE(parsed.reader->datas(), full.reader->datas());
-            QCOMPARE(parsed.reader->baseScores(), full.reader->baseScores());
-            QCOMPARE(parsed.reader->sequence().byteArray(), full.reader->sequence().byteArray());
-        }
-        if (length < 34)
-            QCOMPARE(parsed.reader->keys(), QStringList());
+        QCOMPARE(parsed.reader->keys(), QStringList());
+        QVERIFY(parsed.reader->isDamaged());
     }
 }
 

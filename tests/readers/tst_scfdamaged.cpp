@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-using Spec = TraceFixture::ScfSpec;
-Q_DECLARE_METATYPE(TraceFixture::ScfSpec)
+using Layout = TraceFixture::ScfLayout;
+Q_DECLARE_METATYPE(TraceFixture::ScfLayout)
 
 // Damaged SCF files: counts and offsets are checked against the file before anything is read.
 class TestScfDamaged : public QObject
@@ -13,8 +13,6 @@ class TestScfDamaged : public QObject
 
 private slots:
     void initTestCase();
-    void truncatedTraceIsInvalid_data();
-    void truncatedTraceIsInvalid();
     void hostileHeader_data();
     void hostileHeader();
     void commentsStopAtTheEndOfTheFile_data();
@@ -26,85 +24,47 @@ void TestScfDamaged::initTestCase()
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
-void TestScfDamaged::truncatedTraceIsInvalid_data()
-{
-    QTest::addColumn<QByteArray>("version");
-    QTest::addColumn<bool>("basesFirst");
-    QTest::addColumn<int>("traceEnd"); // the shortest length that holds the trace
-
-    // Header 128 bytes, samples 4 x 10 x 2, base records 3 x 12 of which the last 3 x 3 (in
-    // version 2 the last 3) are spare bytes that nothing reads.
-    QTest::newRow("3.00") << QByteArray("3.00") << false << 128 + 80 + 27;
-    QTest::newRow("3.00, bases first") << QByteArray("3.00") << true << 128 + 36 + 80;
-    QTest::newRow("2.00") << QByteArray("2.00") << false << 128 + 80 + 33;
-}
-
-void TestScfDamaged::truncatedTraceIsInvalid()
-{
-    QFETCH(QByteArray, version);
-    QFETCH(bool, basesFirst);
-    QFETCH(int, traceEnd);
-
-    Spec spec = TraceFixture::scfTraceSpec(version);
-    spec.basesBeforeSamples = basesFirst;
-    const QByteArray whole = TraceFixture::scf(spec);
-
-    ParsedBytes<ScfSequenceTrace> full(whole);
-    QVERIFY(full.trace()->isValid());
-    for (int length = 0; length < whole.size(); ++length) {
-        ParsedBytes<ScfSequenceTrace> parsed(whole.left(length));
-        const bool valid = parsed.trace()->isValid();
-        if (valid != (length >= traceEnd))
-            QFAIL(qPrintable(QStringLiteral("first %1 bytes: valid %2").arg(length).arg(valid)));
-        if (valid) {
-            // A cut in the comments costs comments only.
-            QCOMPARE(parsed.reader->datas(), full.reader->datas());
-            QCOMPARE(parsed.reader->baseScores(), full.reader->baseScores());
-        }
-    }
-}
-
 void TestScfDamaged::hostileHeader_data()
 {
-    QTest::addColumn<Spec>("spec");
+    QTest::addColumn<Layout>("layout");
 
     const quint32 maxU32 = 4294967295u;
-    const Spec base = TraceFixture::scfTraceSpec();
-    Spec spec = base;
-    spec.samplesCount = maxU32;
-    QTest::newRow("largest sample count") << spec;
-    spec = base;
-    spec.samplesCount = 30;
-    QTest::newRow("sample count past the end") << spec;
-    spec = base;
-    spec.sampleSize = 1;
-    spec.samplesCount = maxU32 / 4;
-    QTest::newRow("large 8-bit sample count") << spec;
-    spec = base;
-    spec.basesCount = maxU32;
-    QTest::newRow("largest base count") << spec;
-    spec = base;
-    spec.basesCount = 50;
-    QTest::newRow("too many bases") << spec;
-    spec = base;
-    spec.samplesOffset = maxU32;
-    QTest::newRow("samples offset past the end") << spec;
-    spec = base;
-    spec.basesOffset = maxU32;
-    QTest::newRow("bases offset past the end") << spec;
-    spec = base;
-    spec.basesOffset = maxU32 - 11;
-    QTest::newRow("bases offset wrapping in 32 bits") << spec;
-    spec = base;
-    spec.version = "2.00";
-    spec.basesCount = 0x15555556; // 12 x count wraps to 8 in 32 bits
-    QTest::newRow("version 2 base count wrapping in 32 bits") << spec;
+    const Layout base = TraceFixture::scfTraceLayout();
+    Layout layout = base;
+    layout.samplesCount = maxU32;
+    QTest::newRow("largest sample count") << layout;
+    layout = base;
+    layout.samplesCount = 30;
+    QTest::newRow("sample count past the end") << layout;
+    layout = base;
+    layout.sampleSize = 1;
+    layout.samplesCount = maxU32 / 4;
+    QTest::newRow("large 8-bit sample count") << layout;
+    layout = base;
+    layout.basesCount = maxU32;
+    QTest::newRow("largest base count") << layout;
+    layout = base;
+    layout.basesCount = 50;
+    QTest::newRow("too many bases") << layout;
+    layout = base;
+    layout.samplesOffset = maxU32;
+    QTest::newRow("samples offset past the end") << layout;
+    layout = base;
+    layout.basesOffset = maxU32;
+    QTest::newRow("bases offset past the end") << layout;
+    layout = base;
+    layout.basesOffset = maxU32 - 11;
+    QTest::newRow("bases offset wrapping in 32 bits") << layout;
+    layout = base;
+    layout.version = "2.00";
+    layout.basesCount = 0x15555556; // 12 x count wraps to 8 in 32 bits
+    QTest::newRow("version 2 base count wrapping in 32 bits") << layout;
 }
 
 void TestScfDamaged::hostileHeader()
 {
-    QFETCH(Spec, spec);
-    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(spec));
+    QFETCH(Layout, layout);
+    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(layout));
     QVERIFY(parsed.reader->isDamaged());
     QVERIFY(!parsed.trace()->isValid());
     QVERIFY(parsed.reader->datas().isEmpty());
@@ -135,13 +95,13 @@ void TestScfDamaged::commentsStopAtTheEndOfTheFile()
     QFETCH(int, commentsOffset);
     QFETCH(QString, expectedKeys);
 
-    Spec spec = TraceFixture::scfTraceSpec();
-    spec.commentsSize = commentsSize;
+    Layout layout = TraceFixture::scfTraceLayout();
+    layout.commentsSize = commentsSize;
     if (commentsOffset == -2)
-        spec.commentsOffset = 4294967295u;
+        layout.commentsOffset = 4294967295u;
     else if (commentsOffset != -1)
-        spec.commentsOffset = quint32(commentsOffset);
-    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(spec));
+        layout.commentsOffset = quint32(commentsOffset);
+    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(layout));
     QStringList keys = parsed.reader->metadatas().keys();
     keys.sort();
     QCOMPARE(keys.join(QLatin1Char(' ')), expectedKeys);

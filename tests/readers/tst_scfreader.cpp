@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-using Spec = TraceFixture::ScfSpec;
+using Layout = TraceFixture::ScfLayout;
 
 // SCF files of both layouts: samples, base records, scores and comments.
 class TestScfReader : public QObject
@@ -49,10 +49,10 @@ void TestScfReader::readsBothLayouts()
     QFETCH(bool, basesFirst);
     QFETCH(bool, version2Layout);
 
-    Spec spec = TraceFixture::scfTraceSpec(version);
-    spec.sampleSize = sampleSize;
-    spec.basesBeforeSamples = basesFirst;
-    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(spec));
+    Layout layout = TraceFixture::scfTraceLayout(version);
+    layout.sampleSize = sampleSize;
+    layout.basesBeforeSamples = basesFirst;
+    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(layout));
     const ScfSequenceTrace &reader = *parsed.reader;
 
     QCOMPARE(reader.version(), version);
@@ -61,7 +61,7 @@ void TestScfReader::readsBothLayouts()
     const QString letters = QStringLiteral("ACGT");
     QCOMPARE(reader.datas().size(), 4);
     for (int c = 0; c < 4; ++c) {
-        QVector<int> expected = spec.samples[c];
+        QVector<int> expected = layout.samples[c];
         for (int &value : expected)
             value &= mask;
         QCOMPARE(reader.datas().value(letters.at(c)), expected);
@@ -76,14 +76,15 @@ void TestScfReader::readsBothLayouts()
 
 void TestScfReader::scoresAreTheCalledLetterProbability()
 {
-    Spec spec = TraceFixture::scfTraceSpec();
-    spec.samples = {QVector<int>(8, 1), QVector<int>(8, 2), QVector<int>(8, 3), QVector<int>(8, 4)};
-    spec.bases = "ACGTNa";
-    spec.peaks = {0, 1, 2, 3, 4, 5};
-    spec.probabilities = {
+    Layout layout = TraceFixture::scfTraceLayout();
+    layout.samples = {QVector<int>(8, 1), QVector<int>(8, 2), QVector<int>(8, 3),
+                      QVector<int>(8, 4)};
+    layout.bases = "ACGTNa";
+    layout.peaks = {0, 1, 2, 3, 4, 5};
+    layout.probabilities = {
         QByteArray("\x0a\x01\x01\x01\x63\x64", 6), QByteArray("\x01\x14\x01\x01\x63\x64", 6),
         QByteArray("\x01\x01\x1e\x01\x63\x64", 6), QByteArray("\x01\x01\x01\xff\x63\x64", 6)};
-    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(spec));
+    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(layout));
     // N and lower-case letters score 0 whatever the file says.
     QCOMPARE(parsed.reader->baseScores(), QVector<int>({10, 20, 30, 255, 0, 0}));
 }
@@ -110,9 +111,9 @@ void TestScfReader::readsComments()
     QFETCH(QByteArray, comments);
     QFETCH(QString, expected);
 
-    Spec spec = TraceFixture::scfTraceSpec();
-    spec.comments = comments;
-    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(spec));
+    Layout layout = TraceFixture::scfTraceLayout();
+    layout.comments = comments;
+    ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(layout));
     const QHash<QString, QVariant> &meta = parsed.reader->metadatas();
     QStringList keys = meta.keys();
     keys.sort();
@@ -153,10 +154,10 @@ void TestScfReader::commentLinesAreReadWhole()
     QFETCH(bool, zeroByte);
     QFETCH(QString, expected);
 
-    Spec spec = TraceFixture::scfTraceSpec();
-    spec.comments = comments;
-    spec.commentsSize = quint32(comments.size() + 1 + sizeChange);
-    QByteArray bytes = TraceFixture::scf(spec);
+    Layout layout = TraceFixture::scfTraceLayout();
+    layout.comments = comments;
+    layout.commentsSize = quint32(comments.size() + 1 + sizeChange);
+    QByteArray bytes = TraceFixture::scf(layout);
     // The comments are the last block, their zero byte the file's last byte.
     if (!zeroByte)
         bytes.chop(1);
@@ -187,10 +188,10 @@ void TestScfReader::basesEndingBeforeTheSpareBytesLoad()
     QFETCH(int, spareBytes);
 
     // Samples, then bases, then nothing: the file ends inside the spare bytes.
-    Spec spec = TraceFixture::scfTraceSpec(version);
-    spec.comments.clear();
-    QByteArray bytes = TraceFixture::scf(spec);
-    const int spareTotal = 3 * int(spec.bases.size());
+    Layout layout = TraceFixture::scfTraceLayout(version);
+    layout.comments.clear();
+    QByteArray bytes = TraceFixture::scf(layout);
+    const int spareTotal = 3 * int(layout.bases.size());
     bytes.chop(spareTotal - spareBytes);
     ParsedBytes<ScfSequenceTrace> parsed(bytes);
     QVERIFY(!parsed.reader->isDamaged());
@@ -212,8 +213,8 @@ void TestScfReader::sampleSizeOtherThanOneOrTwoGivesNoChannels_data()
 void TestScfReader::sampleSizeOtherThanOneOrTwoGivesNoChannels()
 {
     QFETCH(quint32, sampleSize);
-    Spec spec = TraceFixture::scfTraceSpec();
-    QByteArray bytes = TraceFixture::scf(spec);
+    Layout layout = TraceFixture::scfTraceLayout();
+    QByteArray bytes = TraceFixture::scf(layout);
     // The sample size field sits at offset 40.
     for (int i = 0; i < 4; ++i)
         bytes[40 + i] = char(sampleSize >> (24 - 8 * i));
