@@ -1,7 +1,6 @@
-// Time to turn one trace file into a Trace: BM_load goes through the factory (opening the file,
-// as the batch mode does), BM_parse runs the reader on bytes already in memory.
-#include "abifsequencetrace.h"
-#include "scfsequencetrace.h"
+// Time to turn one trace file into a Trace: BM_load goes through the factory with the file's
+// name (opening the file, as the batch mode does), BM_parse through the factory with a buffer
+// holding the bytes already in memory.
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -23,17 +22,12 @@ void loadFile(benchmark::State &state, const QString &path)
     }
 }
 
-void parseBytes(benchmark::State &state, const QByteArray &bytes, int type)
+void parseBytes(benchmark::State &state, const QByteArray &bytes)
 {
     for (auto _ : state) {
         QByteArray copy = bytes;
         QBuffer buffer(&copy);
-        std::unique_ptr<AbstractTraceReader> reader;
-        if (type == TraceFactory::AbifFile)
-            reader = std::make_unique<AbifSequenceTrace>(&buffer);
-        else
-            reader = std::make_unique<ScfSequenceTrace>(&buffer);
-        std::unique_ptr<Trace> trace(reader->createTrace());
+        std::unique_ptr<Trace> trace(TraceFactory::createTrace(&buffer));
         benchmark::DoNotOptimize(trace.get());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -62,7 +56,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_load/") + name), loadFile, path)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_parse/") + name), parseBytes,
-                                     bytes, type)
+                                     bytes)
             ->Unit(benchmark::kMicrosecond);
     }
     if (names.isEmpty())
