@@ -1,6 +1,6 @@
 #include "commandlineinterpreter.h"
 
-#include "fastqwriter.h"
+#include "batchprinter.h"
 #include "outputbuffer.h"
 #include "qualitytrimmer.h"
 #include "trace.h"
@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -177,31 +178,24 @@ std::unique_ptr<Trace> trimmed(std::unique_ptr<Trace> trace, double cutoff)
                                    trace->sequence(), trace->metadatas());
 }
 
-// The output options in their order of priority: when several are given, the
-// first one of this list is the one that runs. trims: whether --trim applies.
-struct Printer
+const BatchPrinter *chosenPrinter(const QCommandLineParser &parser)
 {
-    const char *option;
-    bool (CommandLineInterpreter::*print)();
-    bool trims;
-};
-
-const Printer printers[] = {
-    {"metadatas", &CommandLineInterpreter::printMetadatas, false},
-    {"fasta", &CommandLineInterpreter::printFasta, true},
-    {"fastq", &CommandLineInterpreter::printFastq, true},
-    {"tsv", &CommandLineInterpreter::printTsv, true},
-    {"png", &CommandLineInterpreter::printPicture, false},
-    {"svg", &CommandLineInterpreter::printPicture, false},
-};
-
-const Printer *chosenPrinter(const QCommandLineParser &parser)
-{
-    for (const Printer &printer : printers) {
-        if (parser.isSet(QLatin1String(printer.option)))
-            return &printer;
+    int count = 0;
+    const BatchPrinter *printers = BatchPrinter::table(&count);
+    for (int i = 0; i < count; ++i) {
+        if (parser.isSet(QLatin1String(printers[i].option)))
+            return &printers[i];
     }
     return nullptr;
+}
+
+QCommandLineOption printerOption(const BatchPrinter &printer)
+{
+    const QString help = QCoreApplication::translate("CommandLineInterpreter", printer.help);
+    if (printer.valueName)
+        return QCommandLineOption(QLatin1String(printer.option), help,
+                                  QLatin1String(printer.valueName));
+    return QCommandLineOption(QLatin1String(printer.option), help);
 }
 
 void printInvalidValue(const char *option, const QString &value, const char *expected)
@@ -241,21 +235,23 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.setApplicationDescription(QCoreApplication::applicationName());
     mParser.addHelpOption();
     mParser.addVersionOption();
-    mParser.addOption(QCommandLineOption(QStringLiteral("fasta"), text("export sequence")));
-    mParser.addOption(
-        QCommandLineOption(QStringLiteral("tsv"), text("export trace data as tabular")));
-    mParser.addOption(QCommandLineOption(QStringLiteral("metadatas"), text("print metadatas")));
-    mParser.addOption(QCommandLineOption(QStringLiteral("fastq"),
-                                         text("export sequence and quality scores as FASTQ")));
+    // The first three in the order users have always seen them, then every other output.
+    const char *const firstOutputs[] = {"fasta", "tsv", "metadatas"};
+    for (const char *option : firstOutputs)
+        mParser.addOption(printerOption(*BatchPrinter::find(QLatin1String(option))));
+    int printerCount = 0;
+    const BatchPrinter *printers = BatchPrinter::table(&printerCount);
+    for (int i = 0; i < printerCount; ++i) {
+        if (std::none_of(std::begin(firstOutputs), std::end(firstOutputs), [&](const char *option) {
+                return std::strcmp(option, printers[i].option) == 0;
+            }))
+            mParser.addOption(printerOption(printers[i]));
+    }
     mParser.addOption(QCommandLineOption(
         QStringLiteral("trim"), text("cut low-quality ends before --fasta, --fastq or --tsv")));
     mParser.addOption(QCommandLineOption(QStringLiteral("trim-cutoff"),
                                          text("cutoff of --trim (default 0.05), implies --trim"),
                                          QStringLiteral("P")));
-    mParser.addOption(QCommandLineOption(
-        QStringLiteral("png"), text("draw the trace into a PNG picture"), QStringLiteral("OUT")));
-    mParser.addOption(QCommandLineOption(
-        QStringLiteral("svg"), text("draw the trace into an SVG picture"), QStringLiteral("OUT")));
     mParser.addOption(QCommandLineOption(QStringLiteral("width"),
                                          text("picture width in pixels (default 1600)"),
                                          QStringLiteral("N")));
@@ -290,7 +286,7 @@ QString CommandLineInterpreter::filename() const
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;
-    const Printer *chosen = chosenPrinter(mParser);
+    const BatchPrinter *chosen = chosenPrinter(mParser);
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =
         mParser.isSet(QStringLiteral("trim")) || mParser.isSet(QStringLiteral("trim-cutoff"));
@@ -309,7 +305,7 @@ bool CommandLineInterpreter::process()
         printError(trimWithoutOutputText);
         return false;
     }
-    if (chosen && chosen->print == &CommandLineInterpreter::printPicture) {
+    if (chosen && !chosen->write) {
         if (!readPictureRequest())
             return false;
     } else if (!mParser.isSet(QStringLiteral("png")) && !mParser.isSet(QStringLiteral("svg"))) {
@@ -330,13 +326,15 @@ bool CommandLineInterpreter::process()
         printError(notExistingText);
         return false;
     }
-    return chosen && (this->*chosen->print)();
+    if (!chosen)
+        return false;
+    return chosen->write ? print(*chosen) : printPicture();
 }
 
 bool CommandLineInterpreter::wantsPicture() const
 {
-    const Printer *chosen = chosenPrinter(mParser);
-    return chosen && chosen->print == &CommandLineInterpreter::printPicture;
+    const BatchPrinter *chosen = chosenPrinter(mParser);
+    return chosen && !chosen->write;
 }
 
 void CommandLineInterpreter::setPictureRenderer(PictureRenderer renderer)
@@ -394,46 +392,35 @@ std::unique_ptr<Trace> CommandLineInterpreter::loadOutputTrace() const
     return trimmed(std::move(trace), mTrimCutoff);
 }
 
-bool CommandLineInterpreter::printFasta()
+bool CommandLineInterpreter::print(const BatchPrinter &printer)
 {
-    const std::unique_ptr<Trace> trace = loadOutputTrace();
+    const std::unique_ptr<Trace> trace =
+        mTrim && printer.trims ? loadOutputTrace() : loadTrace(filename());
     if (!trace)
         return false;
     OutputBuffer out(stdout);
-    out.append(trace->sequence().toFasta(QStringLiteral("sequence")).toUtf8());
-    out.append('\n');
+    printer.write({QStringLiteral("sequence"), *trace}, out);
     return finishOutput(out);
+}
+
+bool CommandLineInterpreter::printFasta()
+{
+    return print(*BatchPrinter::find(QStringLiteral("fasta")));
 }
 
 bool CommandLineInterpreter::printFastq()
 {
-    const std::unique_ptr<Trace> trace = loadOutputTrace();
-    if (!trace)
-        return false;
-    OutputBuffer out(stdout);
-    out.append(
-        FastqWriter::record(QStringLiteral("sequence"), trace->sequence(), trace->baseScores()));
-    return finishOutput(out);
+    return print(*BatchPrinter::find(QStringLiteral("fastq")));
 }
 
 bool CommandLineInterpreter::printTsv()
 {
-    const std::unique_ptr<Trace> trace = loadOutputTrace();
-    if (!trace)
-        return false;
-    OutputBuffer out(stdout);
-    writeTsv(*trace, out);
-    return finishOutput(out);
+    return print(*BatchPrinter::find(QStringLiteral("tsv")));
 }
 
 bool CommandLineInterpreter::printMetadatas()
 {
-    const std::unique_ptr<Trace> trace = loadTrace(filename());
-    if (!trace)
-        return false;
-    OutputBuffer out(stdout);
-    writeMetadatas(*trace, out);
-    return finishOutput(out);
+    return print(*BatchPrinter::find(QStringLiteral("metadatas")));
 }
 
 bool CommandLineInterpreter::printPicture()
@@ -451,51 +438,6 @@ bool CommandLineInterpreter::printPicture()
         return false;
     }
     return mPictureRenderer(*trace, mPicture);
-}
-
-void CommandLineInterpreter::writeTsv(const Trace &trace, OutputBuffer &out)
-{
-    const QList<QChar> letters = trace.basesAvaible();
-    QVector<const QVector<int> *> channels;
-    out.append('#');
-    for (int j = 0; j < letters.size(); ++j) {
-        if (j > 0)
-            out.append('\t');
-        out.append(QString(letters.at(j)).toUtf8());
-        channels.append(&trace.datas().find(letters.at(j)).value());
-    }
-    out.append('\n');
-
-    // The rows follow the first channel; a shorter channel leaves its field
-    // empty where it has no sample rather than being read past its end.
-    const int rows = trace.length();
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < channels.size(); ++j) {
-            if (j > 0)
-                out.append('\t');
-            const QVector<int> &channel = *channels.at(j);
-            if (i < channel.size())
-                out.appendNumber(channel.at(i));
-        }
-        out.append('\n');
-    }
-}
-
-void CommandLineInterpreter::writeMetadatas(const Trace &trace, OutputBuffer &out)
-{
-    constexpr int keyWidth = 10;
-    out.append(QByteArrayLiteral("base count "));
-    out.appendNumber(trace.baseCount());
-    out.append('\n');
-    const QStringList keys = trace.keys();
-    for (const QString &key : keys) {
-        QByteArray line = key.toUtf8();
-        if (line.size() < keyWidth)
-            line.append(keyWidth - line.size(), ' ');
-        line += trace.value(key).toString().toUtf8();
-        line += '\n';
-        out.append(line);
-    }
 }
 
 bool CommandLineInterpreter::wantsWindow(int argc, char **argv)

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class OutputBuffer;
+struct BatchPrinter;
 class QCoreApplication;
 class Trace;
 
@@ -65,17 +65,13 @@ public:
     /// The renderer of printPicture(), which the window module installs; none at start.
     static void setPictureRenderer(PictureRenderer renderer);
 
-    /// Writes the header "#A<tab>C..." and one row per sample of the first
-    /// channel; a channel without sample i leaves its field empty.
-    static void writeTsv(const Trace &trace, OutputBuffer &out);
-    /// Writes "base count N", then each key padded to 10 bytes and its value.
-    static void writeMetadatas(const Trace &trace, OutputBuffer &out);
-
     /// Whether argv asks for the window (no option of ours before "--"), so
     /// that the batch mode never needs a display or the widget libraries.
     static bool wantsWindow(int argc, char **argv);
 
 private:
+    // Runs one row of the printers' table on filename().
+    bool print(const BatchPrinter &printer);
     // The trace of filename() for the printers, trimmed when asked; null after an error.
     std::unique_ptr<Trace> loadOutputTrace() const;
     // Reads the picture options into mPicture; false after a one-line error.

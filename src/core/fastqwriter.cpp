@@ -1,21 +1,31 @@
 #include "fastqwriter.h"
 
+#include "outputbuffer.h"
 #include "sequence.h"
 
-QByteArray FastqWriter::record(const QString &name, const Sequence &sequence,
-                               const QVector<int> &scores)
+void FastqWriter::write(const QString &name, const Sequence &sequence, const QVector<int> &scores,
+                        OutputBuffer &out)
 {
     const QByteArray &bases = sequence.byteArray();
-    const QByteArray header = name.toUtf8();
-    QByteArray out;
-    out.reserve(header.size() + 2 * bases.size() + 8);
-    out.append('@').append(header).append('\n');
-    out.append(bases).append('\n');
-    out.append("+\n");
+    out.append('@');
+    out.append(name.toUtf8());
+    out.append('\n');
+    out.append(bases);
+    out.append(QByteArrayLiteral("\n+\n"));
     for (int i = 0; i < bases.size(); ++i) {
         const int quality = i < scores.size() ? qBound(0, scores.at(i), maxQuality) : 0;
         out.append(char(33 + quality));
     }
     out.append('\n');
-    return out;
+}
+
+QByteArray FastqWriter::record(const QString &name, const Sequence &sequence,
+                               const QVector<int> &scores)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size() + 2 * sequence.length() + 8);
+    OutputBuffer out(&bytes);
+    write(name, sequence, scores, out);
+    out.finish();
+    return bytes;
 }

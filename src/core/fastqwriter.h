@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 
+class OutputBuffer;
 class Sequence;
 
 /// FASTQ text of called bases and their quality scores.
@@ -19,6 +20,9 @@ public:
     /// print as 93, a base without a score (or a negative one) as 0.
     static QByteArray record(const QString &name, const Sequence &sequence,
                              const QVector<int> &scores);
+    /// Writes the same record to out.
+    static void write(const QString &name, const Sequence &sequence, const QVector<int> &scores,
+                      OutputBuffer &out);
 };
 
 #endif

@@ -1,10 +1,13 @@
 #include "traceview.h"
 
+#include "atomicfile.h"
+#include "fastawriter.h"
 #include "fastqwriter.h"
 #include "logcategories.h"
 #include "trace.h"
 #include "tracecolor.h"
 #include "tracefactory.h"
+#include "tsvwriter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1192,45 +1195,7 @@ bool TraceView::toSvg(const QString &filename) const
 
 bool TraceView::toCsv(const QString &filename) const
 {
-    if (!isValid())
-        return false;
-    const QList<QChar> channels = mTrace->basesAvaible();
-    const QHash<QChar, QVector<int>> &datas = mTrace->datas();
-    QVector<const QVector<int> *> columns;
-    for (const QChar &letter : channels)
-        columns.append(&*datas.constFind(letter));
-    const int samples = mTrace->length();
-
-    QByteArray text;
-    text.reserve(samples * 24 + 16);
-    text.append('#');
-    for (int c = 0; c < channels.size(); ++c) {
-        if (c > 0)
-            text.append('\t');
-        text.append(QString(channels[c]).toUtf8());
-    }
-    text.append('\n');
-    for (int i = 0; i < samples; ++i) {
-        for (int c = 0; c < columns.size(); ++c) {
-            if (c > 0)
-                text.append('\t');
-            // As in the batch table: a channel shorter than the first one leaves its field
-            // empty where it has no sample.
-            const QVector<int> &column = *columns[c];
-            if (i < column.size())
-                text.append(QByteArray::number(column[i]));
-        }
-        text.append('\n');
-    }
-
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return isValid() && AtomicFile::save(filename, TsvWriter::table(*mTrace));
 }
 
 bool TraceView::toFasta(const QString &filename, Sequence::Type type) const
@@ -1238,37 +1203,18 @@ bool TraceView::toFasta(const QString &filename, Sequence::Type type) const
     if (!isValid())
         return false;
     const QString name = QFileInfo(filename).baseName();
-    QString fasta;
     if (type == Sequence::Dna)
-        fasta = mTrace->sequence().toFasta(name);
-    else if (type == Sequence::Protein)
-        fasta = mTrace->sequence().translate(mFrameShift).toFasta(name);
-    else
-        return false;
-
-    const QByteArray bytes = fasta.toUtf8();
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        return AtomicFile::save(filename, FastaWriter::record(name, mTrace->sequence()));
+    if (type == Sequence::Protein)
+        return AtomicFile::save(
+            filename, FastaWriter::record(name, mTrace->sequence().translate(mFrameShift)));
+    return false;
 }
 
 bool TraceView::toFastq(const QString &filename) const
 {
-    if (!isValid())
-        return false;
-    const QByteArray record = FastqWriter::record(QFileInfo(filename).baseName(),
-                                                  mTrace->sequence(), mTrace->baseScores());
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(record) != record.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return isValid() &&
+        AtomicFile::save(filename,
+                         FastqWriter::record(QFileInfo(filename).baseName(), mTrace->sequence(),
+                                             mTrace->baseScores()));
 }

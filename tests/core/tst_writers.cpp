@@ -1,15 +1,21 @@
-#include "commandlineinterpreter.h"
+#include "fastawriter.h"
+#include "fastqwriter.h"
+#include "metadatawriter.h"
 #include "outputbuffer.h"
 #include "trace.h"
+#include "tsvwriter.h"
 
 #include <QtTest>
 
+#include <clocale>
 #include <cstdio>
 #include <limits>
+#include <numeric>
+#include <string>
 
 using Channels = QHash<QChar, QVector<int>>;
 
-class TestBatchPrinters : public QObject
+class TestWriters : public QObject
 {
     Q_OBJECT
 
@@ -19,6 +25,11 @@ private slots:
     void metadatas();
     void numbers_data();
     void numbers();
+    void fixedDecimals_data();
+    void fixedDecimals();
+    void fastaIsTheSequenceText_data();
+    void fastaIsTheSequenceText();
+    void recordsEqualWhatIsWritten();
     void largeOutputArrivesWhole();
     void failedWriteIsReported();
 };
@@ -49,7 +60,7 @@ template<typename Write> QByteArray captured(Write write)
 
 } // namespace
 
-void TestBatchPrinters::tsv_data()
+void TestWriters::tsv_data()
 {
     QTest::addColumn<Channels>("channels");
     QTest::addColumn<QByteArray>("table");
@@ -68,16 +79,15 @@ void TestBatchPrinters::tsv_data()
         << QByteArray("#A\tG\tB\tN\n1\t2\t4\t3\n");
 }
 
-void TestBatchPrinters::tsv()
+void TestWriters::tsv()
 {
     QFETCH(Channels, channels);
     QFETCH(QByteArray, table);
     const Trace trace(channels, {0}, {}, Sequence("A"), {});
-    QCOMPARE(captured([&](OutputBuffer &out) { CommandLineInterpreter::writeTsv(trace, out); }),
-             table);
+    QCOMPARE(captured([&](OutputBuffer &out) { TsvWriter::write(trace, out); }), table);
 }
 
-void TestBatchPrinters::metadatas()
+void TestWriters::metadatas()
 {
     const QHash<QString, QVariant> metadatas {
         {QStringLiteral("NAM"), QStringLiteral("abc")},
@@ -96,12 +106,10 @@ void TestBatchPrinters::metadatas()
                                 "TWELVELETTERv\n"
                                 // Padded by bytes: the key is 5 bytes of UTF-8.
                                 "\xc3\xa9t\xc3\xa9     2.5\n";
-    QCOMPARE(
-        captured([&](OutputBuffer &out) { CommandLineInterpreter::writeMetadatas(trace, out); }),
-        expected);
+    QCOMPARE(captured([&](OutputBuffer &out) { MetadataWriter::write(trace, out); }), expected);
 }
 
-void TestBatchPrinters::numbers_data()
+void TestWriters::numbers_data()
 {
     QTest::addColumn<int>("value");
     QTest::newRow("zero") << 0;
@@ -112,14 +120,81 @@ void TestBatchPrinters::numbers_data()
     QTest::newRow("smallest") << std::numeric_limits<int>::min();
 }
 
-void TestBatchPrinters::numbers()
+void TestWriters::numbers()
 {
     QFETCH(int, value);
     QCOMPARE(captured([&](OutputBuffer &out) { out.appendNumber(value); }),
              QByteArray::number(value));
 }
 
-void TestBatchPrinters::largeOutputArrivesWhole()
+void TestWriters::fixedDecimals_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("two decimals") << 38.254 << 2 << QByteArray("38.25");
+    QTest::newRow("rounds up") << 38.256 << 2 << QByteArray("38.26");
+    QTest::newRow("pads with zeros") << 20.0 << 1 << QByteArray("20.0");
+    QTest::newRow("no decimals") << 2.6 << 0 << QByteArray("3");
+    // An exact half goes away from zero.
+    QTest::newRow("exact half") << 38.125 << 2 << QByteArray("38.13");
+    QTest::newRow("negative") << -0.26 << 1 << QByteArray("-0.3");
+}
+
+void TestWriters::fixedDecimals()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QByteArray, text);
+    // A numeric locale with a decimal comma, where the system has one, must not show.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name))
+            break;
+    }
+    const QByteArray written =
+        captured([&](OutputBuffer &out) { out.appendFixed(value, decimals); });
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    QCOMPARE(written, text);
+}
+
+void TestWriters::fastaIsTheSequenceText_data()
+{
+    QTest::addColumn<QByteArray>("bases");
+    QByteArray many;
+    for (int i = 0; i < 300; ++i)
+        many += "ACGT"[i % 4];
+    for (const int length : {0, 1, 70, 71, 72, 141, 142, 212, 213, 300})
+        QTest::newRow(qPrintable(QStringLiteral("%1 bases").arg(length))) << many.left(length);
+    // Bytes stand for Latin-1 characters, written in UTF-8, as the text form writes them.
+    QTest::newRow("bytes above 127 and zero")
+        << QByteArray("AC\xe9\xffG\0T\x80", 8) + many.left(70) + QByteArray("\xc3", 1);
+}
+
+void TestWriters::fastaIsTheSequenceText()
+{
+    QFETCH(QByteArray, bases);
+    const Sequence sequence(bases);
+    const QString name = QStringLiteral("r\u00e9ad 1");
+    QCOMPARE(FastaWriter::record(name, sequence), sequence.toFasta(name).toUtf8());
+}
+
+void TestWriters::recordsEqualWhatIsWritten()
+{
+    // The byte-array forms that the exports save equal what the batch mode streams.
+    QVector<int> samples(20000);
+    std::iota(samples.begin(), samples.end(), -100);
+    const Trace trace(Channels {{'A', samples}, {'C', samples}, {'G', samples}, {'T', samples}},
+                      {5, 9}, {30, 93}, Sequence("AC"), {});
+    QCOMPARE(TsvWriter::table(trace),
+             captured([&](OutputBuffer &out) { TsvWriter::write(trace, out); }));
+    QCOMPARE(FastqWriter::record(QStringLiteral("n"), trace.sequence(), trace.baseScores()),
+             captured([&](OutputBuffer &out) {
+                 FastqWriter::write(QStringLiteral("n"), trace.sequence(), trace.baseScores(), out);
+             }));
+}
+
+void TestWriters::largeOutputArrivesWhole()
 {
     // Several times the buffer's capacity, in pieces that straddle its end.
     QByteArray expected;
@@ -135,7 +210,7 @@ void TestBatchPrinters::largeOutputArrivesWhole()
     QVERIFY(output == expected);
 }
 
-void TestBatchPrinters::failedWriteIsReported()
+void TestWriters::failedWriteIsReported()
 {
     std::FILE *full = std::fopen("/dev/full", "w");
     if (!full)
@@ -147,5 +222,5 @@ void TestBatchPrinters::failedWriteIsReported()
     std::fclose(full);
 }
 
-QTEST_GUILESS_MAIN(TestBatchPrinters)
-#include "tst_batchprinters.moc"
+QTEST_GUILESS_MAIN(TestWriters)
+#include "tst_writers.moc"

@@ -1,0 +1,102 @@
+#include "atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int maxNameTries = 100;
+constexpr mode_t defaultMode = 0666; // less the umask, which open() applies
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// A new file of our own beside the target, made with O_EXCL so that nothing planted under the
+// name is opened; -1 with errno set when none can be made.
+int createSibling(const QString &target, QByteArray *name)
+{
+    const QFileInfo info(target);
+    const QString stem = info.absoluteDir().filePath(QLatin1Char('.') + info.fileName());
+    for (int i = 0; i < maxNameTries; ++i) {
+        const QString candidate = stem +
+            QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                      QLatin1Char('0'));
+        *name = QFile::encodeName(candidate);
+        const int fd =
+            ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, defaultMode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+bool AtomicFile::save(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return save(
+        path, [&bytes](QIODevice *device) { return device->write(bytes) == qint64(bytes.size()); },
+        error);
+}
+
+bool AtomicFile::save(const QString &path, const std::function<bool(QIODevice *)> &write,
+                      QString *error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("no file name"));
+        return false;
+    }
+    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QByteArray sibling;
+    const int fd = createSibling(path, &sibling);
+    if (fd < 0) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    // The permissions of the file replaced, not of what a link there points to.
+    struct stat existing;
+    if (::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(fd, existing.st_mode & 07777);
+
+    QFile file;
+    bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+        write(&file) && file.flush() && file.error() == QFileDevice::NoError;
+    QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    file.close();
+    if (written && ::fsync(fd) != 0) {
+        written = false;
+        reason = systemError(errno);
+    }
+    if (::close(fd) != 0 && written) {
+        written = false;
+        reason = systemError(errno);
+    }
+    if (written && std::rename(sibling.constData(), target.constData()) != 0) {
+        written = false;
+        reason = systemError(errno);
+    }
+    if (!written) {
+        ::unlink(sibling.constData());
+        setError(error,
+                 reason.isEmpty() ? QStringLiteral("the content could not be written") : reason);
+    }
+    return written;
+}

@@ -1,0 +1,27 @@
+#ifndef VELUTRA_ATOMICFILE_H
+#define VELUTRA_ATOMICFILE_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+/// Writes a file whole or not at all: the content goes to a new file beside the target, which
+/// is renamed over the target's name only once complete. A failed write leaves an existing
+/// file as it was, and a symbolic link planted at the target is replaced, never followed (the
+/// file it points to stays untouched). The new file keeps the permissions of the regular file
+/// it replaces, and otherwise gets the usual ones (0666 less the process's umask).
+class AtomicFile
+{
+public:
+    /// Writes bytes to path; false when it cannot, with the reason in error when given.
+    static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    /// Lets write fill the file through an open device; false when write returns false, when
+    /// the device reports an error, or when the file cannot be made or renamed.
+    static bool save(const QString &path, const std::function<bool(QIODevice *)> &write,
+                     QString *error = nullptr);
+};
+
+#endif

@@ -1,0 +1,56 @@
+#include "fastawriter.h"
+
+#include "outputbuffer.h"
+#include "sequence.h"
+
+namespace {
+
+// The residues of the first line; each later line holds one more.
+constexpr int firstLineLength = 70;
+
+// Appends residues [from, to) of bytes as their UTF-8 text: each byte stands for the
+// Latin-1 character of its value, as in Sequence::toFasta().
+void appendAsLatin1(const QByteArray &bytes, int from, int to, OutputBuffer &out)
+{
+    const char *data = bytes.constData();
+    int run = from;
+    for (int i = from; i < to; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte < 0x80)
+            continue;
+        out.append(data + run, std::size_t(i - run));
+        out.append(char(0xc0 | (byte >> 6)));
+        out.append(char(0x80 | (byte & 0x3f)));
+        run = i + 1;
+    }
+    out.append(data + run, std::size_t(to - run));
+}
+
+} // namespace
+
+void FastaWriter::write(const QString &name, const Sequence &sequence, OutputBuffer &out)
+{
+    out.append('>');
+    out.append(name.toUtf8());
+    out.append('\n');
+    const QByteArray &bytes = sequence.byteArray();
+    const int count = bytes.size();
+    int from = 0;
+    int to = qMin(count, firstLineLength);
+    appendAsLatin1(bytes, from, to, out);
+    while (to < count) {
+        from = to;
+        to = qMin(count, from + firstLineLength + 1);
+        out.append('\n');
+        appendAsLatin1(bytes, from, to, out);
+    }
+}
+
+QByteArray FastaWriter::record(const QString &name, const Sequence &sequence)
+{
+    QByteArray bytes;
+    OutputBuffer out(&bytes);
+    write(name, sequence, out);
+    out.finish();
+    return bytes;
+}
