@@ -4,6 +4,7 @@
 #include "fastqwriter.h"
 #include "metadatawriter.h"
 #include "outputbuffer.h"
+#include "scfwriter.h"
 #include "trace.h"
 #include "tsvwriter.h"
 
@@ -44,6 +45,8 @@ const BatchPrinter printers[] = {
      nullptr, writeFastq, true},
     {"tsv", QT_TRANSLATE_NOOP("CommandLineInterpreter", "export trace data as tabular"), nullptr,
      writeTsv, true},
+    {"scf", QT_TRANSLATE_NOOP("CommandLineInterpreter", "write the read as an SCF file"), "OUT",
+     nullptr, true, ScfWriter::toBytes},
     {"png", QT_TRANSLATE_NOOP("CommandLineInterpreter", "draw the trace into a PNG picture"), "OUT",
      nullptr, false},
     {"svg", QT_TRANSLATE_NOOP("CommandLineInterpreter", "draw the trace into an SVG picture"),

@@ -1,6 +1,7 @@
 #ifndef VELUTRA_BATCHPRINTER_H
 #define VELUTRA_BATCHPRINTER_H
 
+#include <QByteArray>
 #include <QString>
 
 class OutputBuffer;
@@ -18,12 +19,16 @@ struct BatchPrinter
         const Trace &trace;
     };
     using Writer = void (*)(const Record &record, OutputBuffer &out);
+    /// The whole content of a file that an output writes to the name given as its value;
+    /// empty when the trace cannot be written so.
+    using FileWriter = QByteArray (*)(const Trace &trace);
 
     const char *option; ///< long name, without the dashes
     const char *help; ///< help text, translated in the context CommandLineInterpreter
     const char *valueName; ///< the option's value in the help ("OUT"); null when it takes none
-    Writer write; ///< null for the pictures, which the window module draws
+    Writer write; ///< null for the pictures, which the window module draws, and for files
     bool trims; ///< whether --trim applies
+    FileWriter file = nullptr; ///< for an output to the file named by the value, not stdout
 
     /// Every output option in order of priority.
     static const BatchPrinter *table(int *count);

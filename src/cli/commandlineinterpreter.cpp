@@ -1,5 +1,6 @@
 #include "commandlineinterpreter.h"
 
+#include "atomicfile.h"
 #include "batchprinter.h"
 #include "outputbuffer.h"
 #include "qualitytrimmer.h"
@@ -21,7 +22,7 @@ namespace {
 const char *const notProvidedText = "filename not provided";
 const char *const notExistingText = "filename doesn't exist";
 const char *const notSupportedText = "this trace file is not supported";
-const char *const trimWithoutOutputText = "--trim needs one of --fasta, --fastq, --tsv";
+const char *const trimWithoutOutputText = "--trim needs one of --fasta, --fastq, --tsv, --scf";
 const char *const sizeWithoutPictureText =
     "--width, --height, --scale and --from need --png or --svg";
 
@@ -178,6 +179,13 @@ std::unique_ptr<Trace> trimmed(std::unique_ptr<Trace> trace, double cutoff)
                                    trace->sequence(), trace->metadatas());
 }
 
+// Pictures are the outputs that neither print nor write a file of their own: the window
+// module draws them.
+bool isPicture(const BatchPrinter &printer)
+{
+    return !printer.write && !printer.file;
+}
+
 const BatchPrinter *chosenPrinter(const QCommandLineParser &parser)
 {
     int count = 0;
@@ -247,8 +255,9 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
             }))
             mParser.addOption(printerOption(printers[i]));
     }
-    mParser.addOption(QCommandLineOption(
-        QStringLiteral("trim"), text("cut low-quality ends before --fasta, --fastq or --tsv")));
+    mParser.addOption(
+        QCommandLineOption(QStringLiteral("trim"),
+                           text("cut low-quality ends before --fasta, --fastq, --tsv, --scf")));
     mParser.addOption(QCommandLineOption(QStringLiteral("trim-cutoff"),
                                          text("cutoff of --trim (default 0.05), implies --trim"),
                                          QStringLiteral("P")));
@@ -305,7 +314,7 @@ bool CommandLineInterpreter::process()
         printError(trimWithoutOutputText);
         return false;
     }
-    if (chosen && !chosen->write) {
+    if (chosen && isPicture(*chosen)) {
         if (!readPictureRequest())
             return false;
     } else if (!mParser.isSet(QStringLiteral("png")) && !mParser.isSet(QStringLiteral("svg"))) {
@@ -328,13 +337,15 @@ bool CommandLineInterpreter::process()
     }
     if (!chosen)
         return false;
+    if (chosen->file)
+        return printFile(*chosen);
     return chosen->write ? print(*chosen) : printPicture();
 }
 
 bool CommandLineInterpreter::wantsPicture() const
 {
     const BatchPrinter *chosen = chosenPrinter(mParser);
-    return chosen && !chosen->write;
+    return chosen && isPicture(*chosen);
 }
 
 void CommandLineInterpreter::setPictureRenderer(PictureRenderer renderer)
@@ -401,6 +412,32 @@ bool CommandLineInterpreter::print(const BatchPrinter &printer)
     OutputBuffer out(stdout);
     printer.write({QStringLiteral("sequence"), *trace}, out);
     return finishOutput(out);
+}
+
+bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
+{
+    const QString path = mParser.value(QLatin1String(printer.option));
+    if (path.isEmpty()) {
+        printInvalidValue(printer.option, path, "a file name");
+        return false;
+    }
+    const std::unique_ptr<Trace> trace =
+        mTrim && printer.trims ? loadOutputTrace() : loadTrace(filename());
+    if (!trace)
+        return false;
+    const auto refuse = [&path](const QString &reason) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.toLocal8Bit().constData(),
+                     reason.toLocal8Bit().constData());
+        return false;
+    };
+    // A file holds a read only with at least one base.
+    if (!trace->isValid())
+        return refuse(QStringLiteral("trimming kept no base"));
+    const QByteArray bytes = printer.file(*trace);
+    if (bytes.isEmpty())
+        return refuse(QStringLiteral("the read is too large for the format"));
+    QString error;
+    return AtomicFile::save(path, bytes, &error) || refuse(error);
 }
 
 bool CommandLineInterpreter::printFasta()

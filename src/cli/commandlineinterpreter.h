@@ -72,6 +72,8 @@ public:
 private:
     // Runs one row of the printers' table on filename().
     bool print(const BatchPrinter &printer);
+    // Runs a row that writes a file named by the option's value: whole or not at all.
+    bool printFile(const BatchPrinter &printer);
     // The trace of filename() for the printers, trimmed when asked; null after an error.
     std::unique_ptr<Trace> loadOutputTrace() const;
     // Reads the picture options into mPicture; false after a one-line error.

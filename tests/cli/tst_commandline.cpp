@@ -245,7 +245,7 @@ void TestCommandLine::golden_data()
         << QStringList {"--trim", "--metadatas", "good.scf"} << 0 << scfMetadata << QByteArray();
     QTest::newRow("trim without output option")
         << QStringList {"--trim", "good.ab1"} << 1 << QByteArray()
-        << QByteArray("--trim needs one of --fasta, --fastq, --tsv\n");
+        << QByteArray("--trim needs one of --fasta, --fastq, --tsv, --scf\n");
     for (const char *cutoff : {"0", "1", "-0.1", "1.5", "abc", "nan", "inf", "", "0.05x"}) {
         QTest::newRow(qPrintable(QStringLiteral("trim cutoff '%1'").arg(QLatin1String(cutoff))))
             << QStringList {"--trim", "--trim-cutoff", cutoff, "--fasta", "good.ab1"} << 1
@@ -305,7 +305,7 @@ void TestCommandLine::help()
         "--tsv              export trace data as tabular\n",
         "--metadatas        print metadatas\n",
         "--fastq            export sequence and quality scores as FASTQ\n",
-        "--trim             cut low-quality ends before --fasta, --fastq or --tsv\n",
+        "--trim             cut low-quality ends before --fasta, --fastq, --tsv, --scf\n",
         "--trim-cutoff <P>  cutoff of --trim (default 0.05), implies --trim\n",
         "file               ab1 or scf file\n"};
     for (const QByteArray &line : wanted)
