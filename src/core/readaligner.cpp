@@ -1,0 +1,430 @@
+#include "readaligner.h"
+
+#include "iupaccode.h"
+#include "parasaillibrary.h"
+#include "trace.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The reference letters the scoring matrix knows: every code a loaded reference may hold.
+constexpr char matrixAlphabet[] = "ACGTURYSWKMBDHVN";
+constexpr int matrixAlphabetSize = int(sizeof(matrixAlphabet)) - 1;
+
+// Reads up to this length score within 16 bits (matchScore per base plus room for gaps);
+// longer ones take the 32-bit functions.
+constexpr int longest16BitRead = 6000;
+
+// Bases of reference kept on each side of the first pass's end beyond the read's own length,
+// for the traceback to find the same alignment; a quarter of the read for deletions, which the
+// identity floor keeps below that.
+constexpr int windowMarginBases = 64;
+
+// The read on one strand: codes upper case and valid, qualities in the same order.
+struct Query
+{
+    QByteArray codes;
+    QVector<int> qualities;
+};
+
+// A scoring matrix with one row per read base: mismatches cost by the base's quality.
+struct Profile
+{
+    QVector<int> values;
+    parasail_matrix_t *matrix = nullptr;
+    const ParasailLibrary *library = nullptr;
+
+    Profile(const ParasailLibrary *lib, const Query &query)
+        : library(lib)
+    {
+        const int n = query.codes.size();
+        values.resize(n * matrixAlphabetSize);
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < matrixAlphabetSize; ++k)
+                values[i * matrixAlphabetSize + k] = ReadAligner::pairScore(
+                    query.codes.at(i), matrixAlphabet[k], query.qualities.at(i));
+        }
+        matrix = library->pssmCreate(matrixAlphabet, values.constData(), n);
+    }
+    ~Profile()
+    {
+        if (matrix)
+            library->matrixFree(matrix);
+    }
+    Profile(const Profile &) = delete;
+    Profile &operator=(const Profile &) = delete;
+};
+
+struct ResultDeleter
+{
+    const ParasailLibrary *library;
+    void operator()(parasail_result_t *result) const { library->resultFree(result); }
+};
+using ResultPtr = std::unique_ptr<parasail_result_t, ResultDeleter>;
+
+struct CigarDeleter
+{
+    const ParasailLibrary *library;
+    void operator()(parasail_cigar_t *cigar) const { library->cigarFree(cigar); }
+};
+using CigarPtr = std::unique_ptr<parasail_cigar_t, CigarDeleter>;
+
+// Runs a 16-bit function, or the 32-bit one for a long read or when 16 bits saturate.
+ResultPtr run(const ParasailLibrary *lib, ParasailLibrary::Align narrow,
+              ParasailLibrary::Align wide, const Query &query, const Profile &profile,
+              const char *ref, int refLength)
+{
+    const int n = query.codes.size();
+    if (n <= longest16BitRead) {
+        ResultPtr result(narrow(query.codes.constData(), n, ref, refLength, ReadAligner::gapOpen,
+                                ReadAligner::gapExtend, profile.matrix),
+                         ResultDeleter {lib});
+        if (result && !lib->isSaturated(result.get()))
+            return result;
+    }
+    return ResultPtr(wide(query.codes.constData(), n, ref, refLength, ReadAligner::gapOpen,
+                          ReadAligner::gapExtend, profile.matrix),
+                     ResultDeleter {lib});
+}
+
+// The columns of a traced alignment, reference indexes counted from refOffset; insertions
+// (refIndex -1) and deletions (readIndex -1) included, the free end gaps too.
+QVector<ReadAlignment::Column> columnsOf(const ParasailLibrary *lib, parasail_result_t *result,
+                                         const Query &query, const Profile &profile,
+                                         const char *ref, int refLength, int refOffset)
+{
+    QVector<ReadAlignment::Column> columns;
+    CigarPtr cigar(lib->getCigar(result, query.codes.constData(), query.codes.size(), ref,
+                                 refLength, profile.matrix),
+                   CigarDeleter {lib});
+    if (!cigar)
+        return columns;
+    int q = cigar->beg_query;
+    int r = cigar->beg_ref;
+    for (int k = 0; k < cigar->len; ++k) {
+        const char op = lib->cigarOp(cigar->seq[k]);
+        const int count = int(lib->cigarLength(cigar->seq[k]));
+        for (int i = 0; i < count; ++i) {
+            switch (op) {
+            case 'I':
+                columns.append({-1, q++});
+                break;
+            case 'D':
+                columns.append({refOffset + r++, -1});
+                break;
+            default: // '=', 'X' or 'M': a read base over a reference base
+                columns.append({refOffset + r++, q++});
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+bool isPair(const ReadAlignment::Column &c)
+{
+    return c.refIndex >= 0 && c.readIndex >= 0;
+}
+
+} // namespace
+
+int ReadAligner::mismatchPenalty(int quality)
+{
+    if (quality < 0 || quality >= 30)
+        return 4;
+    if (quality >= 20)
+        return 3;
+    if (quality >= 10)
+        return 2;
+    return 1;
+}
+
+int ReadAligner::pairScore(char readCode, char referenceCode, int quality)
+{
+    const unsigned char read = IupacCode::bases(readCode);
+    const unsigned char ref = IupacCode::bases(referenceCode);
+    if (read != 0 && (read & ~ref) == 0) {
+        static constexpr int byCodeSize[5] = {0, matchScore, 2, 1, 0};
+        return byCodeSize[IupacCode::baseCount(referenceCode)];
+    }
+    if (read & ref)
+        return 0;
+    return -mismatchPenalty(quality);
+}
+
+ReadAligner::ReadAligner(const Reference &reference)
+    : mReference(reference)
+{ }
+
+ReadAligner::ReadAligner(const Reference &reference, const Settings &settings)
+    : mReference(reference)
+    , mSettings(settings)
+{ }
+
+ReadAlignment ReadAligner::align(const Trace &trace) const
+{
+    return align(trace.sequence().byteArray(), trace.baseScores());
+}
+
+ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &scores) const
+{
+    ReadAlignment out;
+    out.referenceLength = mReference.length();
+    out.circular = mReference.isCircular();
+    if (bases.isEmpty()) {
+        out.failure = QStringLiteral("the read has no bases");
+        return out;
+    }
+    if (mReference.isNull()) {
+        out.failure = QStringLiteral("the reference has no bases");
+        return out;
+    }
+    const ParasailLibrary *lib = ParasailLibrary::instance();
+    if (!lib) {
+        out.failure = ParasailLibrary::loadError();
+        return out;
+    }
+
+    // A read without quality values has nothing to trim by: the trimmer keeps it whole.
+    QualityTrimmer::Range kept {0, int(bases.size())};
+    if (mSettings.trim)
+        kept = QualityTrimmer::keptRange(scores, bases.size(), mSettings.trimCutoff);
+    out.trimStart = kept.start;
+    out.trimLength = kept.length;
+    if (kept.length == 0) {
+        out.failure = QStringLiteral("no base is good enough to keep after quality trimming");
+        return out;
+    }
+
+    Query forward;
+    forward.codes.resize(kept.length);
+    forward.qualities.resize(kept.length);
+    for (int i = 0; i < kept.length; ++i) {
+        const int index = kept.start + i;
+        const char c = bases.at(index);
+        forward.codes[i] = IupacCode::isCode(c) ? IupacCode::code(IupacCode::bases(c)) : 'N';
+        forward.qualities[i] = index < scores.size() ? std::max(scores.at(index), 0) : -1;
+    }
+    Query reverse;
+    reverse.codes = IupacCode::reverseComplement(forward.codes);
+    reverse.qualities = forward.qualities;
+    std::reverse(reverse.qualities.begin(), reverse.qualities.end());
+
+    // A circular reference is unrolled past its origin by more than a read's length, so that
+    // a read across the origin lies in one piece of it.
+    const int refLength = mReference.length();
+    const bool circular = mReference.isCircular();
+    QByteArray unrolled = mReference.bases();
+    if (circular) {
+        const int wanted = refLength + kept.length + kept.length / 2 + 2 * windowMarginBases;
+        while (unrolled.size() < wanted)
+            unrolled.append(mReference.bases());
+        unrolled.truncate(wanted);
+    }
+    const char *ref = unrolled.constData();
+    const int extent = unrolled.size();
+
+    // First pass, score only: which strand, and where the alignment ends.
+    const ParasailLibrary::Align first16 = circular ? lib->sgDx16 : lib->sg16;
+    const ParasailLibrary::Align first32 = circular ? lib->sgDx32 : lib->sg32;
+    const Query *queries[2] = {&forward, &reverse};
+    std::unique_ptr<Profile> profiles[2];
+    int bestScore[2] = {0, 0};
+    int bestEnd[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        profiles[s] = std::make_unique<Profile>(lib, *queries[s]);
+        if (!profiles[s]->matrix) {
+            out.failure = QStringLiteral("the alignment library cannot make a scoring matrix");
+            return out;
+        }
+        ResultPtr result = run(lib, first16, first32, *queries[s], *profiles[s], ref, extent);
+        if (!result) {
+            out.failure = QStringLiteral("the alignment library failed");
+            return out;
+        }
+        bestScore[s] = result->score;
+        bestEnd[s] = result->end_ref;
+    }
+    const int s = bestScore[1] > bestScore[0] ? 1 : 0;
+    const Query &query = *queries[s];
+    const Profile &profile = *profiles[s];
+    out.strand = s == 0 ? Sequence::Forward : Sequence::Reverse;
+
+    // Second pass with traceback, over the stretch of reference where the alignment lies. The
+    // stretch's ends are free only where they are the reference's own ends; inside the
+    // reference the read must align to its last base. Without a function for one free end
+    // alone, both are freed and an overhang at an inner end sends the stretch out to the
+    // reference's end, which then is a real end.
+    const int n = query.codes.size();
+    const int margin = windowMarginBases + n / 8;
+    int windowStart = std::max(0, bestEnd[s] + 1 - (n + n / 4) - margin);
+    int windowEnd = std::min(extent, bestEnd[s] + 1 + margin);
+    QVector<ReadAlignment::Column> columns;
+    for (;;) {
+        const bool realStart = !circular && windowStart == 0;
+        const bool realEnd = !circular && windowEnd == extent;
+        const bool freeEnds = realStart || realEnd;
+        ResultPtr result = run(lib, freeEnds ? lib->sgTrace16 : lib->sgDxTrace16,
+                               freeEnds ? lib->sgTrace32 : lib->sgDxTrace32, query, profile,
+                               ref + windowStart, windowEnd - windowStart);
+        if (!result) {
+            out.failure = QStringLiteral("the alignment library failed");
+            return out;
+        }
+        out.score = result->score;
+        columns = columnsOf(lib, result.get(), query, profile, ref + windowStart,
+                            windowEnd - windowStart, windowStart);
+        if (columns.isEmpty())
+            break;
+        // Only a free end lets the read hang over; with both ends inside nothing is free.
+        const bool overhangsStart = freeEnds && columns.first().refIndex < 0;
+        const bool overhangsEnd = freeEnds && columns.last().refIndex < 0;
+        if (overhangsStart && !realStart)
+            windowStart = 0;
+        else if (overhangsEnd && !realEnd)
+            windowEnd = extent;
+        else
+            break;
+    }
+
+    // The alignment proper runs from the first read base over a reference base to the last;
+    // the free gaps around it are no part of it.
+    int first = 0;
+    while (first < columns.size() && !isPair(columns.at(first)))
+        ++first;
+    int last = columns.size() - 1;
+    while (last >= first && !isPair(columns.at(last)))
+        --last;
+    if (first > last) {
+        out.failure = QStringLiteral("no base of the read aligns");
+        return out;
+    }
+    // The traceback prefers a pair to a gap, so an indel in a repeat comes out at its leftmost
+    // place on the reference.
+    columns = columns.mid(first, last - first + 1);
+
+    const auto traceIndex = [&](int q) {
+        return s == 0 ? kept.start + q : kept.start + kept.length - 1 - q;
+    };
+    const auto qualityOf = [&](int q) { return query.qualities.at(q); };
+
+    QVector<ReadAlignment::Difference> differences;
+    int matches = 0;
+    int readBases = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const ReadAlignment::Column &c = columns.at(i);
+        if (isPair(c)) {
+            ++readBases;
+            const char readCode = query.codes.at(c.readIndex);
+            const char refCode = unrolled.at(c.refIndex);
+            const unsigned char readSet = IupacCode::bases(readCode);
+            if ((readSet & ~IupacCode::bases(refCode)) == 0) {
+                ++matches;
+                continue;
+            }
+            ReadAlignment::Difference d;
+            d.kind = IupacCode::baseCount(readCode) == 1 ? ReadAlignment::Substitution
+                                                         : ReadAlignment::Ambiguity;
+            d.refPos = c.refIndex % refLength + 1;
+            d.refBases = QByteArray(1, refCode);
+            d.readBases = QByteArray(1, readCode);
+            d.readIndex = traceIndex(c.readIndex);
+            d.qualities = {qualityOf(c.readIndex)};
+            differences.append(d);
+            continue;
+        }
+        const bool deletion = c.readIndex < 0;
+        int j = i;
+        while (j + 1 < columns.size() &&
+               (deletion ? columns.at(j + 1).readIndex < 0 : columns.at(j + 1).refIndex < 0))
+            ++j;
+        ReadAlignment::Difference d;
+        if (deletion) {
+            d.kind = ReadAlignment::Deletion;
+            d.refPos = c.refIndex % refLength + 1;
+            for (int k = i; k <= j; ++k)
+                d.refBases.append(unrolled.at(columns.at(k).refIndex));
+            d.readBases = "-";
+            // The read bases on both sides of the gap; both exist, the alignment starts and
+            // ends with a pair.
+            int before = i - 1;
+            while (columns.at(before).readIndex < 0)
+                --before;
+            int after = j + 1;
+            while (columns.at(after).readIndex < 0)
+                ++after;
+            const int qBefore = columns.at(before).readIndex;
+            const int qAfter = columns.at(after).readIndex;
+            d.readIndex = std::max(traceIndex(qBefore), traceIndex(qAfter));
+            const int a = qualityOf(qBefore);
+            const int b = qualityOf(qAfter);
+            d.qualities = {a < 0 || b < 0 ? -1 : std::min(a, b)};
+        } else {
+            d.kind = ReadAlignment::Insertion;
+            int before = i - 1;
+            while (columns.at(before).refIndex < 0)
+                --before;
+            d.refPos = columns.at(before).refIndex % refLength + 1;
+            d.refBases = "-";
+            d.readIndex = traceIndex(c.readIndex);
+            for (int k = i; k <= j; ++k) {
+                const int q = columns.at(k).readIndex;
+                d.readBases.append(query.codes.at(q));
+                d.qualities.append(qualityOf(q));
+                d.readIndex = std::min(d.readIndex, traceIndex(q));
+            }
+            readBases += j - i + 1;
+        }
+        differences.append(d);
+        i = j;
+    }
+
+    out.identity = double(matches) / columns.size();
+    out.refStart = columns.first().refIndex % refLength + 1;
+    out.refEnd = columns.last().refIndex % refLength + 1;
+    const int firstRead = traceIndex(columns.first().readIndex);
+    const int lastRead = traceIndex(columns.last().readIndex);
+    out.readStart = std::min(firstRead, lastRead);
+    out.readEnd = std::max(firstRead, lastRead);
+
+    const int coverageBase = std::min(kept.length, refLength);
+    if (out.identity < identityFloor) {
+        out.failure = QStringLiteral("identity %1% is below the floor of %2%")
+                          .arg(out.identity * 100.0, 0, 'f', 1)
+                          .arg(identityFloor * 100.0, 0, 'f', 0);
+        return out;
+    }
+    if (readBases < coverageFloor * coverageBase) {
+        out.failure = QStringLiteral("only %1 of %2 bases align").arg(readBases).arg(kept.length);
+        return out;
+    }
+
+    out.aligned = true;
+    for (ReadAlignment::Column &c : columns) {
+        if (c.refIndex >= 0)
+            c.refIndex %= refLength;
+        if (c.readIndex >= 0)
+            c.readIndex = traceIndex(c.readIndex);
+    }
+    for (const ReadAlignment::Difference &d : differences) {
+        switch (d.kind) {
+        case ReadAlignment::Substitution:
+            ++out.substitutions;
+            break;
+        case ReadAlignment::Insertion:
+            ++out.insertions;
+            break;
+        case ReadAlignment::Deletion:
+            ++out.deletions;
+            break;
+        case ReadAlignment::Ambiguity:
+            ++out.ambiguities;
+            break;
+        }
+    }
+    out.columns = columns;
+    out.differences = differences;
+    return out;
+}

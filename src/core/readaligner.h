@@ -1,0 +1,72 @@
+#ifndef VELUTRA_READALIGNER_H
+#define VELUTRA_READALIGNER_H
+
+#include "qualitytrimmer.h"
+#include "readalignment.h"
+#include "reference.h"
+
+#include <QByteArray>
+#include <QVector>
+
+class Trace;
+
+/// Aligns a read to a reference on both strands and lists how it differs.
+///
+/// The read is first cut to the bases the quality trimmer keeps (unless trimming is off or the
+/// read has no scores), then aligned semi-globally with affine gaps on both strands, and the
+/// strand of the higher score is kept (the forward one on a tie). The ends of the reference
+/// beyond the read are free; the read may run past an end of a linear reference, and those
+/// bases stay outside the alignment. A circular reference is aligned across its origin.
+///
+/// Scores: a read base over a reference code it matches scores matchScore when the code is one
+/// base, 2 for a two-base code, 1 for three, 0 for N (so a run of N draws no read); a read
+/// ambiguity code partly covered by the reference scores 0; a mismatch costs
+/// mismatchPenalty(quality of the read base), less under a poor base, whose call is more
+/// likely wrong than the reference. A gap of k bases costs gapOpen + (k - 1) * gapExtend.
+///
+/// A read "does not align" when its identity is below identityFloor, or when fewer than
+/// coverageFloor of its trimmed bases (or of the reference's, when that is shorter) take part.
+class ReadAligner
+{
+public:
+    static constexpr int matchScore = 5;
+    static constexpr int gapOpen = 10;
+    static constexpr int gapExtend = 2;
+    static constexpr double identityFloor = 0.80;
+    static constexpr double coverageFloor = 0.5;
+
+    struct Settings
+    {
+        bool trim = true; ///< align only the bases the quality trimmer keeps
+        double trimCutoff = QualityTrimmer::defaultCutoff; ///< error probability per base
+    };
+
+    /// Penalty (a positive number) for a mismatch under a read base of this quality: 4 from
+    /// quality 30 and for a base without a score, 3 from 20, 2 from 10, 1 below.
+    static int mismatchPenalty(int quality);
+    /// Score of the read code over the reference code (both upper case) at this quality.
+    static int pairScore(char readCode, char referenceCode, int quality);
+
+    /// An aligner to reference (its isCircular() decides about the origin), trimming at the
+    /// default cutoff.
+    explicit ReadAligner(const Reference &reference);
+    /// An aligner to reference with these settings.
+    ReadAligner(const Reference &reference, const Settings &settings);
+
+    /// Aligns the read bases with their quality scores (fewer scores than bases: the rest
+    /// count as unknown). A result that is not aligned says why in its failure text: a
+    /// read or reference without bases, nothing kept by the trimmer, identity or coverage
+    /// below the floors, or an alignment library that cannot be loaded.
+    ReadAlignment align(const QByteArray &bases, const QVector<int> &scores) const;
+    /// align() of the trace's called bases and scores.
+    ReadAlignment align(const Trace &trace) const;
+
+    const Reference &reference() const { return mReference; }
+    const Settings &settings() const { return mSettings; }
+
+private:
+    Reference mReference;
+    Settings mSettings;
+};
+
+#endif

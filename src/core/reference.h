@@ -1,0 +1,51 @@
+#ifndef VELUTRA_REFERENCE_H
+#define VELUTRA_REFERENCE_H
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+/// The sequence a read is checked against: one FASTA record, upper-cased, with its name and
+/// whether the molecule is circular (a plasmid), in which case alignments may cross its origin.
+class Reference
+{
+public:
+    /// A null reference: no name, no bases.
+    Reference() = default;
+    /// A reference of these bases as they are (the caller upper-cases and checks them).
+    Reference(const QString &name, const QByteArray &bases);
+
+    /// The first word of the FASTA header line.
+    QString name() const { return mName; }
+    /// The upper-case nucleotide codes, without line breaks or spaces.
+    const QByteArray &bases() const { return mBases; }
+    /// The number of bases.
+    int length() const { return mBases.size(); }
+    /// Whether there are no bases (a failed load gives one).
+    bool isNull() const { return mBases.isEmpty(); }
+    bool isCircular() const { return mCircular; }
+    void setCircular(bool circular) { mCircular = circular; }
+
+    /// Reads a reference named by spec: a FASTA file, whose first record is taken, or
+    /// "NAME@FILE" for the record NAME of FILE (a spec that names an existing file is always
+    /// taken as a file name, even when it holds '@'). A null reference after a failure, with
+    /// one line saying why in errorMessage (a missing or empty file, a file that is not FASTA,
+    /// a record that is not there, holds no letters or holds a letter that is no nucleotide
+    /// code).
+    static Reference load(const QString &spec, QString *errorMessage);
+    /// Reads the record recordName (the first record when empty) of FASTA text on device, which
+    /// must be open; origin names the text in error messages. Null after a failure, as load().
+    static Reference read(QIODevice *device, const QString &recordName, const QString &origin,
+                          QString *errorMessage);
+    /// Whether the start of a file looks like FASTA (its first character that is not white
+    /// space is '>'), for telling a dropped reference from a dropped trace.
+    static bool looksLikeFasta(const QByteArray &start);
+
+private:
+    QString mName;
+    QByteArray mBases;
+    bool mCircular = false;
+};
+
+#endif
