@@ -60,29 +60,29 @@ inline bool writeScf(int copies, const QString &path)
     const std::unique_ptr<Trace> read = trace(copies);
     if (!read)
         return false;
-    TraceFixture::ScfSpec spec;
+    TraceFixture::ScfLayout layout;
     const char letters[] = {'A', 'C', 'G', 'T'};
     for (int c = 0; c < 4; ++c) {
         // SCF samples are unsigned; a baseline below 0 would wrap to a spike.
-        spec.samples[c] = read->datas().value(QLatin1Char(letters[c]));
-        for (int &value : spec.samples[c])
+        layout.samples[c] = read->datas().value(QLatin1Char(letters[c]));
+        for (int &value : layout.samples[c])
             value = std::max(value, 0);
     }
-    spec.bases = read->sequence().byteArray();
+    layout.bases = read->sequence().byteArray();
     for (int location : read->baseLocations())
-        spec.peaks.append(static_cast<quint32>(location));
+        layout.peaks.append(static_cast<quint32>(location));
     for (int c = 0; c < 4; ++c)
-        spec.probabilities[c] = QByteArray(spec.bases.size(), '\0');
-    for (int i = 0; i < spec.bases.size(); ++i) {
-        const char *letter = std::find(letters, letters + 4, spec.bases.at(i));
+        layout.probabilities[c] = QByteArray(layout.bases.size(), '\0');
+    for (int i = 0; i < layout.bases.size(); ++i) {
+        const char *letter = std::find(letters, letters + 4, layout.bases.at(i));
         if (letter != letters + 4)
-            spec.probabilities[letter - letters][i] =
+            layout.probabilities[letter - letters][i] =
                 static_cast<char>(read->baseScores().value(i));
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = TraceFixture::scf(spec);
+    const QByteArray bytes = TraceFixture::scf(layout);
     return file.write(bytes) == bytes.size();
 }
 
