@@ -20,6 +20,17 @@ constexpr int FirstChannelNumber = 9;
 constexpr qint64 DecodeBudgetFactor = 4;
 constexpr qint64 DecodeBudgetSlack = 64 * 1024;
 
+constexpr quint32 tagName(const char (&name)[5])
+{
+    return quint32(uchar(name[0])) << 24 | quint32(uchar(name[1])) << 16 |
+        quint32(uchar(name[2])) << 8 | quint32(uchar(name[3]));
+}
+constexpr quint32 BaseOrderTag = tagName("FWO_");
+constexpr quint32 ChannelTag = tagName("DATA");
+constexpr quint32 BasesTag = tagName("PBAS");
+constexpr quint32 LocationsTag = tagName("PLOC");
+constexpr quint32 ScoresTag = tagName("PCON");
+
 enum ElementType : qint16 {
     CharType = 2,
     WordType = 3,
@@ -55,6 +66,17 @@ QString textFrom(const QByteArray &bytes)
     return QString::fromUtf8(bytes.constData(), zero < 0 ? bytes.size() : zero);
 }
 
+// The four name bytes as a number, the bytes after a zero byte cleared: the name is the text
+// up to its first zero byte, so "AB\0x" and "AB\0\0" are the same name.
+quint32 nameBytes(quint32 raw)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (((raw >> shift) & 0xff) == 0)
+            return shift == 0 ? raw : raw & ~((quint32(1) << shift) - 1);
+    }
+    return raw;
+}
+
 // One element of a numeric, date or time list; the bytes past the end read as 0.
 QVariant decodeElement(ByteCursor &cursor, qint16 type)
 {
@@ -85,14 +107,14 @@ QVariant decodeElement(ByteCursor &cursor, qint16 type)
 
 } // namespace
 
-AbifSequenceTrace::AbifSequenceTrace(QIODevice *device)
-    : AbstractTraceReader(device)
+AbifSequenceTrace::AbifSequenceTrace(QIODevice *device, TraceFactory::Contents contents)
+    : AbstractTraceReader(device, contents)
 {
     loadData();
 }
 
-AbifSequenceTrace::AbifSequenceTrace(const QByteArray &bytes)
-    : AbstractTraceReader(bytes)
+AbifSequenceTrace::AbifSequenceTrace(const QByteArray &bytes, TraceFactory::Contents contents)
+    : AbstractTraceReader(bytes, contents)
 {
     loadData();
 }
@@ -106,56 +128,22 @@ bool AbifSequenceTrace::loadData()
     // While loading, the decoded item bytes are held to a few times the file's size; real
     // files, whose items do not overlap, use less than twice it.
     mDecodeBudget = DecodeBudgetFactor * qint64(mBuffer.size()) + DecodeBudgetSlack;
+    // The trace's own tags come first, so they are never the ones the budget leaves out.
+    indexTraceTags();
     readTraces();
     readBaseCalls();
     readBaseLocations();
     readConfScores();
-
-    // The trace's own tags were charged first: from here on an entry past the budget costs
-    // only itself.
-    mBudgetCostsTrace = false;
-    mResults.metadatas.clear();
-    for (auto it = mDirs.cbegin(); it != mDirs.cend(); ++it) {
-        // Deciding from type and size spares decoding the big lists (channels) just to drop them.
-        if (isList(it.value()))
-            continue;
-        bool decoded = true;
-        const QVariant value = fromDir(it.value(), &decoded);
-        if (decoded)
-            mResults.metadatas.insert(it.key(), value);
-    }
+    if (wants(TraceFactory::Metadata))
+        readMetadata();
     mDecodeBudget = -1;
-
     discardDamagedTrace();
     return true;
 }
 
-QByteArray AbifSequenceTrace::loadItem(const AbifDir &dir, bool *complete, bool *withinBudget)
-{
-    if (withinBudget)
-        *withinBudget = true;
-    QByteArray bytes = itemBytes(dir, complete);
-    if (mDecodeBudget < 0)
-        return bytes;
-    if (bytes.size() > mDecodeBudget) {
-        qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
-                           << "not decoded: the entries ask for more data than the file holds";
-        if (withinBudget)
-            *withinBudget = false;
-        if (mBudgetCostsTrace) {
-            markDamaged();
-            if (complete)
-                *complete = false;
-        }
-        return QByteArray();
-    }
-    mDecodeBudget -= bytes.size();
-    return bytes;
-}
-
 void AbifSequenceTrace::readDictionnaries()
 {
-    // One read, then everything decodes from memory.
+    // One read (or a view of the mapped file), then everything decodes from memory.
     if (!readFile(&mBuffer))
         return;
 
@@ -190,11 +178,26 @@ void AbifSequenceTrace::readDictionnaries()
                            << "entries, the file only" << fitting;
         mDirectoryCut = true;
     }
-    for (qint64 i = 0; i < qMin(count, fitting); ++i) {
-        const AbifDir dir = dirFromOffset(int(first + DirEntrySize * i));
-        // Not arg().arg(): a "%1" in a tag name would be filled in by the second arg(); and
-        // arg() is the dearest step of reading a large directory.
-        mDirs.insert(dir.name + QLatin1Char('.') + QString::number(dir.number), dir);
+    const qint64 entries = qMin(count, fitting);
+    if (entries > MaxDirectoryEntries) {
+        addWarning(QStringLiteral("the ABIF directory lists %1 entries, more than the %2 read")
+                       .arg(entries)
+                       .arg(MaxDirectoryEntries));
+        markDamaged();
+        return;
+    }
+    mEntries.resize(int(entries));
+    const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + first;
+    for (int i = 0; i < int(entries); ++i, in += DirEntrySize) {
+        // The entries were checked to lie inside the buffer: decode them in place.
+        Entry &entry = mEntries[i];
+        entry.name = nameBytes(qFromBigEndian<quint32>(in));
+        entry.number = qFromBigEndian<qint32>(in + 4);
+        entry.elementType = qFromBigEndian<qint16>(in + 8);
+        entry.elementSize = qFromBigEndian<qint16>(in + 10);
+        entry.dataSize = qFromBigEndian<qint32>(in + 16);
+        entry.dataOffset = qFromBigEndian<qint32>(in + 20);
+        entry.offset = qint32(first + DirEntrySize * i);
     }
 }
 
@@ -215,69 +218,126 @@ AbifDir AbifSequenceTrace::dirFromOffset(int offset)
     return dir;
 }
 
-QByteArray AbifSequenceTrace::itemBytes(const AbifDir &dir, bool *complete) const
+AbifSequenceTrace::Entry AbifSequenceTrace::entryOf(const AbifDir &dir)
+{
+    Entry entry;
+    const QByteArray name = dir.name.toUtf8().left(4).leftJustified(4, '\0');
+    entry.name = nameBytes(qFromBigEndian<quint32>(name.constData()));
+    entry.number = dir.number;
+    entry.elementType = dir.elementType;
+    entry.elementSize = dir.elementSize;
+    entry.dataSize = dir.dataSize;
+    entry.dataOffset = dir.dataOffset;
+    entry.offset = dir.offset;
+    return entry;
+}
+
+QString AbifSequenceTrace::keyOf(const Entry &entry)
+{
+    char name[4];
+    qToBigEndian(entry.name, name);
+    // Not arg().arg(): a "%1" in a tag name would be filled in by the second arg().
+    return textFrom(QByteArray::fromRawData(name, 4)) + QLatin1Char('.') +
+        QString::number(entry.number);
+}
+
+const QMap<QString, int> &AbifSequenceTrace::keyIndex() const
+{
+    if (!mKeyIndexBuilt) {
+        // A later entry with the same key replaces an earlier one.
+        for (int i = 0; i < mEntries.size(); ++i)
+            mKeyIndex.insert(keyOf(mEntries.at(i)), i);
+        mKeyIndexBuilt = true;
+    }
+    return mKeyIndex;
+}
+
+QStringList AbifSequenceTrace::keys() const
+{
+    return keyIndex().keys();
+}
+
+QVariant AbifSequenceTrace::data(const QString &key)
+{
+    const auto it = keyIndex().constFind(key);
+    if (it == keyIndex().constEnd())
+        return QVariant();
+    const Entry &entry = mEntries.at(it.value());
+    return decode(entry, itemBytes(entry));
+}
+
+QVariant AbifSequenceTrace::fromDir(const AbifDir &dir)
+{
+    const Entry entry = entryOf(dir);
+    return decode(entry, itemBytes(entry));
+}
+
+QByteArray AbifSequenceTrace::itemBytes(const Entry &entry, bool *complete) const
 {
     if (complete)
         *complete = true;
-    if (dir.dataSize <= 0) {
+    if (entry.dataSize <= 0) {
         // A negative size is no size at all.
-        if (complete && dir.dataSize < 0)
+        if (complete && entry.dataSize < 0)
             *complete = false;
         return QByteArray();
     }
-    if (dir.dataSize <= 4) {
+    if (entry.dataSize <= 4) {
         // Small items live in the entry itself, left-aligned in the data offset field.
-        QByteArray bytes;
-        bytes.reserve(4);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.append(char(quint32(dir.dataOffset) >> shift));
-        return bytes.left(dir.dataSize);
+        char bytes[4];
+        qToBigEndian(entry.dataOffset, bytes);
+        return QByteArray(bytes, entry.dataSize);
     }
-    const qint64 offset = dir.dataOffset;
+    const qint64 offset = entry.dataOffset;
     const qint64 size = mBuffer.size();
     // Only the callers that ask about completeness log, so each entry is reported once.
     if (offset < 0 || offset > size) {
         if (complete) {
-            qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset"
-                               << dir.offset << "points past the end:" << offset;
+            qCDebug(lcReaders) << "ABIF entry at offset" << entry.offset
+                               << "points past the end:" << offset;
             *complete = false;
         }
         return QByteArray();
     }
-    const qint64 wanted = dir.dataSize;
+    const qint64 wanted = entry.dataSize;
     const qint64 available = qMin(wanted, size - offset);
     if (available < wanted && complete) {
-        qCDebug(lcReaders) << "ABIF entry" << dir.name << dir.number << "at offset" << dir.offset
-                           << "is cut short:" << available << "of" << wanted << "bytes";
+        qCDebug(lcReaders) << "ABIF entry at offset" << entry.offset << "is cut short:" << available
+                           << "of" << wanted << "bytes";
         *complete = false;
     }
     return QByteArray::fromRawData(mBuffer.constData() + offset, int(available));
 }
 
-bool AbifSequenceTrace::isList(const AbifDir &dir) const
+bool AbifSequenceTrace::charge(const Entry &entry, qint64 bytes)
 {
-    const int elementSize = numericElementSize(dir.elementType);
-    if (elementSize == 0)
+    if (mDecodeBudget < 0)
+        return true;
+    if (bytes > mDecodeBudget) {
+        qCDebug(lcReaders) << "ABIF entry at offset" << entry.offset
+                           << "not decoded: the entries ask for more data than the file holds";
         return false;
-    const qint64 bytes = itemBytes(dir).size();
-    // A trailing incomplete element still counts as one.
-    const qint64 elements = (bytes + elementSize - 1) / elementSize;
-    return elements != 1;
+    }
+    mDecodeBudget -= bytes;
+    return true;
 }
 
-QVariant AbifSequenceTrace::data(const QString &key)
+QByteArray AbifSequenceTrace::traceItem(const Entry &entry)
 {
-    const auto it = mDirs.constFind(key);
-    if (it == mDirs.constEnd())
-        return QVariant();
-    return fromDir(it.value());
+    bool complete = true;
+    const QByteArray bytes = itemBytes(entry, &complete);
+    // Charged whether or not the caller decodes it, so that a trace is whole or not alike
+    // whatever contents are asked for.
+    if (!complete || !charge(entry, bytes.size())) {
+        markDamaged();
+        return QByteArray();
+    }
+    return bytes;
 }
 
-QVariant AbifSequenceTrace::fromDir(const AbifDir &dir, bool *decoded)
+QVariant AbifSequenceTrace::decode(const Entry &entry, const QByteArray &bytes)
 {
-    const QByteArray bytes = loadItem(dir, nullptr, decoded);
-    ByteCursor cursor(bytes);
-    switch (dir.elementType) {
+    switch (entry.elementType) {
     case CharType:
     case WordType:
         return textFrom(bytes);
@@ -297,8 +357,9 @@ QVariant AbifSequenceTrace::fromDir(const AbifDir &dir, bool *decoded)
     case DateType:
     case TimeType: {
         QList<QVariant> list;
+        ByteCursor cursor(bytes);
         while (!cursor.atEnd())
-            list.append(decodeElement(cursor, dir.elementType));
+            list.append(decodeElement(cursor, entry.elementType));
         return reduce(list);
     }
     default:
@@ -313,35 +374,68 @@ QVariant AbifSequenceTrace::reduce(QList<QVariant> &list)
     return list;
 }
 
-QMap<QString, AbifDir>::const_iterator AbifSequenceTrace::findTraceTag(const QString &key)
+bool AbifSequenceTrace::isList(const Entry &entry) const
 {
-    const auto it = mDirs.constFind(key);
-    // In a directory that the file cuts short, a missing tag may be one of those cut off.
-    if (it == mDirs.constEnd() && mDirectoryCut) {
-        qCDebug(lcReaders) << "ABIF tag" << key << "missing from a directory cut short";
-        markDamaged();
-    }
-    return it;
+    const int elementSize = numericElementSize(entry.elementType);
+    if (elementSize == 0)
+        return false;
+    const qint64 bytes = itemBytes(entry).size();
+    // A trailing incomplete element still counts as one.
+    const qint64 elements = (bytes + elementSize - 1) / elementSize;
+    return elements != 1;
 }
 
-QVector<int> AbifSequenceTrace::intList(const QString &key)
+void AbifSequenceTrace::indexTraceTags()
+{
+    // One pass over the directory finds every tag the trace is built from; the later of two
+    // entries with the same name and number wins.
+    mTraceTags.clear();
+    for (int i = 0; i < mEntries.size(); ++i) {
+        const Entry &entry = mEntries.at(i);
+        const bool channel = entry.name == ChannelTag && entry.number >= FirstChannelNumber;
+        if (channel ||
+            (entry.number == 1 &&
+             (entry.name == BaseOrderTag || entry.name == BasesTag || entry.name == LocationsTag ||
+              entry.name == ScoresTag)))
+            mTraceTags.insert(quint64(entry.name) << 32 | quint32(entry.number), i);
+    }
+}
+
+const AbifSequenceTrace::Entry *AbifSequenceTrace::findTraceTag(quint32 name, qint32 number)
+{
+    const auto it = mTraceTags.constFind(quint64(name) << 32 | quint32(number));
+    if (it != mTraceTags.constEnd())
+        return &mEntries.at(it.value());
+    if (mDirectoryCut) {
+        Entry missing;
+        missing.name = name;
+        missing.number = number;
+        qCDebug(lcReaders) << "ABIF tag" << keyOf(missing) << "missing from a directory cut short";
+        markDamaged();
+    }
+    return nullptr;
+}
+
+qint64 AbifSequenceTrace::intCount(const Entry &entry, const QByteArray &bytes) const
+{
+    const int elementSize = numericElementSize(entry.elementType);
+    if (elementSize == 0)
+        return 0; // a text or an undecoded value is no list
+    // A trailing incomplete element still counts as one.
+    return (bytes.size() + elementSize - 1) / elementSize;
+}
+
+QVector<int> AbifSequenceTrace::intList(const Entry &entry, const QByteArray &bytes) const
 {
     QVector<int> values;
-    const auto it = findTraceTag(key);
-    if (it == mDirs.constEnd())
+    const qint64 elements = intCount(entry, bytes);
+    if (elements == 0)
         return values;
-    const AbifDir &dir = it.value();
-    bool complete = true;
-    if (dir.elementType == ShortType || dir.elementType == LongType) {
-        const QByteArray bytes = loadItem(dir, &complete);
-        if (!complete)
-            markDamaged();
-        const int elementSize = numericElementSize(dir.elementType);
-        // The common case, decoded straight into the vector; the result equals converting the
-        // decoded QVariant list element by element.
-        const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
-        // Straight into the vector's memory: appending element by element costs more than
-        // the whole rest of the parse.
+    if (entry.elementType == ShortType || entry.elementType == LongType) {
+        // The common case, decoded straight into the vector's memory: appending element by
+        // element costs more than the whole rest of the parse. The result equals converting
+        // the decoded QVariant list element by element.
+        const int elementSize = numericElementSize(entry.elementType);
         values.resize(int(elements));
         int *out = values.data();
         const auto *in = reinterpret_cast<const uchar *>(bytes.constData());
@@ -357,74 +451,89 @@ QVector<int> AbifSequenceTrace::intList(const QString &key)
             out[whole] = 0; // the trailing incomplete element
         return values;
     }
-    // Other types give what converting their decoded value to a list of ints gives, element
-    // by element rather than through a list of QVariants ten times the size of the data.
-    const int elementSize = numericElementSize(dir.elementType);
-    if (elementSize == 0) {
-        itemBytes(dir, &complete); // a text or an undecoded value is no list
-        if (!complete)
-            markDamaged();
-        return values;
-    }
-    const QByteArray bytes = loadItem(dir, &complete);
-    if (!complete)
-        markDamaged();
-    const qint64 elements = (bytes.size() + elementSize - 1) / elementSize;
+    // Other numeric types give what converting their decoded value to a list of ints gives,
+    // element by element rather than through a list of QVariants ten times the data's size.
     values.reserve(int(elements));
     ByteCursor cursor(bytes);
     while (!cursor.atEnd())
-        values.append(decodeElement(cursor, dir.elementType).toInt());
+        values.append(decodeElement(cursor, entry.elementType).toInt());
     return values;
 }
 
 void AbifSequenceTrace::readTraces()
 {
     mResults.datas.clear();
-    bool complete = true;
-    const auto order = findTraceTag(QStringLiteral("FWO_.1"));
-    if (order != mDirs.constEnd()) {
-        itemBytes(order.value(), &complete);
-        if (!complete)
-            markDamaged();
-    }
-    const QByteArray bases = data(QStringLiteral("FWO_.1")).toByteArray();
-    for (int i = 0; i < bases.size(); ++i) {
-        const QChar letter = QLatin1Char(bases.at(i));
-        mResults.datas.insert(letter,
-                              intList(QStringLiteral("DATA.%1").arg(FirstChannelNumber + i)));
+    mResults.channelSizes.clear();
+    const Entry *order = findTraceTag(BaseOrderTag, 1);
+    mBaseOrder = order ? decode(*order, traceItem(*order)).toByteArray() : QByteArray();
+    for (int i = 0; i < mBaseOrder.size(); ++i) {
+        const QChar letter = QLatin1Char(mBaseOrder.at(i));
+        const Entry *channel = findTraceTag(ChannelTag, FirstChannelNumber + i);
+        const QByteArray bytes = channel ? traceItem(*channel) : QByteArray();
+        // A later letter that repeats an earlier one replaces its channel.
+        mResults.channelSizes.insert(letter, channel ? int(intCount(*channel, bytes)) : 0);
+        if (wants(TraceFactory::Channels))
+            mResults.datas.insert(letter, channel ? intList(*channel, bytes) : QVector<int>());
     }
 }
 
 void AbifSequenceTrace::readBaseCalls()
 {
-    const auto it = findTraceTag(QStringLiteral("PBAS.1"));
-    if (it != mDirs.constEnd()) {
-        bool complete = true;
-        itemBytes(it.value(), &complete);
-        if (!complete)
-            markDamaged();
-    }
-    mResults.sequence =
-        Sequence(data(QStringLiteral("PBAS.1")).toByteArray(), Sequence::Forward, Sequence::Dna);
+    const Entry *bases = findTraceTag(BasesTag, 1);
+    // Decoded whatever is asked for: the count of bases decides whether the trace is whole.
+    const QByteArray letters =
+        bases ? decode(*bases, traceItem(*bases)).toByteArray() : QByteArray();
+    mResults.baseCount = letters.size();
+    if (wants(TraceFactory::Bases))
+        mResults.sequence = Sequence(letters, Sequence::Forward, Sequence::Dna);
 }
 
 void AbifSequenceTrace::readBaseLocations()
 {
-    mResults.baseLocations = intList(QStringLiteral("PLOC.1"));
+    mResults.baseLocations.clear();
+    const Entry *locations = findTraceTag(LocationsTag, 1);
+    if (!locations) {
+        mResults.locationCount = 0;
+        return;
+    }
+    const QByteArray bytes = traceItem(*locations);
+    mResults.locationCount = int(intCount(*locations, bytes));
+    if (wants(TraceFactory::Locations))
+        mResults.baseLocations = intList(*locations, bytes);
 }
 
 void AbifSequenceTrace::readConfScores()
 {
     mResults.baseScores.clear();
-    const auto it = findTraceTag(QStringLiteral("PCON.1"));
-    if (it == mDirs.constEnd())
+    const Entry *scores = findTraceTag(ScoresTag, 1);
+    if (!scores)
         return;
-    bool complete = true;
-    const QByteArray bytes = loadItem(it.value(), &complete);
-    if (!complete)
-        markDamaged();
+    const QByteArray bytes = traceItem(*scores);
+    if (!wants(TraceFactory::Scores))
+        return;
+    // Each byte is a score from 0 to 255; a zero byte is a score like any other.
     mResults.baseScores.resize(bytes.size());
     int *out = mResults.baseScores.data();
     for (int i = 0; i < bytes.size(); ++i)
         out[i] = uchar(bytes.at(i));
+}
+
+void AbifSequenceTrace::readMetadata()
+{
+    mResults.metadatas.clear();
+    const QMap<QString, int> &index = keyIndex();
+    mResults.metadatas.reserve(index.size());
+    // In directory order, so that the entries a hostile file's budget leaves out are the same
+    // on every run; one value for each key, the one of its last entry.
+    for (int i = 0; i < mEntries.size(); ++i) {
+        const Entry &entry = mEntries.at(i);
+        const QString key = keyOf(entry);
+        // Deciding from type and size spares decoding the big lists (channels) just to drop
+        // them.
+        if (index.value(key) != i || isList(entry))
+            continue;
+        const QByteArray bytes = itemBytes(entry);
+        if (charge(entry, bytes.size()))
+            mResults.metadatas.insert(key, decode(entry, bytes));
+    }
 }

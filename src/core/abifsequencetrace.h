@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <QVector>
 
 /// One 28-byte ABIF directory entry, and the file offset it was read from.
 struct AbifDir
@@ -23,27 +24,37 @@ struct AbifDir
 };
 
 /// Reader of ABIF (.ab1) files.
+///
+/// The directory is kept as a compact table of its entries; the entries that the trace is
+/// built from are found and checked first, and the other entries are decoded only when the
+/// metadata is asked for. Limits that no real file reaches: a directory of at most
+/// MaxDirectoryEntries entries (a longer one is refused), and decoded item data of at most
+/// four times the file's size (entries may share bytes; those past it are skipped).
 class AbifSequenceTrace : public AbstractTraceReader
 {
 public:
+    /// The most directory entries a file may list; real files list 20 to 150.
+    static constexpr qint64 MaxDirectoryEntries = 65536;
+
     /// Reads the whole device (see AbstractTraceReader).
-    explicit AbifSequenceTrace(QIODevice *device);
+    explicit AbifSequenceTrace(QIODevice *device,
+                               TraceFactory::Contents contents = TraceFactory::AllContents);
     /// Reads a whole file held in memory (see AbstractTraceReader).
-    explicit AbifSequenceTrace(const QByteArray &bytes);
+    explicit AbifSequenceTrace(const QByteArray &bytes,
+                               TraceFactory::Contents contents = TraceFactory::AllContents);
     ~AbifSequenceTrace() override;
 
     /// The file's version field (101 for current instruments); 0 when the file is too short.
     int version() const { return mVersion; }
-    /// The directory keys ("NAME.number"), in QString order.
-    QStringList keys() const { return mDirs.keys(); }
-    /// The decoded value of the entry "NAME.number"; invalid when absent.
+    /// The directory keys ("NAME.number"), in QString order; one key for entries that share it.
+    QStringList keys() const;
+    /// The decoded value of the entry "NAME.number" (the last one of that key); invalid when
+    /// absent.
     QVariant data(const QString &key);
     /// The 28-byte directory entry at a file offset; fields past the end of the file read as 0.
     AbifDir dirFromOffset(int offset);
-    /// An entry decoded by its element type; invalid for a type that is not decoded. While
-    /// loading, *decoded (when given) is false for an entry skipped because the file's entries
-    /// ask for more data than it holds.
-    QVariant fromDir(const AbifDir &dir, bool *decoded = nullptr);
+    /// An entry decoded by its element type; invalid for a type that is not decoded.
+    QVariant fromDir(const AbifDir &dir);
     /// The only element of a one-element list, otherwise the whole list.
     QVariant reduce(QList<QVariant> &list);
 
@@ -56,30 +67,56 @@ protected:
     bool loadData();
 
 private:
+    // A directory entry as the table keeps it: the fields that reading uses.
+    struct Entry
+    {
+        quint32 name = 0; // the four name bytes, big-endian; those after a zero byte cleared
+        qint32 number = 0;
+        qint16 elementType = 0;
+        qint16 elementSize = 0;
+        qint32 dataSize = 0;
+        qint32 dataOffset = 0;
+        qint32 offset = 0; // where the entry was read
+    };
+
+    static Entry entryOf(const AbifDir &dir);
+    static QString keyOf(const Entry &entry);
+    // Finds the entries of the tags that the trace is built from.
+    void indexTraceTags();
+    // The last entry of that name and number (a tag of the trace); null when there is none. A
+    // tag missing from a directory that the file cut short marks the reader damaged: it may be
+    // among those cut off.
+    const Entry *findTraceTag(quint32 name, qint32 number);
     // The item bytes of an entry, a view into mBuffer; *complete is false when the file ends
-    // before dataSize bytes.
-    QByteArray itemBytes(const AbifDir &dir, bool *complete = nullptr) const;
-    // itemBytes() charged to the decoding budget while loading; empty (and damaged) beyond it.
-    // An entry past the budget marks the reader damaged while the trace's own tags are read;
-    // later ones are only skipped (*withinBudget false).
-    QByteArray loadItem(const AbifDir &dir, bool *complete = nullptr, bool *withinBudget = nullptr);
+    // before dataSize bytes (or the size is negative).
+    QByteArray itemBytes(const Entry &entry, bool *complete = nullptr) const;
+    // Charges bytes of decoding to the budget while loading: false once it is spent. Past it,
+    // a tag of the trace damages the trace; a metadata entry is only skipped.
+    bool charge(const Entry &entry, qint64 bytes);
+    // The bytes of a trace tag, checked and charged; marks the reader damaged when the file
+    // cuts them short or the budget is spent.
+    QByteArray traceItem(const Entry &entry);
+    QVariant decode(const Entry &entry, const QByteArray &bytes);
     // Whether an entry decodes to a list, told from its type and size without decoding it.
-    bool isList(const AbifDir &dir) const;
-    // The entry of a tag that the trace is built from; a tag missing from a directory that
-    // the file cut short marks the reader damaged.
-    QMap<QString, AbifDir>::const_iterator findTraceTag(const QString &key);
-    // The entry as a list of ints (channels, peak locations), one element included; marks the
-    // reader damaged when the file cuts the entry short.
-    QVector<int> intList(const QString &key);
+    bool isList(const Entry &entry) const;
+    // The number of ints a channel or location entry gives (0 for a text or undecoded type).
+    qint64 intCount(const Entry &entry, const QByteArray &bytes) const;
+    // The entry as a list of ints (channels, peak locations), one element included.
+    QVector<int> intList(const Entry &entry, const QByteArray &bytes) const;
+    // Key to the index of the last entry with that key, built on first use.
+    const QMap<QString, int> &keyIndex() const;
+    void readMetadata();
 
     QByteArray mBuffer;
     qint64 mDecodeBudget = -1; // bytes left to decode while loading; -1: no limit
     bool mDirectoryCut = false; // the root count asks for more entries than the file holds
-    bool mBudgetCostsTrace = true; // whether running out of budget damages the trace
-
     int mVersion = 0;
     AbifDir mRootDir;
-    QMap<QString, AbifDir> mDirs;
+    QVector<Entry> mEntries;
+    QHash<quint64, int> mTraceTags; // name << 32 | number to the index of the trace's entries
+    mutable QMap<QString, int> mKeyIndex;
+    mutable bool mKeyIndexBuilt = false;
+    QByteArray mBaseOrder; // the channel letters, from FWO_.1
 };
 
 #endif

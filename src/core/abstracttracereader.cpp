@@ -1,5 +1,6 @@
 #include "abstracttracereader.h"
 
+#include "logcategories.h"
 #include "trace.h"
 
 #include <QIODevice>
@@ -40,4 +41,21 @@ void AbstractTraceReader::discardDamagedTrace()
     mResults.sequence = Sequence();
     mResults.baseLocations.clear();
     mResults.baseScores.clear();
+    mResults.channelSizes.clear();
+    mResults.baseCount = 0;
+    mResults.locationCount = 0;
+}
+
+bool AbstractTraceReader::holdsValidTrace() const
+{
+    // The tests of Trace::isValid(), in its order, on the sizes.
+    const auto a = mResults.channelSizes.constFind(QLatin1Char('A'));
+    return a != mResults.channelSizes.constEnd() && a.value() > 0 && mResults.locationCount > 0 &&
+        mResults.locationCount == mResults.baseCount;
+}
+
+void AbstractTraceReader::addWarning(const QString &warning)
+{
+    qCWarning(lcReaders).noquote() << warning;
+    mWarnings.append(warning);
 }

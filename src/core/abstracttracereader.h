@@ -2,11 +2,13 @@
 #define VELUTRA_ABSTRACTTRACEREADER_H
 
 #include "sequence.h"
+#include "tracefactory.h"
 
 #include <QByteArray>
 #include <QChar>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -17,19 +19,24 @@ class Trace;
 /// results from which createTrace() builds a Trace.
 ///
 /// A reader reads either a device (opened by the reader when it is not open yet) or bytes
-/// already in memory. Counts, sizes and offsets from the file are checked against its size
-/// before anything is read or allocated.
+/// already in memory, and decodes the contents asked for; the results of the others stay
+/// empty. Counts, sizes and offsets from the file are checked against its size before
+/// anything is read or allocated.
 class AbstractTraceReader
 {
 public:
     /// A reader of the device; the device is not owned and must outlive the constructor.
-    explicit AbstractTraceReader(QIODevice *device)
+    explicit AbstractTraceReader(QIODevice *device,
+                                 TraceFactory::Contents contents = TraceFactory::AllContents)
         : mDevice(device)
+        , mContents(contents)
     { }
     /// A reader of a whole file held in memory. The bytes are shared, not copied: the memory
     /// of a QByteArray::fromRawData() view must outlive the reader.
-    explicit AbstractTraceReader(const QByteArray &bytes)
+    explicit AbstractTraceReader(const QByteArray &bytes,
+                                 TraceFactory::Contents contents = TraceFactory::AllContents)
         : mBytes(bytes)
+        , mContents(contents)
     { }
     virtual ~AbstractTraceReader() = default;
     AbstractTraceReader(const AbstractTraceReader &) = delete;
@@ -53,6 +60,11 @@ public:
     /// True when a count, size or offset that the trace is built from ran past the end of the
     /// file: the trace results are then empty, the metadata keeps what could be read.
     bool isDamaged() const { return mDamaged; }
+    /// Whether the file holds a trace that can be shown: what Trace::isValid() tells of the
+    /// trace of every content, known also when the channels or bases were not decoded.
+    bool holdsValidTrace() const;
+    /// One line for each limit that cut what was read; empty for real files.
+    const QStringList &warnings() const { return mWarnings; }
 
 protected:
     /// The five results, one set for every reader.
@@ -63,13 +75,21 @@ protected:
         QVector<int> baseLocations;
         QVector<int> baseScores;
         QHash<QString, QVariant> metadatas;
+        // Known whatever the contents: they tell whether the trace is whole.
+        QHash<QChar, int> channelSizes; // samples of each channel
+        int baseCount = 0;
+        int locationCount = 0;
     };
 
     /// The whole file: the bytes given, or the device read from its start. False (and no
     /// bytes) when the device cannot be opened for reading.
     bool readFile(QByteArray *bytes);
+    /// Whether the contents asked for include that one.
+    bool wants(TraceFactory::Content content) const { return mContents.testFlag(content); }
     /// Records that the trace cannot be whole; discardDamagedTrace() then drops it.
     void markDamaged() { mDamaged = true; }
+    /// Records (and logs) that a limit cut what was read.
+    void addWarning(const QString &warning);
     /// Once parsing is done: a damaged file keeps its metadata but gives no trace, since a
     /// trace assembled from data the file cut short would look whole while it is not.
     void discardDamagedTrace();
@@ -79,7 +99,9 @@ protected:
 private:
     QIODevice *mDevice = nullptr;
     QByteArray mBytes;
+    TraceFactory::Contents mContents;
     bool mDamaged = false;
+    QStringList mWarnings;
 };
 
 #endif

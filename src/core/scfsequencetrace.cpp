@@ -21,6 +21,8 @@ constexpr quint64 BaseRecordSize = 12;
 constexpr quint64 SpareBytesPerBase = 3;
 constexpr quint64 UsedBytesPerBase = BaseRecordSize - SpareBytesPerBase;
 constexpr int ChannelCount = 4;
+// Real files hold a few dozen comment lines; the rest of a longer block is not read.
+constexpr int MaxCommentLines = 65536;
 const std::array<QChar, ChannelCount> ChannelLetters = {QLatin1Char('A'), QLatin1Char('C'),
                                                         QLatin1Char('G'), QLatin1Char('T')};
 
@@ -47,14 +49,14 @@ template<typename T> T sampleAt(const uchar *block, qint64 index)
 
 } // namespace
 
-ScfSequenceTrace::ScfSequenceTrace(QIODevice *device)
-    : AbstractTraceReader(device)
+ScfSequenceTrace::ScfSequenceTrace(QIODevice *device, TraceFactory::Contents contents)
+    : AbstractTraceReader(device, contents)
 {
     load();
 }
 
-ScfSequenceTrace::ScfSequenceTrace(const QByteArray &bytes)
-    : AbstractTraceReader(bytes)
+ScfSequenceTrace::ScfSequenceTrace(const QByteArray &bytes, TraceFactory::Contents contents)
+    : AbstractTraceReader(bytes, contents)
 {
     load();
 }
@@ -68,14 +70,15 @@ bool ScfSequenceTrace::load()
         return false;
 
     readHeader();
-    readMetadatas();
+    if (wants(TraceFactory::Metadata))
+        readMetadatas();
     readBases();
     if (mSampleSize == 1)
         readTraces<quint8>();
     else if (mSampleSize == 2)
         readTraces<quint16>();
     else
-        mResults.datas.clear();
+        mResults.datas.clear(); // and no channel sizes: no trace
 
     if (isDamaged())
         mProbabilities.clear();
@@ -134,7 +137,13 @@ void ScfSequenceTrace::readMetadatas()
     // stops at its zero byte, and at the end of the file, whatever the size says.
     const qint64 limit = qint64(mCommentsSize) - 1;
     const char *line = start;
+    int lines = 0;
     while (line < end && line - start < limit) {
+        if (lines++ == MaxCommentLines) {
+            addWarning(
+                QStringLiteral("the SCF comments are cut after %1 lines").arg(MaxCommentLines));
+            break;
+        }
         const qint64 left = end - line;
         const char *newline = static_cast<const char *>(std::memchr(line, '\n', size_t(left)));
         const char *lineEnd = newline ? newline + 1 : end;
@@ -203,7 +212,14 @@ void ScfSequenceTrace::readBases()
     }
     for (int c = 0; c < ChannelCount; ++c)
         mProbabilities.insert(ChannelLetters[c], probabilities[c]);
-    mResults.sequence = Sequence(letters, Sequence::Forward, Sequence::Dna);
+    mResults.baseCount = letters.size();
+    mResults.locationCount = mResults.baseLocations.size();
+    if (wants(TraceFactory::Bases))
+        mResults.sequence = Sequence(letters, Sequence::Forward, Sequence::Dna);
+    if (!wants(TraceFactory::Locations))
+        mResults.baseLocations.clear();
+    if (!wants(TraceFactory::Scores))
+        return;
 
     // The score of a base is the probability the file gives to the letter called there.
     mResults.baseScores.reserve(count);
@@ -226,6 +242,10 @@ template<typename T> void ScfSequenceTrace::readTraces()
         return;
     }
     const int count = int(mSamples);
+    for (const QChar letter : ChannelLetters)
+        mResults.channelSizes.insert(letter, count);
+    if (!wants(TraceFactory::Channels))
+        return;
     // The block was checked to lie inside the buffer: decode from it directly.
     const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + mSamplesOffset;
     std::array<QVector<int>, ChannelCount> channels;

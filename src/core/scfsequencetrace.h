@@ -7,13 +7,18 @@
 #include <QList>
 
 /// Reader of SCF files (version-2 and version-3 layouts).
+///
+/// The comment block is read up to 65,536 lines (real files hold a few dozen); a warning tells
+/// when more were cut.
 class ScfSequenceTrace : public AbstractTraceReader
 {
 public:
     /// Reads the whole device (see AbstractTraceReader), which is closed afterwards.
-    explicit ScfSequenceTrace(QIODevice *device);
+    explicit ScfSequenceTrace(QIODevice *device,
+                              TraceFactory::Contents contents = TraceFactory::AllContents);
     /// Reads a whole file held in memory (see AbstractTraceReader).
-    explicit ScfSequenceTrace(const QByteArray &bytes);
+    explicit ScfSequenceTrace(const QByteArray &bytes,
+                              TraceFactory::Contents contents = TraceFactory::AllContents);
     ~ScfSequenceTrace() override;
 
     /// The four version bytes of the header, as stored; fewer when the file is that short.

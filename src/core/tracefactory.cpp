@@ -10,15 +10,18 @@
 #include <QIODevice>
 #include <QObject>
 
+#include <limits>
 #include <memory>
 
 namespace {
 
 constexpr int MagicSize = 4;
 
-template<typename Reader> std::unique_ptr<AbstractTraceReader> readerOf(const QByteArray &bytes)
+template<typename Reader>
+std::unique_ptr<AbstractTraceReader> readerOf(const QByteArray &bytes,
+                                              TraceFactory::Contents contents)
 {
-    return std::make_unique<Reader>(bytes);
+    return std::make_unique<Reader>(bytes, contents);
 }
 
 // One row per format. Adding a format is one row here and its reader.
@@ -27,7 +30,8 @@ struct Format
     TraceFactory::FileType type;
     const char *magic; // the first four bytes, in upper case: files may use any letter case
     const char *suffixes; // separated by spaces
-    std::unique_ptr<AbstractTraceReader> (*read)(const QByteArray &bytes);
+    std::unique_ptr<AbstractTraceReader> (*read)(const QByteArray &bytes,
+                                                 TraceFactory::Contents contents);
 };
 
 const Format formats[] = {
@@ -55,22 +59,50 @@ bool openForReading(QIODevice *device)
     return false;
 }
 
-// The whole data of an open device, shared rather than copied when it is already in memory.
+TraceFactory::LoadResult cannotOpen(QIODevice *device)
+{
+    TraceFactory::LoadResult result;
+    result.error = TraceFactory::CannotOpen;
+    if (device)
+        result.errorString = device->errorString();
+    return result;
+}
+
+// The whole data of an open device, shared rather than copied when it is already in memory,
+// and mapped rather than copied when it is a file: pages that nothing decodes are then never
+// read. The mapping ends with the file, so whatever outlives the load must be a copy.
 QByteArray wholeData(QIODevice *device)
 {
     if (auto *buffer = qobject_cast<QBuffer *>(device))
         return buffer->data();
+    if (auto *file = qobject_cast<QFile *>(device)) {
+        const qint64 size = file->size();
+        // A QByteArray holds less than 2 GiB; larger files are no trace files.
+        if (size > 0 && size < std::numeric_limits<int>::max()) {
+            if (uchar *mapped = file->map(0, size))
+                return QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), int(size));
+        }
+    }
     if (!device->isSequential())
         device->seek(0);
     return device->readAll();
 }
 
-Trace *traceOf(const QByteArray &bytes)
+TraceFactory::LoadResult loadBytes(const QByteArray &bytes, TraceFactory::Contents contents)
 {
+    TraceFactory::LoadResult result;
     const Format *format = formatOf(bytes);
-    if (!format)
-        return nullptr;
-    return format->read(bytes)->createTrace();
+    if (!format) {
+        result.error = TraceFactory::NotATrace;
+        return result;
+    }
+    result.type = format->type;
+    const std::unique_ptr<AbstractTraceReader> reader = format->read(bytes, contents);
+    result.trace.reset(reader->createTrace());
+    result.warnings = reader->warnings();
+    if (reader->isDamaged() || !reader->holdsValidTrace())
+        result.error = TraceFactory::Damaged;
+    return result;
 }
 
 } // namespace
@@ -94,15 +126,26 @@ int TraceFactory::filetype(const QString &filename)
 
 Trace *TraceFactory::createTrace(const QString &filename)
 {
-    QFile file(filename);
-    return createTrace(&file);
+    return load(filename).trace.release();
 }
 
 Trace *TraceFactory::createTrace(QIODevice *device)
 {
+    return load(device).trace.release();
+}
+
+TraceFactory::LoadResult TraceFactory::load(const QString &filename, Contents contents)
+{
+    QFile file(filename);
+    return load(&file, contents);
+}
+
+TraceFactory::LoadResult TraceFactory::load(QIODevice *device, Contents contents)
+{
     if (!openForReading(device))
-        return nullptr;
-    return traceOf(wholeData(device));
+        return cannotOpen(device);
+    // The reader and every view of the mapped file are gone before the file is closed.
+    return loadBytes(wholeData(device), contents);
 }
 
 QStringList TraceFactory::suffixes()

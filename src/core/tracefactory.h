@@ -1,11 +1,15 @@
 #ifndef VELUTRA_TRACEFACTORY_H
 #define VELUTRA_TRACEFACTORY_H
 
+#include "trace.h"
+
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QIODevice;
-class Trace;
 
 /// Detects a trace file's type from its first four bytes and reads it with the reader of that
 /// format. The formats are one table in the implementation: magic, suffixes, reader.
@@ -13,6 +17,43 @@ class TraceFactory
 {
 public:
     enum FileType { UnsupportedFile = 0, AbifFile = 2, ScfFile = 3 };
+
+    /// Parts of a trace file that load() decodes; a part left out stays empty in the trace.
+    /// Whether the file holds a usable trace is decided on the whole file all the same.
+    enum Content {
+        Bases = 0x01, ///< Trace::sequence()
+        Scores = 0x02, ///< Trace::baseScores()
+        Locations = 0x04, ///< Trace::baseLocations() and the base boundaries
+        Channels = 0x08, ///< Trace::datas(); without them Trace::isValid() is false
+        Metadata = 0x10, ///< Trace::metadatas()
+        AllContents = 0x1f,
+    };
+    Q_DECLARE_FLAGS(Contents, Content)
+
+    /// Why load() gave no usable trace.
+    enum LoadError {
+        NoError = 0,
+        CannotOpen, ///< the file or device cannot be opened for reading (errorString says why)
+        NotATrace, ///< no known magic: not an ABIF or SCF file
+        Damaged, ///< a known format that holds no whole trace (cut short, counts past its end)
+    };
+
+    /// What load() read.
+    struct LoadResult
+    {
+        /// The trace (of the contents asked for) when ok(); for Damaged what could be read of
+        /// the file (its metadata, no trace: not valid); null otherwise.
+        std::unique_ptr<Trace> trace;
+        int type = UnsupportedFile;
+        LoadError error = NoError;
+        /// For CannotOpen the system's reason, such as "Permission denied"; empty otherwise.
+        QString errorString;
+        /// One line for each limit that cut what was read, such as comment lines past the
+        /// limit; real files give none.
+        QStringList warnings;
+
+        bool ok() const { return error == NoError; }
+    };
 
     /// The type of the data on a device; leaves it open after the magic for a known type.
     static int filetype(QIODevice *device);
@@ -26,9 +67,16 @@ public:
     /// sequential device from where it stands); the device is opened when it is not open yet,
     /// and not owned.
     static Trace *createTrace(QIODevice *device);
+    /// Reads the named file, decoding only the contents asked for. The file is mapped into
+    /// memory rather than copied, so what is not decoded is not read from disk either.
+    static LoadResult load(const QString &filename, Contents contents = AllContents);
+    /// As load(filename) for the whole data of a device (see createTrace(QIODevice *)).
+    static LoadResult load(QIODevice *device, Contents contents = AllContents);
     /// The file name suffixes of the known formats, lower case without the dot (ab1, abi, abif,
     /// scf), for file dialogs and drops; the type itself is told by the magic, not the suffix.
     static QStringList suffixes();
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TraceFactory::Contents)
 
 #endif

@@ -22,6 +22,8 @@ private slots:
     void suffixesOfTheKnownFormats();
     void deviceEntry_data();
     void deviceEntry();
+    void loadTellsWhy_data();
+    void loadTellsWhy();
     void corpusFilesGiveValidTraces_data();
     void corpusFilesGiveValidTraces();
 };
@@ -137,6 +139,63 @@ void TestTraceFactory::deviceEntry()
         QVERIFY(trace->isValid());
         QCOMPARE(trace->baseCount(), bases);
     }
+}
+
+void TestTraceFactory::loadTellsWhy_data()
+{
+    QTest::addColumn<QString>("name"); // a file written with content; "-" for none
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("type");
+
+    using F = TraceFactory;
+    QTest::newRow("ABIF") << "t.ab1" << TraceFixture::validAbif() << int(F::NoError)
+                          << int(F::AbifFile);
+    QTest::newRow("SCF") << "t.scf" << TraceFixture::validScf() << int(F::NoError)
+                         << int(F::ScfFile);
+    QTest::newRow("text") << "fake.ab1" << QByteArray("This is a fake trace file\n")
+                          << int(F::NotATrace) << int(F::UnsupportedFile);
+    QTest::newRow("empty") << "empty.ab1" << QByteArray() << int(F::NotATrace)
+                           << int(F::UnsupportedFile);
+    QTest::newRow("ABIF cut short")
+        << "cut.ab1" << TraceFixture::validAbif().left(200) << int(F::Damaged) << int(F::AbifFile);
+    QTest::newRow("SCF cut short")
+        << "cut.scf" << TraceFixture::validScf().left(200) << int(F::Damaged) << int(F::ScfFile);
+    // Whole, but nothing to show: channels without called bases.
+    QTest::newRow("SCF without bases")
+        << "nobases.scf" << TraceFixture::scfTrace({{1}, {2}, {3}, {4}}, "", {}, "")
+        << int(F::Damaged) << int(F::ScfFile);
+    QTest::newRow("missing") << "-" << QByteArray() << int(F::CannotOpen)
+                             << int(F::UnsupportedFile);
+}
+
+void TestTraceFactory::loadTellsWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, error);
+    QFETCH(int, type);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("missing.ab1"));
+    if (name != QLatin1String("-")) {
+        path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    } else {
+        QTest::ignoreMessage(QtCriticalMsg, "Cannot open file");
+    }
+    const TraceFactory::LoadResult loaded = TraceFactory::load(path);
+    QCOMPARE(int(loaded.error), error);
+    QCOMPARE(loaded.type, type);
+    QCOMPARE(loaded.ok(), error == TraceFactory::NoError);
+    QCOMPARE(loaded.errorString.isEmpty(), error != TraceFactory::CannotOpen);
+    // A damaged file still gives what could be read, never a valid trace.
+    QCOMPARE(bool(loaded.trace), error == TraceFactory::NoError || error == TraceFactory::Damaged);
+    if (loaded.trace)
+        QCOMPARE(loaded.trace->isValid(), loaded.ok());
 }
 
 void TestTraceFactory::corpusFilesGiveValidTraces_data()

@@ -35,7 +35,9 @@ protected:
 
     virtual QList<QPair<QByteArray, Fixture>> fixtures() const = 0;
     virtual std::unique_ptr<AbstractTraceReader> readDevice(QIODevice *device) const = 0;
-    virtual std::unique_ptr<AbstractTraceReader> readBytes(const QByteArray &bytes) const = 0;
+    virtual std::unique_ptr<AbstractTraceReader>
+    readBytes(const QByteArray &bytes,
+              TraceFactory::Contents contents = TraceFactory::AllContents) const = 0;
     // The critical log line of a reader given fewer than four bytes; null for none.
     virtual const char *shortMagicMessage() const { return nullptr; }
 
@@ -48,6 +50,8 @@ private slots:
     void damagedTraceKeepsMetadata_data() { addFixtureRows(); }
     void damagedTraceKeepsMetadata();
     void unreadableDeviceGivesNothing();
+    void decodesOnlyWhatIsAsked_data();
+    void decodesOnlyWhatIsAsked();
     void traceOutlivesReaderAndFile_data() { addFixtureRows(); }
     void traceOutlivesReaderAndFile();
 
@@ -133,6 +137,14 @@ void ReaderConformance::truncatedTraceIsInvalid()
                                  .arg(trace->isValid())));
         // A cut inside the trace is damage; a cut after it costs metadata only.
         QCOMPARE(reader->isDamaged(), !trace->isValid());
+        QCOMPARE(reader->holdsValidTrace(), trace->isValid());
+        // Whether the trace is whole does not depend on what is decoded.
+        if (length < 4 && shortMagicMessage())
+            QTest::ignoreMessage(QtCriticalMsg, shortMagicMessage());
+        const std::unique_ptr<AbstractTraceReader> basesOnly =
+            readBytes(whole.left(length), TraceFactory::Bases);
+        QCOMPARE(basesOnly->holdsValidTrace(), trace->isValid());
+        QCOMPARE(basesOnly->isDamaged(), reader->isDamaged());
         if (trace->isValid()) {
             QCOMPARE(trace->datas(), full->datas());
             QCOMPARE(trace->baseScores(), full->baseScores());
@@ -152,6 +164,47 @@ void ReaderConformance::damagedTraceKeepsMetadata()
     QVERIFY(reader->baseScores().isEmpty());
     QCOMPARE(reader->metadatas().value(fixture.metadataKey).toString(), fixture.metadataValue);
     QVERIFY(!std::unique_ptr<Trace>(reader->createTrace())->isValid());
+}
+
+void ReaderConformance::decodesOnlyWhatIsAsked_data()
+{
+    QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<int>("contents");
+    const Fixture fixture = fixtures().first().second;
+    using F = TraceFactory;
+    QTest::newRow("nothing") << fixture << 0;
+    QTest::newRow("bases") << fixture << int(F::Bases);
+    QTest::newRow("scores") << fixture << int(F::Scores);
+    QTest::newRow("locations") << fixture << int(F::Locations);
+    QTest::newRow("channels") << fixture << int(F::Channels);
+    QTest::newRow("metadata") << fixture << int(F::Metadata);
+    QTest::newRow("bases and scores") << fixture << int(F::Bases | F::Scores);
+    QTest::newRow("all but channels") << fixture << int(F::AllContents & ~F::Channels);
+}
+
+void ReaderConformance::decodesOnlyWhatIsAsked()
+{
+    QFETCH(Fixture, fixture);
+    QFETCH(int, contents);
+    const TraceFactory::Contents wanted(contents);
+    QByteArray bytes = fixture.bytes;
+    QBuffer buffer(&bytes);
+    const TraceFactory::LoadResult loaded = TraceFactory::load(&buffer, wanted);
+    // The file is whole whatever is decoded of it.
+    QVERIFY(loaded.ok());
+    QVERIFY(loaded.trace);
+    QVERIFY(loaded.warnings.isEmpty());
+    const Trace &trace = *loaded.trace;
+    using Channels = QHash<QChar, QVector<int>>;
+    QCOMPARE(trace.datas(), wanted & TraceFactory::Channels ? fixture.channels : Channels());
+    QCOMPARE(trace.sequence().byteArray(),
+             wanted & TraceFactory::Bases ? fixture.bases : QByteArray());
+    QCOMPARE(trace.baseLocations(),
+             wanted & TraceFactory::Locations ? fixture.locations : QVector<int>());
+    QCOMPARE(trace.baseScores(), wanted & TraceFactory::Scores ? fixture.scores : QVector<int>());
+    QCOMPARE(trace.value(fixture.metadataKey).toString(),
+             wanted & TraceFactory::Metadata ? fixture.metadataValue : QString());
+    QCOMPARE(trace.metadatas().isEmpty(), !(wanted & TraceFactory::Metadata));
 }
 
 void ReaderConformance::unreadableDeviceGivesNothing()
@@ -230,9 +283,10 @@ protected:
     {
         return std::make_unique<AbifSequenceTrace>(device);
     }
-    std::unique_ptr<AbstractTraceReader> readBytes(const QByteArray &bytes) const override
+    std::unique_ptr<AbstractTraceReader> readBytes(const QByteArray &bytes,
+                                                   TraceFactory::Contents contents) const override
     {
-        return std::make_unique<AbifSequenceTrace>(bytes);
+        return std::make_unique<AbifSequenceTrace>(bytes, contents);
     }
     const char *shortMagicMessage() const override { return "Not an ABIF FILE"; }
 };
@@ -282,9 +336,10 @@ protected:
     {
         return std::make_unique<ScfSequenceTrace>(device);
     }
-    std::unique_ptr<AbstractTraceReader> readBytes(const QByteArray &bytes) const override
+    std::unique_ptr<AbstractTraceReader> readBytes(const QByteArray &bytes,
+                                                   TraceFactory::Contents contents) const override
     {
-        return std::make_unique<ScfSequenceTrace>(bytes);
+        return std::make_unique<ScfSequenceTrace>(bytes, contents);
     }
 };
 
