@@ -4,6 +4,7 @@
 #include "fastqwriter.h"
 #include "metadatawriter.h"
 #include "outputbuffer.h"
+#include "reportwriter.h"
 #include "scfwriter.h"
 #include "trace.h"
 #include "tsvwriter.h"
@@ -14,44 +15,86 @@
 
 namespace {
 
-void writeFasta(const BatchPrinter::Record &record, OutputBuffer &out)
+void writeFasta(const BatchPrinter::Record &record, const BatchSettings &, OutputBuffer &out)
 {
-    FastaWriter::write(record.name, record.trace.sequence(), out);
+    FastaWriter::write(record.name, record.trace->sequence(), out);
     out.append('\n');
 }
 
-void writeFastq(const BatchPrinter::Record &record, OutputBuffer &out)
+void writeFastq(const BatchPrinter::Record &record, const BatchSettings &, OutputBuffer &out)
 {
-    FastqWriter::write(record.name, record.trace.sequence(), record.trace.baseScores(), out);
+    FastqWriter::write(record.name, record.trace->sequence(), record.trace->baseScores(), out);
 }
 
-void writeTsv(const BatchPrinter::Record &record, OutputBuffer &out)
+void writeTsv(const BatchPrinter::Record &record, const BatchSettings &, OutputBuffer &out)
 {
-    TsvWriter::write(record.trace, out);
+    TsvWriter::write(*record.trace, out);
 }
 
-void writeMetadatas(const BatchPrinter::Record &record, OutputBuffer &out)
+void writeMetadatas(const BatchPrinter::Record &record, const BatchSettings &, OutputBuffer &out)
 {
-    MetadataWriter::write(record.trace, out);
+    // Among several files each listing is headed by its file's name, as head(1) does.
+    if (record.many) {
+        out.append(QByteArrayLiteral("==> "));
+        out.append(record.path == QLatin1String("-") ? QByteArrayLiteral("standard input")
+                                                     : record.path.toUtf8());
+        out.append(QByteArrayLiteral(" <==\n"));
+    }
+    MetadataWriter::write(*record.trace, out);
 }
+
+void betweenListings(const BatchSettings &, OutputBuffer &out)
+{
+    out.append('\n');
+}
+
+void writeReportRow(const BatchPrinter::Record &record, const BatchSettings &settings,
+                    OutputBuffer &out)
+{
+    ReportWriter::Options options;
+    options.trimCutoff = settings.trimCutoff;
+    ReportWriter::writeRow(settings.reportFormat,
+                           {record.path, record.format, record.trace, record.failure}, options,
+                           out);
+}
+
+void beginReport(const BatchSettings &settings, OutputBuffer &out)
+{
+    ReportWriter::writeBegin(settings.reportFormat, out);
+}
+
+void betweenReportRows(const BatchSettings &settings, OutputBuffer &out)
+{
+    ReportWriter::writeBetween(settings.reportFormat, out);
+}
+
+void endReport(const BatchSettings &settings, int rows, OutputBuffer &out)
+{
+    ReportWriter::writeEnd(settings.reportFormat, rows, out);
+}
+
+#define VELUTRA_HELP(text) QT_TRANSLATE_NOOP("CommandLineInterpreter", text)
 
 const BatchPrinter printers[] = {
-    {"metadatas", QT_TRANSLATE_NOOP("CommandLineInterpreter", "print metadatas"), nullptr,
-     writeMetadatas, false},
-    {"fasta", QT_TRANSLATE_NOOP("CommandLineInterpreter", "export sequence"), nullptr, writeFasta,
-     true},
-    {"fastq",
-     QT_TRANSLATE_NOOP("CommandLineInterpreter", "export sequence and quality scores as FASTQ"),
-     nullptr, writeFastq, true},
-    {"tsv", QT_TRANSLATE_NOOP("CommandLineInterpreter", "export trace data as tabular"), nullptr,
-     writeTsv, true},
-    {"scf", QT_TRANSLATE_NOOP("CommandLineInterpreter", "write the read as an SCF file"), "OUT",
-     nullptr, true, ScfWriter::toBytes},
-    {"png", QT_TRANSLATE_NOOP("CommandLineInterpreter", "draw the trace into a PNG picture"), "OUT",
-     nullptr, false},
-    {"svg", QT_TRANSLATE_NOOP("CommandLineInterpreter", "draw the trace into an SVG picture"),
-     "OUT", nullptr, false},
+    {"metadatas", VELUTRA_HELP("print metadatas"), nullptr, writeMetadatas, false, false, false,
+     nullptr, betweenListings, nullptr},
+    {"fasta", VELUTRA_HELP("export sequence"), nullptr, writeFasta, true, false, false, nullptr,
+     nullptr, nullptr},
+    {"fastq", VELUTRA_HELP("export sequence and quality scores as FASTQ"), nullptr, writeFastq,
+     true, false, false, nullptr, nullptr, nullptr},
+    {"tsv", VELUTRA_HELP("export trace data as tabular"), nullptr, writeTsv, true, true, false,
+     nullptr, nullptr, nullptr},
+    {"report", VELUTRA_HELP("write a quality report, one row per file"), nullptr, writeReportRow,
+     false, false, true, beginReport, betweenReportRows, endReport},
+    {"scf", VELUTRA_HELP("write the read as an SCF file"), "OUT", nullptr, true, true, false,
+     nullptr, nullptr, nullptr, ScfWriter::toBytes},
+    {"png", VELUTRA_HELP("draw the trace into a PNG picture"), "OUT", nullptr, false, true, false,
+     nullptr, nullptr, nullptr},
+    {"svg", VELUTRA_HELP("draw the trace into an SVG picture"), "OUT", nullptr, false, true, false,
+     nullptr, nullptr, nullptr},
 };
+
+#undef VELUTRA_HELP
 
 } // namespace
 

@@ -1,24 +1,44 @@
 #ifndef VELUTRA_BATCHPRINTER_H
 #define VELUTRA_BATCHPRINTER_H
 
+#include "qualitytrimmer.h"
+#include "reportwriter.h"
+
 #include <QByteArray>
 #include <QString>
 
 class OutputBuffer;
 class Trace;
 
-/// One output option of the batch mode: the option, what it writes for each file and whether
-/// --trim applies. The rows of table() are the batch outputs in their order of priority (when
-/// several options are given the first row wins); adding an output is one row there.
+/// The option values that the printers read, set from the command line.
+struct BatchSettings
+{
+    bool trim = false; ///< --trim or --trim-cutoff
+    double trimCutoff = QualityTrimmer::defaultCutoff;
+    ReportWriter::Format reportFormat = ReportWriter::Format::Tsv;
+};
+
+/// One output option of the batch mode: the option, what it writes for each file, whether
+/// --trim applies and how the records of several files are put together. The rows of table()
+/// are the batch outputs in their order of priority (when several options are given the first
+/// row wins); adding an output is one row there.
 struct BatchPrinter
 {
-    /// What a printer writes about one file.
+    /// What a printer writes about one input.
     struct Record
     {
-        QString name; ///< the record's name: "sequence" for a single file
-        const Trace &trace;
+        QString path; ///< as the user named it; "-" for standard input
+        QString name; ///< "sequence" for a single file name; the base name among several
+        bool many = false; ///< whether the run has several inputs (a folder counts as several)
+        const Trace *trace = nullptr; ///< null for an input that gave no trace (see failure)
+        QString format; ///< "ABIF" or "SCF" once known
+        QString failure; ///< for an input without a trace: "damaged", "not a trace", ...
     };
-    using Writer = void (*)(const Record &record, OutputBuffer &out);
+    using Writer = void (*)(const Record &record, const BatchSettings &settings, OutputBuffer &out);
+    /// What comes before the first record, or between two (may be null).
+    using Framing = void (*)(const BatchSettings &settings, OutputBuffer &out);
+    /// What closes the output after records records (may be null).
+    using Closing = void (*)(const BatchSettings &settings, int records, OutputBuffer &out);
     /// The whole content of a file that an output writes to the name given as its value;
     /// empty when the trace cannot be written so.
     using FileWriter = QByteArray (*)(const Trace &trace);
@@ -28,6 +48,11 @@ struct BatchPrinter
     const char *valueName; ///< the option's value in the help ("OUT"); null when it takes none
     Writer write; ///< null for the pictures, which the window module draws, and for files
     bool trims; ///< whether --trim applies
+    bool oneFile; ///< refuses several inputs
+    bool writesFailures; ///< an input that gives no trace gets its record too (a report's row)
+    Framing begin;
+    Framing between;
+    Closing end;
     FileWriter file = nullptr; ///< for an output to the file named by the value, not stdout
 
     /// Every output option in order of priority.

@@ -1,14 +1,16 @@
 #include "commandlineinterpreter.h"
 
 #include "atomicfile.h"
+#include "batchloader.h"
 #include "batchprinter.h"
-#include "outputbuffer.h"
+#include "batchrunner.h"
 #include "qualitytrimmer.h"
 #include "trace.h"
 #include "tracefactory.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +25,7 @@ const char *const notProvidedText = "filename not provided";
 const char *const notExistingText = "filename doesn't exist";
 const char *const notSupportedText = "this trace file is not supported";
 const char *const trimWithoutOutputText = "--trim needs one of --fasta, --fastq, --tsv, --scf";
+const char *const reportFormatWithoutReportText = "--report-format needs --report";
 const char *const sizeWithoutPictureText =
     "--width, --height, --scale and --from need --png or --svg";
 
@@ -147,38 +150,6 @@ std::unique_ptr<Trace> loadTrace(const QString &filename)
     return trace;
 }
 
-bool finishOutput(OutputBuffer &out)
-{
-    if (out.finish())
-        return true;
-    std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(errno));
-    return false;
-}
-
-// Cuts the bases outside the kept segment, with the signal under them. A cut
-// never takes the trace's last sample (it closes the boundary table), so once
-// the right end is cut that sample would dangle after the kept bases' signal:
-// it is dropped too, and the table holds exactly the samples of the kept bases.
-std::unique_ptr<Trace> trimmed(std::unique_ptr<Trace> trace, double cutoff)
-{
-    const QualityTrimmer::Range kept =
-        QualityTrimmer::keptRange(trace->baseScores(), trace->baseCount(), cutoff);
-    const int right = trace->baseCount() - kept.start - kept.length;
-    // The pieces are not kept: there is nothing to undo in the batch mode.
-    const std::unique_ptr<Trace> rightEnd(trace->trimRight(right));
-    const std::unique_ptr<Trace> leftEnd(trace->trimLeft(kept.start));
-    if (right == 0)
-        return trace;
-
-    QHash<QChar, QVector<int>> datas = trace->datas();
-    for (QVector<int> &channel : datas) {
-        if (!channel.isEmpty())
-            channel.removeLast();
-    }
-    return std::make_unique<Trace>(std::move(datas), trace->baseLocations(), trace->baseScores(),
-                                   trace->sequence(), trace->metadatas());
-}
-
 // Pictures are the outputs that neither print nor write a file of their own: the window
 // module draws them.
 bool isPicture(const BatchPrinter &printer)
@@ -255,6 +226,9 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
             }))
             mParser.addOption(printerOption(printers[i]));
     }
+    mParser.addOption(QCommandLineOption(QStringLiteral("report-format"),
+                                         text("format of --report: tsv (default) or json"),
+                                         QStringLiteral("FORMAT")));
     mParser.addOption(
         QCommandLineOption(QStringLiteral("trim"),
                            text("cut low-quality ends before --fasta, --fastq, --tsv, --scf")));
@@ -273,7 +247,9 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(QCommandLineOption(QStringLiteral("from"),
                                          text("first base of the picture (default 0)"),
                                          QStringLiteral("N")));
-    mParser.addPositionalArgument(QStringLiteral("file"), text("ab1 or scf file"), QString());
+    mParser.addPositionalArgument(QStringLiteral("file..."),
+                                  text("ab1 or scf files, folders of them, - for standard input"),
+                                  QString());
     mParser.process(withoutQtGuiOptions(mApp->arguments()));
 }
 
@@ -325,21 +301,40 @@ bool CommandLineInterpreter::process()
             }
         }
     }
-    mTrim = trim && chosen->trims;
+    mSettings.trim = trim;
+    mSettings.trimCutoff = mTrimCutoff;
+    if (mParser.isSet(QStringLiteral("report-format"))) {
+        const QString format = mParser.value(QStringLiteral("report-format"));
+        if (!chosen || std::strcmp(chosen->option, "report") != 0) {
+            printError(reportFormatWithoutReportText);
+            return false;
+        }
+        if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
+            printInvalidValue("report-format", format, "tsv or json");
+            return false;
+        }
+        mSettings.reportFormat = format == QLatin1String("json") ? ReportWriter::Format::Json
+                                                                 : ReportWriter::Format::Tsv;
+    }
 
     if (mParser.positionalArguments().isEmpty()) {
         printError(notProvidedText);
         return false;
     }
-    if (!QFile::exists(filename())) {
-        printError(notExistingText);
-        return false;
-    }
     if (!chosen)
         return false;
-    if (chosen->file)
-        return printFile(*chosen);
-    return chosen->write ? print(*chosen) : printPicture();
+    if (!chosen->write) {
+        if (mParser.positionalArguments().size() > 1 || QFileInfo(filename()).isDir()) {
+            std::fprintf(stderr, "--%s takes one file\n", chosen->option);
+            return false;
+        }
+        if (!QFile::exists(filename())) {
+            printError(notExistingText);
+            return false;
+        }
+        return chosen->file ? printFile(*chosen) : printPicture();
+    }
+    return print(*chosen);
 }
 
 bool CommandLineInterpreter::wantsPicture() const
@@ -389,29 +384,11 @@ bool CommandLineInterpreter::readPictureRequest()
     return true;
 }
 
-std::unique_ptr<Trace> CommandLineInterpreter::loadOutputTrace() const
-{
-    std::unique_ptr<Trace> trace = loadTrace(filename());
-    if (!trace || !mTrim)
-        return trace;
-    // Printed whole, but never silently: the user asked for a trimmed read.
-    if (!QualityTrimmer::hasQualities(trace->baseScores(), trace->baseCount())) {
-        std::fprintf(stderr, "%s: no quality values, printed untrimmed\n",
-                     filename().toLocal8Bit().constData());
-        return trace;
-    }
-    return trimmed(std::move(trace), mTrimCutoff);
-}
-
 bool CommandLineInterpreter::print(const BatchPrinter &printer)
 {
-    const std::unique_ptr<Trace> trace =
-        mTrim && printer.trims ? loadOutputTrace() : loadTrace(filename());
-    if (!trace)
-        return false;
-    OutputBuffer out(stdout);
-    printer.write({QStringLiteral("sequence"), *trace}, out);
-    return finishOutput(out);
+    BatchSettings settings = mSettings;
+    settings.trim = settings.trim && printer.trims;
+    return BatchRunner(printer, settings).run(mParser.positionalArguments());
 }
 
 bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
@@ -421,10 +398,14 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
         printInvalidValue(printer.option, path, "a file name");
         return false;
     }
-    const std::unique_ptr<Trace> trace =
-        mTrim && printer.trims ? loadOutputTrace() : loadTrace(filename());
+    std::unique_ptr<Trace> trace = loadTrace(filename());
     if (!trace)
         return false;
+    if (mSettings.trim && printer.trims) {
+        QByteArray errors;
+        trace = BatchRunner::trimmed(std::move(trace), mSettings.trimCutoff, filename(), &errors);
+        std::fputs(errors.constData(), stderr);
+    }
     const auto refuse = [&path](const QString &reason) {
         std::fprintf(stderr, "cannot write %s: %s\n", path.toLocal8Bit().constData(),
                      reason.toLocal8Bit().constData());

@@ -1,6 +1,7 @@
 #ifndef VELUTRA_COMMANDLINEINTERPRETER_H
 #define VELUTRA_COMMANDLINEINTERPRETER_H
 
+#include "batchprinter.h"
 #include "qualitytrimmer.h"
 
 #include <QCommandLineParser>
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-struct BatchPrinter;
 class QCoreApplication;
 class Trace;
 
@@ -70,18 +70,16 @@ public:
     static bool wantsWindow(int argc, char **argv);
 
 private:
-    // Runs one row of the printers' table on filename().
+    // Runs one row of the printers' table on every file named.
     bool print(const BatchPrinter &printer);
     // Runs a row that writes a file named by the option's value: whole or not at all.
     bool printFile(const BatchPrinter &printer);
-    // The trace of filename() for the printers, trimmed when asked; null after an error.
-    std::unique_ptr<Trace> loadOutputTrace() const;
     // Reads the picture options into mPicture; false after a one-line error.
     bool readPictureRequest();
 
     QCommandLineParser mParser;
     QCoreApplication *mApp;
-    bool mTrim = false;
+    BatchSettings mSettings;
     double mTrimCutoff = QualityTrimmer::defaultCutoff;
     PictureRequest mPicture;
     static PictureRenderer mPictureRenderer;

@@ -178,9 +178,12 @@ void TestCommandLine::golden_data()
                                << scfMetadata << QByteArray();
     QTest::newRow("fasta and tsv")
         << QStringList {"--tsv", "--fasta", "good.ab1"} << 0 << fasta << QByteArray();
-    QTest::newRow("two file names")
-        << QStringList {"--tsv", "good.scf", "good.ab1"} << 0
-        << QByteArray("#A\tC\tG\tT\n1\t4\t7\t100\n2\t5\t8\t200\n3\t6\t9\t65535\n") << QByteArray();
+    // The table is one file's; a plate's files go into the report.
+    QTest::newRow("tsv of two files")
+        << QStringList {"--tsv", "good.scf", "good.ab1"} << 1 << QByteArray()
+        << QByteArray("--tsv takes one file; use --report for many\n");
+    QTest::newRow("tsv of a folder") << QStringList {"--tsv", "folder"} << 1 << QByteArray()
+                                     << QByteArray("--tsv takes one file; use --report for many\n");
     QTest::newRow("file after --")
         << QStringList {"--fasta", "--", "good.ab1"} << 0 << fasta << QByteArray();
     QTest::newRow("Qt GUI options are ignored")
@@ -264,7 +267,7 @@ void TestCommandLine::golden_data()
     QTest::newRow("missing file") << QStringList {"--fasta", "missing.ab1"} << 1 << QByteArray()
                                   << QByteArray("filename doesn't exist\n");
     for (const char *option : {"--fasta", "--tsv", "--metadatas", "--fastq", "--trim"}) {
-        for (const char *file : {"fake.ab1", "damaged.ab1", "nobases.scf", "folder"}) {
+        for (const char *file : {"fake.ab1", "damaged.ab1", "nobases.scf"}) {
             QStringList arguments {option, file};
             if (arguments.first() == QLatin1String("--trim"))
                 arguments.prepend(QStringLiteral("--tsv"));
@@ -298,18 +301,26 @@ void TestCommandLine::help()
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QByteArray());
     QVERIFY(result.out.startsWith("Usage: "));
-    const QByteArray wanted[] = {
-        "[options] file\n",
-        "\nVelutra\n",
-        "--fasta            export sequence\n",
-        "--tsv              export trace data as tabular\n",
-        "--metadatas        print metadatas\n",
-        "--fastq            export sequence and quality scores as FASTQ\n",
-        "--trim             cut low-quality ends before --fasta, --fastq, --tsv, --scf\n",
-        "--trim-cutoff <P>  cutoff of --trim (default 0.05), implies --trim\n",
-        "file               ab1 or scf file\n"};
-    for (const QByteArray &line : wanted)
-        QVERIFY2(result.out.contains(line), line.constData());
+    QVERIFY(result.out.contains("[options] file...\n"));
+    QVERIFY(result.out.contains("\nVelutra\n"));
+    // Each entry on its line, its help text after the column that the longest option sets.
+    const char *const wanted[][2] = {
+        {"--fasta", "export sequence"},
+        {"--tsv", "export trace data as tabular"},
+        {"--metadatas", "print metadatas"},
+        {"--fastq", "export sequence and quality scores as FASTQ"},
+        {"--report", "write a quality report, one row per file"},
+        {"--report-format <FORMAT>", "format of --report: tsv (default) or json"},
+        {"--trim", "cut low-quality ends before --fasta, --fastq, --tsv, --scf"},
+        {"--trim-cutoff <P>", "cutoff of --trim (default 0.05), implies --trim"},
+        {"file...", "ab1 or scf files, folders of them, - for standard input"}};
+    const QString help = QString::fromUtf8(result.out);
+    for (const auto &entry : wanted) {
+        const QRegularExpression line(QStringLiteral("\n  %1 +%2\n")
+                                          .arg(QRegularExpression::escape(entry[0]),
+                                               QRegularExpression::escape(entry[1])));
+        QVERIFY2(help.contains(line), entry[0]);
+    }
 }
 
 void TestCommandLine::outputIsDeterministic_data()

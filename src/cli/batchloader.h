@@ -1,0 +1,37 @@
+#ifndef VELUTRA_BATCHLOADER_H
+#define VELUTRA_BATCHLOADER_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class Trace;
+
+/// Reads the trace of one input of the batch mode and tells, when it cannot, why.
+class BatchLoader
+{
+public:
+    enum class Status {
+        Loaded, ///< a valid trace
+        Missing, ///< no file of that name
+        Unreadable, ///< the file cannot be opened (reason says why)
+        NotATrace, ///< neither ABIF nor SCF
+        Damaged, ///< ABIF or SCF, but no trace that can be shown
+    };
+
+    struct Result
+    {
+        Status status = Status::Missing;
+        std::unique_ptr<Trace> trace; ///< set exactly when status is Loaded
+        QString format; ///< "ABIF" or "SCF" once the magic is known
+        QString reason; ///< the system's words for Unreadable
+    };
+
+    /// Reads the named file.
+    static Result load(const QString &path);
+    /// Reads a trace held in memory (standard input); the bytes are not copied.
+    static Result load(const QByteArray &bytes);
+};
+
+#endif

@@ -1,0 +1,271 @@
+#include "batchrunner.h"
+
+#include "batchloader.h"
+#include "orderedpool.h"
+#include "outputbuffer.h"
+#include "trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// The words of the single-file mode, which scripts have matched for a long time.
+const char *const notExistingText = "filename doesn't exist";
+const char *const notSupportedText = "this trace file is not supported";
+const QString standardInputName = QStringLiteral("-");
+
+// Workers beyond this gain nothing on a plate: the files are small and the output is written
+// by one thread.
+constexpr unsigned maxThreads = 8;
+// Results that may wait for their turn, per worker: enough to keep every worker busy while one
+// slow file holds up the output.
+constexpr int resultsAheadPerThread = 4;
+
+QByteArray lowerFirst(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.isEmpty() && bytes.at(0) >= 'A' && bytes.at(0) <= 'Z')
+        bytes[0] = char(bytes.at(0) - 'A' + 'a');
+    return bytes;
+}
+
+// Whether the file starts as a trace file does: how a folder's entries are chosen.
+bool looksLikeTrace(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray magic = file.read(4).toUpper();
+    return magic == "ABIF" || magic == ".SCF";
+}
+
+// Cuts the bases outside the kept segment, with the signal under them. A cut
+// never takes the trace's last sample (it closes the boundary table), so once
+// the right end is cut that sample would dangle after the kept bases' signal:
+// it is dropped too, and the table holds exactly the samples of the kept bases.
+std::unique_ptr<Trace> cutEnds(std::unique_ptr<Trace> trace, double cutoff)
+{
+    const QualityTrimmer::Range kept =
+        QualityTrimmer::keptRange(trace->baseScores(), trace->baseCount(), cutoff);
+    const int right = trace->baseCount() - kept.start - kept.length;
+    // The pieces are not kept: there is nothing to undo in the batch mode.
+    const std::unique_ptr<Trace> rightEnd(trace->trimRight(right));
+    const std::unique_ptr<Trace> leftEnd(trace->trimLeft(kept.start));
+    if (right == 0)
+        return trace;
+
+    QHash<QChar, QVector<int>> datas = trace->datas();
+    for (QVector<int> &channel : datas) {
+        if (!channel.isEmpty())
+            channel.removeLast();
+    }
+    return std::make_unique<Trace>(std::move(datas), trace->baseLocations(), trace->baseScores(),
+                                   trace->sequence(), trace->metadatas());
+}
+
+} // namespace
+
+BatchRunner::BatchRunner(const BatchPrinter &printer, const BatchSettings &settings)
+    : mPrinter(printer)
+    , mSettings(settings)
+{ }
+
+bool BatchRunner::run(const QStringList &names)
+{
+    // One file name keeps the outputs of a single file: the record named "sequence", the
+    // listing without a heading, the errors without the name.
+    mSingle = names.size() == 1 &&
+        (names.first() == standardInputName || !QFileInfo(names.first()).isDir());
+    if (mPrinter.oneFile && !mSingle) {
+        std::fprintf(stderr, "--%s takes one file; use --report for many\n", mPrinter.option);
+        return false;
+    }
+    const QVector<Input> inputs = expand(names, mSingle);
+
+    bool failed = false;
+    int written = 0;
+    OutputBuffer out(stdout);
+    if (mPrinter.begin)
+        mPrinter.begin(mSettings, out);
+    const auto hand = [&](Output &output) {
+        if (output.written) {
+            if (written > 0 && mPrinter.between)
+                mPrinter.between(mSettings, out);
+            out.append(output.records);
+            ++written;
+        }
+        if (!output.errors.isEmpty())
+            std::fwrite(output.errors.constData(), 1, std::size_t(output.errors.size()), stderr);
+        failed = failed || output.failed;
+    };
+
+    if (inputs.size() == 1) {
+        // One input streams straight to standard output: a table of a long read is never
+        // held whole in memory.
+        Output output;
+        process(inputs.first(), out, output);
+        written = output.written ? 1 : 0;
+        if (!output.errors.isEmpty())
+            std::fwrite(output.errors.constData(), 1, std::size_t(output.errors.size()), stderr);
+        failed = output.failed;
+    } else {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const int threads = int(std::min(cores, maxThreads));
+        OrderedPool<Output> pool(threads, threads * resultsAheadPerThread);
+        pool.run(
+            inputs.size(),
+            [&](int i) {
+                Output output;
+                OutputBuffer records(&output.records);
+                process(inputs.at(i), records, output);
+                records.finish();
+                return output;
+            },
+            [&](int, Output &output) { hand(output); });
+    }
+    if (mPrinter.end)
+        mPrinter.end(mSettings, written, out);
+    if (!out.finish()) {
+        std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(errno));
+        return false;
+    }
+    return !failed;
+}
+
+QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool single)
+{
+    QVector<Input> inputs;
+    bool standardInputRead = false;
+    for (const QString &name : names) {
+        Input input;
+        input.path = name;
+        if (name == standardInputName) {
+            input.standardInput = true;
+            if (standardInputRead) {
+                input.error = QStringLiteral("standard input was read already");
+            } else {
+                standardInputRead = true;
+                QFile in;
+                if (in.open(stdin, QIODevice::ReadOnly))
+                    mStandardInput = in.readAll();
+            }
+            inputs.append(input);
+            continue;
+        }
+        const QFileInfo info(name);
+        if (single || !info.isDir()) {
+            inputs.append(input);
+            continue;
+        }
+        const QDir folder(name);
+        const QStringList entries = folder.entryList(QDir::Files, QDir::Name);
+        int found = 0;
+        for (const QString &entry : entries) {
+            const QString path = folder.filePath(entry);
+            if (!looksLikeTrace(path))
+                continue;
+            Input file;
+            file.path = path;
+            inputs.append(file);
+            ++found;
+        }
+        if (found == 0) {
+            input.error = QStringLiteral("no trace files in this folder");
+            inputs.append(input);
+        }
+    }
+
+    // Record names: the file's base name, and _2, _3, ... for a name seen before.
+    QSet<QString> used;
+    for (Input &input : inputs) {
+        if (single) {
+            input.name = QStringLiteral("sequence");
+            continue;
+        }
+        const QString base = input.standardInput ? QStringLiteral("stdin")
+                                                 : QFileInfo(input.path).completeBaseName();
+        QString name = base;
+        for (int n = 2; used.contains(name); ++n)
+            name = base + QLatin1Char('_') + QString::number(n);
+        used.insert(name);
+        input.name = name;
+    }
+    return inputs;
+}
+
+void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output) const
+{
+    const auto fail = [&](const QByteArray &reason, const char *singleText) {
+        output.failed = true;
+        if (mSingle && singleText)
+            output.errors += QByteArray(singleText) + '\n';
+        else
+            output.errors += input.path.toUtf8() + ": " + reason + '\n';
+    };
+    if (!input.error.isEmpty()) {
+        fail(input.error.toUtf8(), nullptr);
+        return;
+    }
+
+    BatchLoader::Result loaded =
+        input.standardInput ? BatchLoader::load(mStandardInput) : BatchLoader::load(input.path);
+    BatchPrinter::Record record;
+    record.path = input.path;
+    record.name = input.name;
+    record.many = !mSingle;
+    record.format = loaded.format;
+    switch (loaded.status) {
+    case BatchLoader::Status::Loaded:
+        break;
+    case BatchLoader::Status::Missing:
+        fail("no such file", notExistingText);
+        record.failure = QStringLiteral("unreadable");
+        break;
+    case BatchLoader::Status::Unreadable:
+        fail(lowerFirst(loaded.reason), notSupportedText);
+        record.failure = QStringLiteral("unreadable");
+        break;
+    case BatchLoader::Status::NotATrace:
+        fail("not an ABIF or SCF trace", notSupportedText);
+        record.failure = QStringLiteral("not a trace");
+        break;
+    case BatchLoader::Status::Damaged:
+        fail("the file is damaged", notSupportedText);
+        record.failure = QStringLiteral("damaged");
+        break;
+    }
+    if (!loaded.trace) {
+        if (mPrinter.writesFailures) {
+            mPrinter.write(record, mSettings, out);
+            output.written = true;
+        }
+        return;
+    }
+
+    std::unique_ptr<Trace> trace = std::move(loaded.trace);
+    if (mSettings.trim && mPrinter.trims)
+        trace = trimmed(std::move(trace), mSettings.trimCutoff, input.path, &output.errors);
+    record.trace = trace.get();
+    mPrinter.write(record, mSettings, out);
+    output.written = true;
+}
+
+std::unique_ptr<Trace> BatchRunner::trimmed(std::unique_ptr<Trace> trace, double cutoff,
+                                            const QString &path, QByteArray *errors)
+{
+    // Printed whole, but never silently: the user asked for a trimmed read.
+    if (!QualityTrimmer::hasQualities(trace->baseScores(), trace->baseCount())) {
+        *errors += path.toUtf8() + ": no quality values, printed untrimmed\n";
+        return trace;
+    }
+    return cutEnds(std::move(trace), cutoff);
+}

@@ -1,0 +1,290 @@
+#include "reportwriter.h"
+
+#include "outputbuffer.h"
+#include "readstatistics.h"
+#include "trace.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+
+constexpr int qualityDecimals = 2;
+constexpr int signalDecimals = 1;
+const char signalLetters[] = {'A', 'C', 'G', 'T'};
+
+// One field of a row: empty, a text, a whole number or a number with fixed decimals.
+struct Field
+{
+    enum Kind { Empty, Text, Integer, Decimal };
+    Kind kind = Empty;
+    QByteArray text;
+    qint64 integer = 0;
+    double decimal = 0.0;
+    int decimals = 0;
+
+    static Field ofText(const QString &value)
+    {
+        Field field;
+        if (!value.isEmpty()) {
+            field.kind = Text;
+            field.text = value.toUtf8();
+        }
+        return field;
+    }
+    static Field ofInteger(qint64 value)
+    {
+        Field field;
+        field.kind = Integer;
+        field.integer = value;
+        return field;
+    }
+    static Field ofDecimal(double value, int decimals)
+    {
+        Field field;
+        field.kind = Decimal;
+        field.decimal = value;
+        field.decimals = decimals;
+        return field;
+    }
+};
+
+QString textOf(const Trace &trace, const char *key)
+{
+    const QVariant value = trace.value(QLatin1String(key));
+    if (value.type() == QVariant::ByteArray)
+        return QString::fromUtf8(value.toByteArray()).trimmed();
+    return value.toString().trimmed();
+}
+
+QString firstText(const Trace &trace, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const QString value = textOf(trace, key);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+// The model and the serial number: ABIF keeps the serial among the host's settings
+// ("...;SerialNumber=1404-021;"), and names the machine after it otherwise.
+QString instrumentOf(const Trace &trace)
+{
+    static const QRegularExpression serialPattern(QStringLiteral("SerialNumber=([^;]*)"));
+    const QString model = firstText(trace, {"MODL.1", "MODL"});
+    QString serial = serialPattern.match(textOf(trace, "HCFG.4")).captured(1).trimmed();
+    if (serial.isEmpty())
+        serial = firstText(trace, {"MCHN.1", "MACH"});
+    QStringList parts;
+    for (const QString &part : {model, serial}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// The day the run started, as yyyy-MM-dd where the file says which day it was.
+QString runDateOf(const Trace &trace)
+{
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    const QVariant abifDate = trace.value(QStringLiteral("RUND.1"));
+    if (abifDate.type() == QVariant::Date)
+        return abifDate.toDate().toString(iso);
+    // SCF comments: "RUND=20091212.095653 - 20091212.114449", or a free DATE.
+    const QString run = textOf(trace, "RUND");
+    const QDate scfDate = QDate::fromString(run.left(8), QStringLiteral("yyyyMMdd"));
+    if (scfDate.isValid())
+        return scfDate.toString(iso);
+    return run.isEmpty() ? firstText(trace, {"RUND.1", "DATE"}) : run;
+}
+
+std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter::Options &options)
+{
+    std::vector<Field> fields;
+    fields.push_back(Field::ofText(entry.file));
+    fields.push_back(Field::ofText(entry.format));
+    const Trace *trace = entry.trace;
+    if (!trace) {
+        fields.resize(ReportWriter::columns().size() - 1);
+        fields.push_back(Field::ofText(entry.failure));
+        return fields;
+    }
+    const QVector<int> &scores = trace->baseScores();
+    const int bases = trace->baseCount();
+    const bool scored = QualityTrimmer::hasQualities(scores, bases);
+    fields.push_back(Field::ofText(firstText(*trace, {"SMPL.1", "NAME"})));
+    fields.push_back(Field::ofText(instrumentOf(*trace)));
+    fields.push_back(Field::ofText(runDateOf(*trace)));
+    fields.push_back(Field::ofInteger(bases));
+    if (scored) {
+        const QualityTrimmer::Range kept =
+            QualityTrimmer::keptRange(scores, bases, options.trimCutoff);
+        fields.push_back(
+            Field::ofDecimal(ReadStatistics::meanQuality(scores, 0, bases), qualityDecimals));
+        fields.push_back(Field::ofInteger(
+            ReadStatistics::countAtLeast(scores, bases, ReadStatistics::goodQuality)));
+        fields.push_back(Field::ofInteger(ReadStatistics::contiguousReadLength(scores, bases)));
+        if (kept.length > 0) {
+            fields.push_back(Field::ofInteger(kept.start + 1));
+            fields.push_back(Field::ofInteger(kept.start + kept.length));
+        } else {
+            fields.resize(fields.size() + 2);
+        }
+        fields.push_back(Field::ofInteger(kept.length));
+        if (kept.length > 0)
+            fields.push_back(Field::ofDecimal(
+                ReadStatistics::meanQuality(scores, kept.start, kept.length), qualityDecimals));
+        else
+            fields.emplace_back();
+    } else {
+        fields.resize(fields.size() + 7);
+    }
+    for (const char letter : signalLetters) {
+        int count = 0;
+        const double height = ReadStatistics::meanPeakHeight(*trace, letter, &count);
+        fields.push_back(count > 0 ? Field::ofDecimal(height, signalDecimals) : Field());
+    }
+    fields.push_back(
+        Field::ofText(scored ? QStringLiteral("ok") : QStringLiteral("no quality values")));
+    return fields;
+}
+
+// A text field of the table, with the characters that would break its rows and columns
+// written as escapes.
+void appendTsvText(const QByteArray &text, OutputBuffer &out)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out.append(QByteArrayLiteral("\\\\"));
+            break;
+        case '\t':
+            out.append(QByteArrayLiteral("\\t"));
+            break;
+        case '\n':
+            out.append(QByteArrayLiteral("\\n"));
+            break;
+        case '\r':
+            out.append(QByteArrayLiteral("\\r"));
+            break;
+        default:
+            out.append(c);
+        }
+    }
+}
+
+void appendJsonText(const QByteArray &text, OutputBuffer &out)
+{
+    static const char hex[] = "0123456789abcdef";
+    out.append('"');
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.append('\\');
+            out.append(c);
+        } else if (c == '\n') {
+            out.append(QByteArrayLiteral("\\n"));
+        } else if (c == '\t') {
+            out.append(QByteArrayLiteral("\\t"));
+        } else if (byte < 0x20) {
+            out.append(QByteArrayLiteral("\\u00"));
+            out.append(hex[byte >> 4]);
+            out.append(hex[byte & 0xf]);
+        } else {
+            out.append(c);
+        }
+    }
+    out.append('"');
+}
+
+void appendValue(const Field &field, OutputBuffer &out)
+{
+    if (field.kind == Field::Integer)
+        out.append(QByteArray::number(field.integer));
+    else if (field.kind == Field::Decimal)
+        out.appendFixed(field.decimal, field.decimals);
+}
+
+} // namespace
+
+QStringList ReportWriter::columns()
+{
+    return {QStringLiteral("file"),
+            QStringLiteral("format"),
+            QStringLiteral("sample"),
+            QStringLiteral("instrument"),
+            QStringLiteral("run_date"),
+            QStringLiteral("bases"),
+            QStringLiteral("mean_quality"),
+            QStringLiteral("q20_bases"),
+            QStringLiteral("crl"),
+            QStringLiteral("trim_start"),
+            QStringLiteral("trim_end"),
+            QStringLiteral("trimmed_length"),
+            QStringLiteral("trimmed_mean_quality"),
+            QStringLiteral("signal_A"),
+            QStringLiteral("signal_C"),
+            QStringLiteral("signal_G"),
+            QStringLiteral("signal_T"),
+            QStringLiteral("status")};
+}
+
+void ReportWriter::writeBegin(Format format, OutputBuffer &out)
+{
+    if (format == Format::Json) {
+        out.append(QByteArrayLiteral("[\n"));
+        return;
+    }
+    out.append(columns().join(QLatin1Char('\t')).toUtf8());
+    out.append('\n');
+}
+
+void ReportWriter::writeBetween(Format format, OutputBuffer &out)
+{
+    if (format == Format::Json)
+        out.append(QByteArrayLiteral(",\n"));
+}
+
+void ReportWriter::writeRow(Format format, const Entry &entry, const Options &options,
+                            OutputBuffer &out)
+{
+    const std::vector<Field> fields = fieldsOf(entry, options);
+    if (format == Format::Tsv) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out.append('\t');
+            if (fields[i].kind == Field::Text)
+                appendTsvText(fields[i].text, out);
+            else
+                appendValue(fields[i], out);
+        }
+        out.append('\n');
+        return;
+    }
+    const QStringList names = columns();
+    out.append('{');
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out.append(QByteArrayLiteral(", "));
+        appendJsonText(names.at(int(i)).toUtf8(), out);
+        out.append(QByteArrayLiteral(": "));
+        if (fields[i].kind == Field::Empty)
+            out.append(QByteArrayLiteral("null"));
+        else if (fields[i].kind == Field::Text)
+            appendJsonText(fields[i].text, out);
+        else
+            appendValue(fields[i], out);
+    }
+    out.append('}');
+}
+
+void ReportWriter::writeEnd(Format format, int rows, OutputBuffer &out)
+{
+    if (format == Format::Json)
+        out.append(rows > 0 ? QByteArrayLiteral("\n]\n") : QByteArrayLiteral("]\n"));
+}
