@@ -228,7 +228,7 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     }
     mParser.addOption(QCommandLineOption(QStringLiteral("report-format"),
                                          text("format of --report: tsv (default) or json"),
-                                         QStringLiteral("FORMAT")));
+                                         QStringLiteral("FMT")));
     mParser.addOption(
         QCommandLineOption(QStringLiteral("trim"),
                            text("cut low-quality ends before --fasta, --fastq, --tsv, --scf")));
@@ -248,8 +248,7 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
                                          text("first base of the picture (default 0)"),
                                          QStringLiteral("N")));
     mParser.addPositionalArgument(QStringLiteral("file..."),
-                                  text("ab1 or scf files, folders of them, - for standard input"),
-                                  QString());
+                                  text("ab1 or scf files, folders of them, or -"), QString());
     mParser.process(withoutQtGuiOptions(mApp->arguments()));
 }
 

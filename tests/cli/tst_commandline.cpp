@@ -310,15 +310,18 @@ void TestCommandLine::help()
         {"--metadatas", "print metadatas"},
         {"--fastq", "export sequence and quality scores as FASTQ"},
         {"--report", "write a quality report, one row per file"},
-        {"--report-format <FORMAT>", "format of --report: tsv (default) or json"},
+        {"--report-format <FMT>", "format of --report: tsv (default) or json"},
         {"--trim", "cut low-quality ends before --fasta, --fastq, --tsv, --scf"},
         {"--trim-cutoff <P>", "cutoff of --trim (default 0.05), implies --trim"},
-        {"file...", "ab1 or scf files, folders of them, - for standard input"}};
-    const QString help = QString::fromUtf8(result.out);
+        {"file...", "ab1 or scf files, folders of them, or -"}};
+    // A help text too long for the line goes on below, indented to its column: joined here.
+    const QString help =
+        QString::fromUtf8(result.out)
+            .replace(QRegularExpression(QStringLiteral("\n {8,}")), QStringLiteral(" "));
     for (const auto &entry : wanted) {
-        const QRegularExpression line(QStringLiteral("\n  %1 +%2\n")
-                                          .arg(QRegularExpression::escape(entry[0]),
-                                               QRegularExpression::escape(entry[1])));
+        const QRegularExpression line(
+            QStringLiteral("\n  %1 +%2\n")
+                .arg(QRegularExpression::escape(entry[0]), QRegularExpression::escape(entry[1])));
         QVERIFY2(help.contains(line), entry[0]);
     }
 }

@@ -25,6 +25,8 @@ struct Options
     QString stdoutFile;
     /// NAME=VALUE pairs set after the display variables are removed.
     QStringList environment;
+    /// What the run reads on standard input, when set.
+    QByteArray standardInput;
     int timeoutMs = 30000;
 };
 
@@ -44,6 +46,10 @@ inline Result run(const QStringList &arguments, const Options &options = {})
     if (!options.stdoutFile.isEmpty())
         process.setStandardOutputFile(options.stdoutFile);
     process.start(QStringLiteral(VELUTRA_EXECUTABLE), arguments);
+    if (!options.standardInput.isNull()) {
+        process.write(options.standardInput);
+        process.closeWriteChannel();
+    }
     Result result;
     if (!process.waitForFinished(options.timeoutMs)) {
         process.kill();

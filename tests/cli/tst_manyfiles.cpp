@@ -1,0 +1,313 @@
+// Several inputs in one run of the real executable: files, folders, standard input, failures
+// among them, and what each output option makes of them.
+
+#include "executablerun.h"
+#include "tracefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+class TestManyFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void recordsInOrder_data();
+    void recordsInOrder();
+    void manyEqualsEachAlone_data();
+    void manyEqualsEachAlone();
+    void failuresAreNamedAndTheRunGoesOn();
+    void standardInput_data();
+    void standardInput();
+    void orderHoldsUnderParallelReading();
+    void plateCorpus();
+
+private:
+    using Result = ExecutableRun::Result;
+    Result run(const QStringList &arguments, const QByteArray &input = QByteArray());
+    void writeFile(const QString &name, const QByteArray &content);
+    QByteArray contents(const QString &name) const;
+
+    QTemporaryDir mDir;
+};
+
+namespace {
+
+// A small ABIF trace of the given bases, one every 4 samples, scores given or 40 each.
+QByteArray trace(const QByteArray &bases, const QByteArray &scores = QByteArray())
+{
+    QVector<int> locations;
+    for (int i = 0; i < bases.size(); ++i)
+        locations << 2 + 4 * i;
+    QVector<int> ramp(4 * bases.size() + 4);
+    std::iota(ramp.begin(), ramp.end(), 0);
+    return TraceFixture::abifTrace({ramp, ramp, ramp, ramp}, bases, locations,
+                                   scores.isNull() ? QByteArray(bases.size(), '\x28') : scores,
+                                   {TraceFixture::abifText("SMPL", 1, "sample " + bases, 18)});
+}
+
+QByteArray fasta(const QByteArray &name, const QByteArray &bases)
+{
+    return '>' + name + '\n' + bases + '\n';
+}
+
+} // namespace
+
+void TestManyFiles::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = mDir.filePath(name);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), qint64(content.size()));
+}
+
+QByteArray TestManyFiles::contents(const QString &name) const
+{
+    QFile file(mDir.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TestManyFiles::Result TestManyFiles::run(const QStringList &arguments, const QByteArray &input)
+{
+    ExecutableRun::Options options;
+    options.workingDirectory = mDir.path();
+    options.standardInput = input;
+    return ExecutableRun::run(arguments, options);
+}
+
+void TestManyFiles::initTestCase()
+{
+    QVERIFY(mDir.isValid());
+    writeFile("a.ab1", trace("AAAA"));
+    writeFile("b.ab1", trace("CCCC"));
+    writeFile(
+        "c.scf",
+        TraceFixture::scfTrace({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
+                               "GGG", {0, 2, 4}, "NAME=scf one\n"));
+    writeFile("sub/a.ab1", trace("TTTT"));
+    writeFile("a_2.ab1", trace("ACAC"));
+    writeFile("two.dots.ab1", trace("GTGT"));
+    // Scores 0, 10, 40 x 4, 10, 0: bases 2 to 5 are kept at the cutoff 0.05.
+    writeFile("trim.ab1", trace("ACGTACGT", QByteArray("\x00\x0a\x28\x28\x28\x28\x0a\x00", 8)));
+    writeFile("unscored.ab1", trace("ACGT", QByteArray(4, '\0')));
+    writeFile("bad.ab1", "not a trace at all\n");
+    writeFile("damaged.ab1", trace("ACGT").left(60));
+    // A plate folder: traces by their magic whatever their names, sorted by name; the rest,
+    // hidden files and subfolders are passed over.
+    writeFile("plate/02.ab1", trace("ACGT"));
+    writeFile("plate/01.ab1", trace("TGCA"));
+    writeFile("plate/03", trace("GGCC"));
+    writeFile("plate/notes.ab1", "run notes\n");
+    writeFile("plate/readme.txt", "ABI\n");
+    writeFile("plate/.hidden.ab1", trace("CCCC"));
+    writeFile("plate/inner/04.ab1", trace("AAAA"));
+    QVERIFY(QDir(mDir.path()).mkdir(QStringLiteral("empty")));
+}
+
+void TestManyFiles::recordsInOrder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("files in the order given")
+        << QStringList {"--fasta", "b.ab1", "c.scf", "a.ab1"}
+        << fasta("b", "CCCC") + fasta("c", "GGG") + fasta("a", "AAAA");
+    QTest::newRow("a name seen again")
+        << QStringList {"--fasta", "a.ab1", "sub/a.ab1", "a.ab1"}
+        << fasta("a", "AAAA") + fasta("a_2", "TTTT") + fasta("a_3", "AAAA");
+    // a_2 is taken by the second a.ab1 when the file a_2.ab1 comes.
+    QTest::newRow("a repeat's name taken by a file")
+        << QStringList {"--fasta", "a.ab1", "a.ab1", "a_2.ab1"}
+        << fasta("a", "AAAA") + fasta("a_2", "AAAA") + fasta("a_2_2", "ACAC");
+    QTest::newRow("only the last suffix goes") << QStringList {"--fasta", "two.dots.ab1", "a.ab1"}
+                                               << fasta("two.dots", "GTGT") + fasta("a", "AAAA");
+    QTest::newRow("a folder") << QStringList {"--fasta", "plate"}
+                              << fasta("01", "TGCA") + fasta("02", "ACGT") + fasta("03", "GGCC");
+    QTest::newRow("a folder among files") << QStringList {"--fasta", "b.ab1", "plate/", "a.ab1"}
+                                          << fasta("b", "CCCC") + fasta("01", "TGCA") +
+            fasta("02", "ACGT") + fasta("03", "GGCC") + fasta("a", "AAAA");
+    QTest::newRow("fastq") << QStringList {"--fastq", "a.ab1", "b.ab1"}
+                           << QByteArray("@a\nAAAA\n+\nIIII\n@b\nCCCC\n+\nIIII\n");
+}
+
+void TestManyFiles::recordsInOrder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    const Result result = run(arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, 0);
+}
+
+void TestManyFiles::manyEqualsEachAlone_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("files");
+    const QStringList files {"a.ab1", "trim.ab1", "c.scf", "unscored.ab1"};
+    QTest::newRow("fasta") << QStringList {"--fasta"} << files;
+    QTest::newRow("fastq") << QStringList {"--fastq"} << files;
+    QTest::newRow("metadatas") << QStringList {"--metadatas"} << files;
+    QTest::newRow("trim fasta") << QStringList {"--trim", "--fasta"} << files;
+    QTest::newRow("trim fastq at 0.2") << QStringList {"--fastq", "--trim-cutoff", "0.2"} << files;
+}
+
+void TestManyFiles::manyEqualsEachAlone()
+{
+    // Each file's part of a run over several is what a run over it alone prints, under the
+    // file's name: the record named after it, the listing headed by it and set apart.
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, files);
+    QByteArray out;
+    QByteArray err;
+    for (const QString &file : files) {
+        const Result alone = run(options + QStringList {file});
+        QCOMPARE(alone.status, 0);
+        const QByteArray name = QFileInfo(file).completeBaseName().toUtf8();
+        QByteArray part = alone.out;
+        if (options.contains(QStringLiteral("--metadatas"))) {
+            part = QByteArray(out.isEmpty() ? "" : "\n") + "==> " + file.toUtf8() + " <==\n" + part;
+        } else {
+            QVERIFY(part.startsWith(">sequence\n") || part.startsWith("@sequence\n"));
+            part = part.left(1) + name + part.mid(9);
+        }
+        out += part;
+        err += alone.err;
+    }
+    const Result many = run(options + files);
+    QCOMPARE(many.err, err);
+    QCOMPARE(many.out, out);
+    QCOMPARE(many.status, 0);
+}
+
+void TestManyFiles::failuresAreNamedAndTheRunGoesOn()
+{
+    const Result result =
+        run({"--fasta", "a.ab1", "bad.ab1", "missing.ab1", "damaged.ab1", "empty", "b.ab1"});
+    QCOMPARE(result.out, fasta("a", "AAAA") + fasta("b", "CCCC"));
+    QCOMPARE(result.err,
+             QByteArray("bad.ab1: not an ABIF or SCF trace\n"
+                        "missing.ab1: no such file\n"
+                        "damaged.ab1: the file is damaged\n"
+                        "empty: no trace files in this folder\n"));
+    QCOMPARE(result.status, 1);
+
+    // The listings of the files that were read, and nothing of the others.
+    const Result listing = run({"--metadatas", "bad.ab1", "a.ab1", "b.ab1"});
+    QCOMPARE(listing.out,
+             "==> a.ab1 <==\n" + run({"--metadatas", "a.ab1"}).out + "\n==> b.ab1 <==\n" +
+                 run({"--metadatas", "b.ab1"}).out);
+    QCOMPARE(listing.err, QByteArray("bad.ab1: not an ABIF or SCF trace\n"));
+    QCOMPARE(listing.status, 1);
+
+    // Every input failing is still one line each.
+    const Result none = run({"--fastq", "bad.ab1", "bad.ab1"});
+    QCOMPARE(none.out, QByteArray());
+    QCOMPARE(none.err,
+             QByteArray("bad.ab1: not an ABIF or SCF trace\n"
+                        "bad.ab1: not an ABIF or SCF trace\n"));
+    QCOMPARE(none.status, 1);
+}
+
+void TestManyFiles::standardInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("alone, as one file") << QStringList {"--fasta", "-"} << trace("GATTACA") << 0
+                                        << fasta("sequence", "GATTACA") << QByteArray();
+    QTest::newRow("among files") << QStringList {"--fasta", "a.ab1", "-"} << trace("GATTACA") << 0
+                                 << fasta("a", "AAAA") + fasta("stdin", "GATTACA") << QByteArray();
+    QTest::newRow("an SCF trace") << QStringList {"--fasta", "-"} << QByteArray() << 0
+                                  << fasta("sequence", "GGG") << QByteArray();
+    QTest::newRow("not a trace") << QStringList {"--fasta", "-"} << QByteArray("hello\n") << 1
+                                 << QByteArray()
+                                 << QByteArray("this trace file is not supported\n");
+    QTest::newRow("read once") << QStringList {"--fasta", "-", "-"} << trace("GATTACA") << 1
+                               << fasta("stdin", "GATTACA")
+                               << QByteArray("-: standard input was read already\n");
+    QTest::newRow("heading of a listing")
+        << QStringList {"--metadatas", "-", "a.ab1"} << trace("GATTACA") << 0
+        << QByteArray("==> standard input <==\nbase count 7\nFWO_.1    GATC\nPBAS.1    GATTACA\n"
+                      "PCON.1    (((((((\nSMPL.1    sample GATTACA\n\n"
+                      "==> a.ab1 <==\nbase count 4\nFWO_.1    GATC\nPBAS.1    AAAA\n"
+                      "PCON.1    ((((\nSMPL.1    sample AAAA\n")
+        << QByteArray();
+}
+
+void TestManyFiles::standardInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Result result = run(arguments, input.isEmpty() ? contents("c.scf") : input);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+}
+
+void TestManyFiles::orderHoldsUnderParallelReading()
+{
+    // Many files of different sizes, named in a shuffled order: the records come in that
+    // order whichever file a worker finishes first.
+    QStringList names;
+    QByteArray expected;
+    QVector<int> order(120);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
+    for (const int i : order) {
+        QByteArray bases;
+        for (int k = 0; k < 1 + (i * 37) % 300; ++k)
+            bases += "ACGT"[(i + k) % 4];
+        const QString name = QStringLiteral("order/r%1.ab1").arg(i);
+        writeFile(name, trace(bases));
+        names << name;
+        expected += ">r" + QByteArray::number(i) + '\n' + bases.left(70);
+        for (int at = 70; at < bases.size(); at += 71)
+            expected += '\n' + bases.mid(at, 71);
+        expected += '\n';
+    }
+    const Result result = run(QStringList {"--fasta"} + names);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QVERIFY(result.out == expected);
+}
+
+void TestManyFiles::plateCorpus()
+{
+    const QDir plate(QStringLiteral(VELUTRA_CORPUS_DIR "/plate"));
+    const QStringList reads = plate.entryList({QStringLiteral("*.ab1")}, QDir::Files, QDir::Name);
+    if (reads.isEmpty())
+        QSKIP("the plate corpus is not at hand");
+    QStringList paths;
+    QByteArray expected;
+    for (const QString &read : reads) {
+        paths << plate.filePath(read);
+        const Result alone = run({"--fasta", plate.filePath(read)});
+        QCOMPARE(alone.status, 0);
+        expected += '>' + QFileInfo(read).completeBaseName().toUtf8() + alone.out.mid(9);
+    }
+    const Result byName = run(QStringList {"--fasta"} + paths);
+    QCOMPARE(byName.status, 0);
+    QCOMPARE(byName.out.count('>'), reads.size());
+    QCOMPARE(byName.out, expected);
+    // The folder holds the same reads and a README, which is no trace.
+    const Result byFolder = run({"--fasta", plate.path()});
+    QCOMPARE(byFolder.err, QByteArray());
+    QCOMPARE(byFolder.out, expected);
+}
+
+QTEST_GUILESS_MAIN(TestManyFiles)
+#include "tst_manyfiles.moc"
