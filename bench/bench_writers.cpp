@@ -1,9 +1,11 @@
 // The writers of the batch outputs on 3730.ab1: the channel table with the standard library's
-// integer formatter against the digit loop it replaced, and FASTA and FASTQ records.
+// integer formatter against the digit loop it replaced, FASTA and FASTQ records, and the
+// SCF file of the read.
 
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "outputbuffer.h"
+#include "scfwriter.h"
 #include "trace.h"
 #include "tracefactory.h"
 #include "tsvwriter.h"
@@ -130,6 +132,14 @@ void BM_FastqRecord(benchmark::State &state)
             QStringLiteral("sequence"), corpusTrace().sequence(), corpusTrace().baseScores()));
 }
 BENCHMARK(BM_FastqRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_ScfFile(benchmark::State &state)
+{
+    skipWithoutCorpus(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScfWriter::toBytes(corpusTrace()));
+}
+BENCHMARK(BM_ScfFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -189,18 +189,23 @@ QByteArray ScfWriter::toBytes(const Trace &trace)
     out.uint32(quint32(total)); // private offset: the end of the file
     out.zeros(HeaderSize - file.size()); // the 18 spare words
 
+    QByteArray encoded(int(samples * SampleSize), Qt::Uninitialized);
     for (const QVector<int> &channel : channels) {
         // Second differences, wrapping at 16 bits as the reader's running sums undo them.
+        char *at = encoded.data();
         quint16 previous = 0;
         quint16 previousDelta = 0;
         for (qint64 i = 0; i < samples; ++i) {
             const quint16 value =
                 i < channel.size() ? quint16(qBound(0, channel.at(int(i)), MaxSample)) : 0;
             const quint16 delta = quint16(value - previous);
-            out.uint16(quint16(delta - previousDelta));
+            const quint16 stored = quint16(delta - previousDelta);
+            *at++ = char(stored >> 8);
+            *at++ = char(stored);
             previous = value;
             previousDelta = delta;
         }
+        out.bytes(encoded);
     }
     if (std::any_of(channels.cbegin(), channels.cend(), [](const QVector<int> &channel) {
             return std::any_of(channel.cbegin(), channel.cend(),
