@@ -1,60 +1,51 @@
 #include "batchloader.h"
 
 #include "trace.h"
-#include "tracefactory.h"
 
 #include <QBuffer>
 #include <QFile>
 
-#include <limits>
+namespace {
 
-BatchLoader::Result BatchLoader::load(const QString &path)
+BatchLoader::Result fromLoad(TraceFactory::LoadResult loaded)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        Result result;
-        result.status = Status::Unreadable;
-        result.reason = file.errorString();
-        return result;
+    BatchLoader::Result result;
+    if (loaded.type == TraceFactory::AbifFile)
+        result.format = QStringLiteral("ABIF");
+    else if (loaded.type == TraceFactory::ScfFile)
+        result.format = QStringLiteral("SCF");
+    switch (loaded.error) {
+    case TraceFactory::NoError:
+        result.status = BatchLoader::Status::Loaded;
+        result.trace = std::move(loaded.trace);
+        break;
+    case TraceFactory::CannotOpen:
+        result.status = BatchLoader::Status::Unreadable;
+        result.reason = loaded.errorString;
+        break;
+    case TraceFactory::NotATrace:
+        result.status = BatchLoader::Status::NotATrace;
+        break;
+    case TraceFactory::Damaged:
+        result.status = BatchLoader::Status::Damaged;
+        break;
     }
-    // Mapped, not copied: the readers take the bytes where they lie and decode from there.
-    const qint64 size = file.size();
-    if (size > std::numeric_limits<int>::max()) {
-        Result result;
-        result.status = Status::Unreadable;
-        result.reason = QStringLiteral("File too large");
-        return result;
-    }
-    uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    if (mapped)
-        return load(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), int(size)));
-    return load(file.readAll());
+    return result;
 }
 
-BatchLoader::Result BatchLoader::load(const QByteArray &bytes)
+} // namespace
+
+BatchLoader::Result BatchLoader::load(const QString &path, TraceFactory::Contents contents)
 {
-    Result result;
+    // Told apart from a file that cannot be opened: the single-file mode has its own words.
+    if (!QFile::exists(path))
+        return {};
+    return fromLoad(TraceFactory::load(path, contents));
+}
+
+BatchLoader::Result BatchLoader::load(const QByteArray &bytes, TraceFactory::Contents contents)
+{
     QByteArray data = bytes;
     QBuffer buffer(&data);
-    switch (TraceFactory::filetype(&buffer)) {
-    case TraceFactory::AbifFile:
-        result.format = QStringLiteral("ABIF");
-        break;
-    case TraceFactory::ScfFile:
-        result.format = QStringLiteral("SCF");
-        break;
-    default:
-        result.status = Status::NotATrace;
-        return result;
-    }
-    result.trace.reset(TraceFactory::createTrace(&buffer));
-    if (!result.trace || !result.trace->isValid()) {
-        result.trace.reset();
-        result.status = Status::Damaged;
-        return result;
-    }
-    result.status = Status::Loaded;
-    return result;
+    return fromLoad(TraceFactory::load(&buffer, contents));
 }

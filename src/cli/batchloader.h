@@ -1,6 +1,8 @@
 #ifndef VELUTRA_BATCHLOADER_H
 #define VELUTRA_BATCHLOADER_H
 
+#include "tracefactory.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +15,7 @@ class BatchLoader
 {
 public:
     enum class Status {
-        Loaded, ///< a valid trace
+        Loaded, ///< a whole trace (of the contents asked for)
         Missing, ///< no file of that name
         Unreadable, ///< the file cannot be opened (reason says why)
         NotATrace, ///< neither ABIF nor SCF
@@ -28,10 +30,10 @@ public:
         QString reason; ///< the system's words for Unreadable
     };
 
-    /// Reads the named file.
-    static Result load(const QString &path);
+    /// Reads the named file, decoding only contents (the file is mapped, not copied).
+    static Result load(const QString &path, TraceFactory::Contents contents);
     /// Reads a trace held in memory (standard input); the bytes are not copied.
-    static Result load(const QByteArray &bytes);
+    static Result load(const QByteArray &bytes, TraceFactory::Contents contents);
 };
 
 #endif

@@ -77,13 +77,14 @@ void endReport(const BatchSettings &settings, int rows, OutputBuffer &out)
 
 const BatchPrinter printers[] = {
     {"metadatas", VELUTRA_HELP("print metadatas"), nullptr, writeMetadatas, false, false, false,
-     nullptr, betweenListings, nullptr},
+     nullptr, betweenListings, nullptr, nullptr, TraceFactory::Bases | TraceFactory::Metadata},
     {"fasta", VELUTRA_HELP("export sequence"), nullptr, writeFasta, true, false, false, nullptr,
-     nullptr, nullptr},
+     nullptr, nullptr, nullptr, TraceFactory::Bases},
     {"fastq", VELUTRA_HELP("export sequence and quality scores as FASTQ"), nullptr, writeFastq,
-     true, false, false, nullptr, nullptr, nullptr},
+     true, false, false, nullptr, nullptr, nullptr, nullptr,
+     TraceFactory::Bases | TraceFactory::Scores},
     {"tsv", VELUTRA_HELP("export trace data as tabular"), nullptr, writeTsv, true, true, false,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, TraceFactory::Channels},
     {"report", VELUTRA_HELP("write a quality report, one row per file"), nullptr, writeReportRow,
      false, false, true, beginReport, betweenReportRows, endReport},
     {"scf", VELUTRA_HELP("write the read as an SCF file"), "OUT", nullptr, true, true, false,

@@ -3,6 +3,7 @@
 
 #include "qualitytrimmer.h"
 #include "reportwriter.h"
+#include "tracefactory.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,6 +55,8 @@ struct BatchPrinter
     Framing between;
     Closing end;
     FileWriter file = nullptr; ///< for an output to the file named by the value, not stdout
+    /// What the writer reads of a trace: nothing else is decoded (trimming adds what it needs).
+    TraceFactory::Contents needs = TraceFactory::AllContents;
 
     /// Every output option in order of priority.
     static const BatchPrinter *table(int *count);

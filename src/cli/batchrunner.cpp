@@ -216,8 +216,14 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
         return;
     }
 
-    BatchLoader::Result loaded =
-        input.standardInput ? BatchLoader::load(mStandardInput) : BatchLoader::load(input.path);
+    const bool trim = mSettings.trim && mPrinter.trims;
+    // A cut keeps every part of the read in step, so trimming reads them all.
+    const TraceFactory::Contents contents = mPrinter.needs |
+        (trim ? TraceFactory::Contents(TraceFactory::Bases | TraceFactory::Scores |
+                                       TraceFactory::Locations | TraceFactory::Channels)
+              : TraceFactory::Contents());
+    BatchLoader::Result loaded = input.standardInput ? BatchLoader::load(mStandardInput, contents)
+                                                     : BatchLoader::load(input.path, contents);
     BatchPrinter::Record record;
     record.path = input.path;
     record.name = input.name;
@@ -252,7 +258,7 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
     }
 
     std::unique_ptr<Trace> trace = std::move(loaded.trace);
-    if (mSettings.trim && mPrinter.trims)
+    if (trim)
         trace = trimmed(std::move(trace), mSettings.trimCutoff, input.path, &output.errors);
     record.trace = trace.get();
     mPrinter.write(record, mSettings, out);

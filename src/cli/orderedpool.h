@@ -35,7 +35,7 @@ void OrderedPool<Result>::run(int count, const std::function<Result(int)> &job,
 {
     const int ahead = mAhead < 1 ? 1 : mAhead;
     // A ring of ahead slots: job i writes slot i % ahead once job i - ahead was consumed.
-    std::vector<std::optional<Result>> slots(static_cast<std::size_t>(ahead));
+    std::vector<std::optional<Result>> waiting(static_cast<std::size_t>(ahead));
     std::mutex mutex;
     std::condition_variable ready; // a slot was filled
     std::condition_variable room; // a slot was emptied
@@ -52,7 +52,7 @@ void OrderedPool<Result>::run(int count, const std::function<Result(int)> &job,
             lock.unlock();
             Result result = job(i);
             lock.lock();
-            slots[std::size_t(i % ahead)] = std::move(result);
+            waiting[std::size_t(i % ahead)] = std::move(result);
             ready.notify_all();
         }
     };
@@ -67,7 +67,7 @@ void OrderedPool<Result>::run(int count, const std::function<Result(int)> &job,
         std::optional<Result> result;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            std::optional<Result> &slot = slots[std::size_t(i % ahead)];
+            std::optional<Result> &slot = waiting[std::size_t(i % ahead)];
             ready.wait(lock, [&] { return slot.has_value(); });
             result = std::move(slot);
             slot.reset();
