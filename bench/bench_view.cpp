@@ -4,6 +4,7 @@
 #include "tiledread.h"
 #include "trace.h"
 #include "tracecolor.h"
+#include "tracepainter.h"
 #include "traceview.h"
 
 #include <QApplication>
@@ -29,12 +30,7 @@ class PaintedView : public TraceView
 {
 public:
     using TraceView::drawAll;
-    using TraceView::drawAminoAcid;
-    using TraceView::drawBases;
-    using TraceView::drawConfident;
-    using TraceView::drawPositions;
-    using TraceView::drawSelection;
-    using TraceView::drawTraces;
+    using TraceView::paintParameters;
     void jumpTo(int sample) { scrollTo(sample, false); }
 };
 
@@ -102,6 +98,11 @@ void BM_Layer(benchmark::State &state)
     if (!v->isValid())
         return;
     const auto layer = static_cast<Layer>(state.range(1));
+    const TracePainter::LayerRoutine routines[] = {
+        &TracePainter::drawBases,     &TracePainter::drawPositions, &TracePainter::drawSelection,
+        &TracePainter::drawAminoAcid, &TracePainter::drawTraces,    &TracePainter::drawConfident,
+    };
+    const PaintParameters parameters = v->paintParameters();
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     for (auto _ : state) {
@@ -111,26 +112,7 @@ void BM_Layer(benchmark::State &state)
             painter.translate(0, kHeight - 1);
             painter.scale(1, -1);
         }
-        switch (layer) {
-        case Bases:
-            v->drawBases(&painter);
-            break;
-        case Positions:
-            v->drawPositions(&painter);
-            break;
-        case Selection:
-            v->drawSelection(&painter);
-            break;
-        case AminoAcid:
-            v->drawAminoAcid(&painter);
-            break;
-        case Traces:
-            v->drawTraces(&painter);
-            break;
-        case Confident:
-            v->drawConfident(&painter);
-            break;
-        }
+        routines[layer](&painter, parameters, *v->trace());
     }
 }
 

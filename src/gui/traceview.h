@@ -1,6 +1,7 @@
 #ifndef VELUTRA_TRACEVIEW_H
 #define VELUTRA_TRACEVIEW_H
 
+#include "paintparameters.h"
 #include "qualitytrimmer.h"
 #include "searchpattern.h"
 #include "sequence.h"
@@ -165,7 +166,9 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-    /// Pixel column of a sample index.
+    /// Where the samples fall on the viewport now: scroll position, scale and width.
+    TraceGeometry geometry() const;
+    /// Pixel column of a sample index (clamped far outside the viewport).
     int traceToView(int sample) const;
     /// Sample index under a pixel column.
     int traceFromView(int x) const;
@@ -177,31 +180,15 @@ protected:
     /// Sets the scroll bar's range and page step (in samples) from the trace and the scale.
     void updateScrollbar();
 
+    /// Everything a paint of the viewport reads besides the trace (see TracePainter).
+    PaintParameters paintParameters() const;
     /// Paints every layer of the viewport relative to the painter's origin, viewport-sized.
     void drawAll(QPainter *painter) const;
     /// The "Open trace file ..." text of an empty view.
     void drawEmpty(QPainter *painter) const;
-    void drawBases(QPainter *painter) const;
-    void drawPositions(QPainter *painter) const;
-    void drawSelection(QPainter *painter) const;
-    void drawAminoAcid(QPainter *painter) const;
-    /// The channel curves; expects y to count upward from the bottom row.
-    void drawTraces(QPainter *painter) const;
-    /// The quality profile; expects y to count upward from the bottom row.
-    void drawConfident(QPainter *painter) const;
-    /// The grey shade over the bases outside keptRange(), laid over every other layer.
-    void drawTrimmed(QPainter *painter) const;
 
 private:
     void setSearchOption(SearchPattern::Option option, bool on);
-    /// Whether any sample between from and to (in either order) lies in the visible stretch
-    /// widened by margin samples on each side.
-    bool spanInView(int from, int to, int margin) const;
-    /// Index of the first base whose boundary (shiftBaseLocations) is at or right of sample;
-    /// 0 when the boundaries do not ascend, so that every base is visited.
-    int firstBoundaryFrom(int sample) const;
-    /// The same over the base locations.
-    int firstLocationFrom(int sample) const;
     /// Re-reads what the painting takes from the trace once per change of the trace rather
     /// than once per frame: whether its tables ascend, and the bases that trimming keeps.
     void traceChanged();
@@ -224,11 +211,8 @@ private:
     bool mTrimmedShown = false; // the window switches it on; the plain view draws as it always has
     bool mSelectionShown = true;
 
-    // Facts of the shown trace, renewed by traceChanged(). Real files can hold peaks out of
-    // order; then the layers visit every base, as their visibility tests allow.
-    bool mBoundariesAscend = true;
-    bool mLocationsAscend = true;
-    QualityTrimmer::Range mKeptRange;
+    // Facts of the shown trace for the painting, renewed by traceChanged().
+    PaintParameters::TraceFacts mFacts;
 
     // Replaced traces that someone may still point to; see the class comment.
     Trace *mLastValidTrace = nullptr;

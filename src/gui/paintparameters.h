@@ -1,0 +1,82 @@
+#ifndef VELUTRA_PAINTPARAMETERS_H
+#define VELUTRA_PAINTPARAMETERS_H
+
+#include "qualitytrimmer.h"
+#include "sequence.h"
+#include "tracegeometry.h"
+
+#include <QColor>
+#include <QFlags>
+#include <QRect>
+
+class Trace;
+
+/// Everything one paint of a trace reads besides the trace itself, made once per paint: the
+/// picture's rectangle, where the samples fall, the amplitude, the selection, which layers are
+/// on, the reading frame, and what is known of the trace ahead of time. A layer routine reads
+/// only this value and the trace, so the window, its exports and the command line's pictures
+/// draw alike from the same state.
+struct PaintParameters
+{
+    /// The layers, in the order they are drawn.
+    enum Layer {
+        Bases = 0x01, ///< the band of called bases along the top
+        Positions = 0x02, ///< base numbers under the bands
+        Selection = 0x04, ///< the selected bases, or the cursor
+        AminoAcid = 0x08, ///< the codon band under the base band
+        Curves = 0x10, ///< the channel signals
+        Quality = 0x20, ///< the quality profile over the curves
+        Trimmed = 0x40, ///< the grey shade over the bases that trimming cuts
+    };
+    Q_DECLARE_FLAGS(Layers, Layer)
+
+    /// What a paint uses of a trace that only changes with the trace: made once per change of
+    /// the trace, not once per frame.
+    struct TraceFacts
+    {
+        /// Whether the boundaries (shiftBaseLocations) and the base locations ascend; real
+        /// files can hold peaks out of order, and then the layers visit every base.
+        bool boundariesAscend = true;
+        bool locationsAscend = true;
+        /// The bases that quality trimming at the default cutoff keeps.
+        QualityTrimmer::Range keptRange;
+        /// Mean width of a base cell in samples over the whole trace; 0 without cells.
+        qreal meanCellSamples = 0;
+
+        /// The facts of trace (defaults for a null trace).
+        static TraceFacts of(const Trace *trace);
+    };
+
+    /// The picture: (0, 0, w, h) in pixels, relative to the painter's origin.
+    QRect rect;
+    /// Left-edge sample, pixels per sample, and the picture's width.
+    TraceGeometry geometry;
+    /// Pixels per unit of channel signal.
+    float yFactor = 0.1f;
+    /// Height in pixels of the base band; the codon band and the numbers stand in multiples.
+    int rowHeight = 25;
+    /// The selected bases: the first one and their number.
+    int selectionPos = 0;
+    int selectionLength = 0;
+    /// Colour of the selection (the palette's highlight).
+    QColor highlight;
+    Layers layers = Layers(Bases | Positions | Selection | AminoAcid | Curves | Quality);
+    /// Reading frame of the codon band.
+    Sequence::ReadFame frame = Sequence::FrameOne;
+    TraceFacts facts;
+    /// Mean width of a base cell in pixels (facts.meanCellSamples x the scale); the bands
+    /// and the numbers choose their level of detail by it, so that it holds while scrolling.
+    qreal meanCellWidth = 0;
+
+    /// The parameters of a picture of size pixels of trace, scale xFactor pixels per sample,
+    /// with scrollX at the left edge and the given layers; every other value as a fresh view
+    /// has it.
+    static PaintParameters picture(const Trace *trace, const QSize &size, float xFactor,
+                                   int scrollX, Layers layers);
+    /// Whether layer is on.
+    bool shows(Layer layer) const { return layers.testFlag(layer); }
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(PaintParameters::Layers)
+
+#endif

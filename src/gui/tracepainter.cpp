@@ -1,0 +1,664 @@
+#include "tracepainter.h"
+
+#include "trace.h"
+#include "tracecolor.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStaticText>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Colours and sizes of the layers, in pixels unless stated.
+const QColor kGridColor(0xc0, 0xc0, 0xc0);
+const QColor kEvenCellColor(0xF5, 0xF5, 0xF5);
+const QColor kOddCellColor(0xEA, 0xEA, 0xEA);
+const QColor kPositionColor(0xa0, 0xa0, 0xa4);
+const QColor kCodonTopColor(0x3F, 0xA2, 0xFC);
+const QColor kCodonBottomColor(0x11, 0x5F, 0xBE);
+const QColor kQualityColor(0xce, 0xd9, 0xeb);
+constexpr qreal kGridPenWidth = 0.5;
+constexpr int kBaseFontPixels = 15;
+constexpr int kSmallFontPixels = 12;
+constexpr int kEmptyFontPixels = 30;
+constexpr int kPositionStep = 10; // bases between two position labels
+// Margins, in samples, by which a layer reaches past the viewport's edges.
+constexpr int kBaseMargin = 10;
+constexpr int kCodonMargin = 40;
+constexpr int kQualityMargin = 10;
+constexpr int kQualityScale = 5; // pixels per unit of quality score
+constexpr qreal kQualityFloor = -100.0; // the profile closes below the bottom edge
+constexpr int kScrollAnimationMs = 500;
+
+QFont pixelFont(int pixels, int weight = QFont::Normal)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+// A one-line text of a band, laid out once. drawText centres a text on its advance, which is
+// about a pixel narrower than QStaticText::size(): centred on the latter, every letter would
+// stand half a pixel left of its place.
+struct CellText
+{
+    QStaticText text;
+    qreal advance = 0;
+};
+
+CellText layOut(const QString &string, const QFont &font)
+{
+    CellText laidOut;
+    laidOut.text.setText(string);
+    laidOut.text.setTextFormat(Qt::PlainText);
+    laidOut.text.prepare(QTransform(), font);
+    laidOut.advance = QFontMetricsF(font).horizontalAdvance(string);
+    return laidOut;
+}
+
+// Where drawText(rect, Qt::AlignCenter, ...) puts the top left corner of a one-line text.
+QPointF centredIn(const QRect &rect, const CellText &text)
+{
+    return QPointF(rect.x() + (rect.width() - text.advance) / 2,
+                   rect.y() + (rect.height() - text.text.size().height()) / 2);
+}
+
+// Level of detail of the texts in the two bands. Where a base cell is narrower than a third of
+// a letter, each letter is cut to a sliver of itself in its cell, from which no base can be
+// told; the codon labels (three letters over three cells) likewise. Such texts are left out:
+// below that density they cost more than all the curves together and show nothing. The mean
+// cell of the whole trace decides, not the visible part, so texts do not come and go while
+// scrolling; traces of 10 to 20 samples a base keep every text down to a scale of about 0.25,
+// so the usual stops (2.0, 0.5) draw exactly what they drew before.
+constexpr qreal kLegibleCellShare = 1.0 / 3.0;
+
+bool bandTextsLegible(const PaintParameters &parameters)
+{
+    const QFontMetricsF metrics(pixelFont(kBaseFontPixels));
+    return parameters.meanCellWidth >= kLegibleCellShare * metrics.averageCharWidth();
+}
+
+// Bases from one drawn position label to the next: kPositionStep times the first of 1, 2, 5,
+// 10, 20, 50, ... that keeps labels room pixels apart when neighbours every kPositionStep bases
+// lie gap pixels apart; kPositionStep when gap is not positive (bases out of order).
+int positionLabelStep(qreal gap, qreal room, int n)
+{
+    if (gap <= 0)
+        return kPositionStep;
+    qint64 step = kPositionStep;
+    for (qint64 decade = kPositionStep; decade < std::max(n, kPositionStep + 1); decade *= 10) {
+        for (int factor : {1, 2, 5}) {
+            step = decade * factor;
+            if (gap * static_cast<qreal>(step) / kPositionStep >= room)
+                return static_cast<int>(step);
+        }
+    }
+    return static_cast<int>(std::min<qint64>(step, INT_MAX));
+}
+
+// Fills rects, given in the painter's coordinates, with a brush that does not depend on them,
+// without antialiasing. Under a scaling transform (the view's y axis points up) Qt leaves its
+// fast rectangle fill for a general path fill that costs ten times as much, so an axis-aligned
+// transform is applied here and the rectangles are handed over untransformed.
+void fillRects(QPainter *painter, QVector<QRect> &rects, const QBrush &brush)
+{
+    if (rects.isEmpty())
+        return;
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    const QTransform transform = painter->worldTransform();
+    if (transform.type() <= QTransform::TxScale) {
+        for (QRect &rect : rects)
+            rect = transform.mapRect(QRectF(rect)).toRect();
+        painter->setWorldTransform(QTransform());
+        painter->drawRects(rects.constData(), rects.size());
+        painter->setWorldTransform(transform);
+    } else {
+        painter->drawRects(rects.constData(), rects.size());
+    }
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+// A band of cells side by side, each one starting in the column where the one before ends.
+//
+// Drawn one cell at a time (fill, outline, text), each fill covers the right edge of the cell
+// before and whatever its text spilled over. Batched, the same picture comes from filling each
+// cell only up to the next cell's first column (the last one up to its own right edge), then
+// drawing the left edges, the last right edge and one top and one bottom line.
+//
+// All of it goes as whole-pixel rectangles without antialiasing: Qt's antialiased rectangle
+// fill and its line drawing cost a microsecond or more per item, more than the whole band when
+// a thousand cells are in view. The outline needs no antialiasing to look the same: a line of
+// the 0.5 grid pen along a pixel boundary covers the pixel on either side by a quarter, which
+// is what a one-pixel rectangle of the grid colour at a quarter opacity does.
+void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<int> &shades,
+                  const QBrush *brushes)
+{
+    if (cells.isEmpty())
+        return;
+    QVector<QRect> fills[2];
+    QVector<QRect> grid;
+    grid.reserve(cells.size() + 3);
+    int left = cells.first().left();
+    int right = cells.first().right();
+    bool tiled = true;
+    for (int k = 0; k < cells.size(); ++k) {
+        const QRect &cell = cells[k];
+        QRect fill = cell;
+        if (k + 1 < cells.size())
+            fill.setRight(cells[k + 1].left() - 1);
+        if (fill.isValid())
+            fills[shades[k]].append(fill);
+        tiled = tiled && fill.left() <= fill.right() + 1 && cell.left() <= cell.right() + 1;
+        grid.append(QRect(cell.left() - 1, cell.top(), 2, cell.height()));
+        left = std::min(left, cell.left());
+        right = std::max(right, cell.right());
+    }
+    const QRect &last = cells.last();
+    grid.append(QRect(last.right(), last.top(), 2, last.height()));
+    grid.append(QRect(QPoint(left, last.top() - 1), QPoint(right + 1, last.top())));
+    grid.append(QRect(QPoint(left, last.bottom()), QPoint(right + 1, last.bottom() + 1)));
+
+    // In order the fills tile the band from its first column to its last, so the first shade
+    // can go as one rectangle under the other's cells.
+    if (tiled) {
+        QVector<QRect> band = {QRect(QPoint(left, last.top()), QPoint(right, last.bottom()))};
+        fillRects(painter, band, brushes[0]);
+        fillRects(painter, fills[1], brushes[1]);
+    } else {
+        for (int shade = 0; shade < 2; ++shade)
+            fillRects(painter, fills[shade], brushes[shade]);
+    }
+    QColor line = kGridColor;
+    line.setAlpha(qRound(255 * kGridPenWidth * kGridPenWidth));
+    fillRects(painter, grid, QBrush(line, Qt::SolidPattern));
+}
+
+// Draws the text of cells[k] centred in it. A text wider than its cell is cut to the cell, as
+// drawText(cell, Qt::AlignCenter, ...) cuts it; the part of any other text that reaches into
+// the next cell is cut off there, as the next cell's fill would cover it (see drawBandGrid).
+void drawCellText(QPainter *painter, const QVector<QRect> &cells, int k, const CellText &text)
+{
+    const QRect &cell = cells[k];
+    const QPointF at = centredIn(cell, text);
+    const int next = k + 1 < cells.size() ? cells[k + 1].left() : INT_MAX;
+    const bool wider = text.advance > cell.width();
+    if (!wider && at.x() + text.text.size().width() <= next) {
+        painter->drawStaticText(at, text.text);
+        return;
+    }
+    painter->save();
+    const int clipLeft = wider ? cell.left() : static_cast<int>(std::floor(at.x())) - 1;
+    const int clipRight = wider ? std::min(next - 1, cell.right()) : next - 1;
+    painter->setClipRect(QRect(QPoint(clipLeft, cell.top() - cell.height()),
+                               QPoint(clipRight, cell.bottom() + cell.height())),
+                         Qt::IntersectClip);
+    painter->drawStaticText(at, text.text);
+    painter->restore();
+}
+
+// One row per layer, in the order they are drawn. The curve area counts y upward from the
+// bottom row; drawAll turns the painter over before the first such row and back after the last.
+enum class Axis { Down, Up };
+struct LayerRow
+{
+    PaintParameters::Layer layer;
+    Axis axis;
+    TracePainter::LayerRoutine draw;
+};
+const LayerRow kLayers[] = {
+    {PaintParameters::Bases, Axis::Down, &TracePainter::drawBases},
+    {PaintParameters::Positions, Axis::Down, &TracePainter::drawPositions},
+    {PaintParameters::Selection, Axis::Down, &TracePainter::drawSelection},
+    {PaintParameters::AminoAcid, Axis::Down, &TracePainter::drawAminoAcid},
+    {PaintParameters::Curves, Axis::Up, &TracePainter::drawTraces},
+    {PaintParameters::Quality, Axis::Up, &TracePainter::drawConfident},
+    {PaintParameters::Trimmed, Axis::Down, &TracePainter::drawTrimmed},
+};
+
+// Turns y over within the picture: y = 0 becomes the bottom row. Its own inverse.
+void turnOver(QPainter *painter, int height)
+{
+    painter->translate(0, height - 1);
+    painter->scale(1, -1);
+}
+
+} // namespace
+
+void TracePainter::drawEmpty(QPainter *painter, const PaintParameters &parameters)
+{
+    painter->setFont(pixelFont(kEmptyFontPixels));
+    painter->setPen(kGridColor);
+    painter->drawText(QRect(0, 0, parameters.rect.width(), parameters.rect.height()),
+                      Qt::AlignCenter, QStringLiteral("Open trace file ..."));
+}
+
+void TracePainter::drawAll(QPainter *painter, const PaintParameters &parameters, const Trace *trace)
+{
+    const int w = parameters.rect.width();
+    const int h = parameters.rect.height();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter->drawRect(QRect(0, 0, w, h));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (!trace || !trace->isValid())
+        return;
+
+    Axis axis = Axis::Down;
+    for (const LayerRow &row : kLayers) {
+        if (!parameters.shows(row.layer))
+            continue;
+        if (row.axis != axis) {
+            turnOver(painter, h);
+            axis = row.axis;
+        }
+        row.draw(painter, parameters, *trace);
+    }
+    if (axis != Axis::Down)
+        turnOver(painter, h);
+}
+
+void TracePainter::drawTrimmed(QPainter *painter, const PaintParameters &parameters,
+                               const Trace &trace)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    const int n = std::min(trace.baseLocations().size(), shifts.size() - 1);
+    if (n <= 0)
+        return;
+    const QualityTrimmer::Range kept = parameters.facts.keptRange;
+    const int keptEnd = std::min(kept.start + kept.length, n);
+    QColor shade(0x80, 0x80, 0x80);
+    shade.setAlphaF(0.35);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBrush(shade, Qt::SolidPattern));
+
+    // Only the visible part of each end, so that a long trace does not send rectangles of
+    // tens of thousands of pixels to an SVG file.
+    const int w = parameters.rect.width();
+    const int h = parameters.rect.height();
+    const auto shadeSpan = [&](int firstBase, int endBase) {
+        if (firstBase >= endBase)
+            return;
+        const int x1 = std::max(geometry.toView(shifts[firstBase]), -1);
+        const int x2 = std::min(geometry.toView(shifts[endBase]), w + 1);
+        if (x1 < x2)
+            painter->drawRect(QRect(x1, 0, x2 - x1, h));
+    };
+    // With nothing kept the whole read is shaded.
+    shadeSpan(0, kept.length > 0 ? kept.start : n);
+    if (kept.length > 0)
+        shadeSpan(keptEnd, n);
+}
+
+void TracePainter::drawBases(QPainter *painter, const PaintParameters &parameters,
+                             const Trace &trace)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    const Sequence &sequence = trace.sequence();
+    const int n = std::min({trace.baseLocations().size(), shifts.size() - 1, sequence.length()});
+    const QFont font = pixelFont(kBaseFontPixels);
+    painter->setFont(font);
+    const QBrush brushes[2] = {QBrush(kEvenCellColor, Qt::SolidPattern),
+                               QBrush(kOddCellColor, Qt::SolidPattern)};
+
+    // Boundaries grow with the base index, so the first visible cell is found by bisection;
+    // the shade still follows the base index.
+    QVector<QRect> cells;
+    QVector<int> shades;
+    QVector<int> bases;
+    // A cell is drawn when any part of it is in view: the one whose left boundary lies before
+    // the first boundary in view reaches in from the left edge.
+    const int firstBase =
+        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
+    for (int i = firstBase; i < n; ++i) {
+        if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
+            if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
+                break;
+            continue;
+        }
+        cells.append(QRect(QPoint(geometry.toView(shifts[i]), 0),
+                           QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)));
+        shades.append(i % 2);
+        bases.append(i);
+    }
+    drawBandGrid(painter, cells, shades, brushes);
+    if (!bandTextsLegible(parameters))
+        return;
+
+    // One laid-out text per distinct letter: laying out the same glyph again for every base
+    // costs more than drawing it.
+    QHash<char, CellText> letters;
+    for (int k = 0; k < cells.size(); ++k) {
+        const char letter = sequence.at(bases[k]);
+        auto text = letters.find(letter);
+        if (text == letters.end())
+            text = letters.insert(letter, layOut(QString(QChar::fromLatin1(letter)), font));
+        painter->setPen(TraceColor::color(QChar::fromLatin1(letter)));
+        drawCellText(painter, cells, k, *text);
+    }
+}
+
+void TracePainter::drawPositions(QPainter *painter, const PaintParameters &parameters,
+                                 const Trace &trace)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &locations = trace.baseLocations();
+    const int n = locations.size();
+    const QFont font = pixelFont(kSmallFontPixels);
+    const QFontMetrics metrics(font);
+    painter->setPen(kPositionColor);
+    painter->setFont(font);
+
+    // Level of detail: a label every kPositionStep bases as long as the mean gap between two
+    // of them (over the whole trace, so that it holds while scrolling) leaves room for the
+    // widest label and a space. Closer than that, neighbours print over each other, and only
+    // every 2nd, 5th, 10th, 20th, ... label is drawn, the first of these steps that leaves them
+    // apart; they stay on round base numbers.
+    const qreal gap = parameters.meanCellWidth * kPositionStep;
+    const qreal room = metrics.horizontalAdvance(QString::number(std::max(n - 1, 0))) +
+        metrics.horizontalAdvance(QLatin1Char(' '));
+    const int step = positionLabelStep(gap, room, n);
+    // A label's width is the sum of its digits' advances (what QFontMetrics gives for a run
+    // of digits, which fonts do not kern), so that each label is laid out once, to draw it.
+    qreal digitAdvances[10];
+    const QFontMetricsF exact(font);
+    for (int d = 0; d < 10; ++d)
+        digitAdvances[d] = exact.horizontalAdvance(QLatin1Char(static_cast<char>('0' + d)));
+    const auto labelWidth = [&digitAdvances](const QString &label) {
+        qreal width = 0;
+        for (const QChar &digit : label)
+            width += digitAdvances[digit.unicode() - '0'];
+        return qRound(width);
+    };
+    const int firstVisible =
+        TraceGeometry::firstFrom(locations, parameters.facts.locationsAscend, geometry.scrollX());
+    const int first = (firstVisible + step - 1) / step * step;
+    for (int i = first; i < n; i += step) {
+        const int loc = locations[i];
+        if (!geometry.inView(loc, 0)) {
+            if (loc > geometry.scrollX() && parameters.facts.locationsAscend)
+                break;
+            continue;
+        }
+        const QString label = QString::number(i);
+        painter->drawText(
+            QPoint(geometry.toView(loc) - labelWidth(label) / 2, 3 * parameters.rowHeight), label);
+    }
+}
+
+void TracePainter::drawSelection(QPainter *painter, const PaintParameters &parameters,
+                                 const Trace &trace)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    const int n = std::min(trace.baseLocations().size(), shifts.size() - 1);
+    const int pos = parameters.selectionPos;
+    const int length = parameters.selectionLength;
+    if (pos < 0 || length < 0 || pos + length > n)
+        return;
+
+    const QColor highlight = parameters.highlight;
+    QColor fill = highlight;
+    fill.setAlphaF(0.1);
+    QColor outline = highlight;
+    outline.setAlphaF(1.0);
+
+    const int x1 = geometry.toView(shifts[pos]);
+    const int x2 = geometry.toView(shifts[pos + length]);
+    const int w = parameters.rect.width();
+    const int h = parameters.rect.height();
+    // The rectangle (x1, 0, x2 - x1, h) clockwise from its top left corner, or the cursor
+    // line from top to bottom.
+    QVector<QPoint> corners;
+    if (length > 0) {
+        QVector<QRect> area = {QRectF(x1, 0, x2 - x1, h).normalized().toRect()};
+        fillRects(painter, area, QBrush(fill, Qt::SolidPattern));
+        corners = {QPoint(x1, 0), QPoint(x2, 0), QPoint(x2, h), QPoint(x1, h), QPoint(x1, 0)};
+    } else {
+        corners = {QPoint(x1, 0), QPoint(x1, h)};
+    }
+
+    // Qt dashes a pen through its general stroker, which for two full-height edges costs as
+    // much as the rest of the view's layers together. Along whole-pixel edges the dots of a
+    // dotted pen of width 2 are whole-pixel rectangles, so they are laid out here as the
+    // stroker lays them: one pen width on and two off, counted along the outline from its
+    // start, each dot lengthened by half the width at both ends (square caps) and by as much
+    // at a corner. Only the dots that reach into the viewport are kept.
+    constexpr int penWidth = 2;
+    constexpr int dotLength = penWidth;
+    constexpr int period = 3 * penWidth;
+    constexpr int half = penWidth / 2;
+    const QRect visible(-penWidth, -penWidth, w + 2 * penWidth, h + 2 * penWidth);
+    QVector<QRect> dots;
+    qint64 start = 0; // distance along the outline at which this edge begins
+    for (int k = 1; k < corners.size(); ++k) {
+        const QPoint a = corners[k - 1];
+        const QPoint b = corners[k];
+        const int edgeLength = std::abs(b.x() - a.x()) + std::abs(b.y() - a.y());
+        const QPoint direction((b.x() > a.x()) - (b.x() < a.x()),
+                               (b.y() > a.y()) - (b.y() < a.y()));
+        // The part of this edge inside the viewport, as distances from a.
+        qint64 from = 0;
+        qint64 to = edgeLength;
+        if (direction.x() != 0) {
+            const int lo = direction.x() > 0 ? visible.left() - a.x() : a.x() - visible.right();
+            const int hi = direction.x() > 0 ? visible.right() - a.x() : a.x() - visible.left();
+            from = std::max<qint64>(from, lo);
+            to = std::min<qint64>(to, hi);
+        }
+        // The dots whose span along the outline meets [from, to] of this edge.
+        qint64 dot = std::max<qint64>(0, (start + from - dotLength) / period);
+        for (;; ++dot) {
+            const qint64 d0 = dot * period - start;
+            const qint64 d1 = d0 + dotLength;
+            if (d0 > to)
+                break;
+            if (d1 < from)
+                continue;
+            const QPoint p0 = a + direction * static_cast<int>(std::max<qint64>(d0, 0));
+            const QPoint p1 = a + direction * static_cast<int>(std::min<qint64>(d1, edgeLength));
+            dots.append(QRect(
+                QPoint(std::min(p0.x(), p1.x()) - half, std::min(p0.y(), p1.y()) - half),
+                QPoint(std::max(p0.x(), p1.x()) + half - 1, std::max(p0.y(), p1.y()) + half - 1)));
+        }
+        start += edgeLength;
+    }
+    fillRects(painter, dots, QBrush(outline, Qt::SolidPattern));
+}
+
+void TracePainter::drawAminoAcid(QPainter *painter, const PaintParameters &parameters,
+                                 const Trace &trace)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &locations = trace.baseLocations();
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    const QByteArray &bases = trace.sequence().byteArray();
+    // c + 3 < n keeps both box boundaries and all three letters inside the arrays.
+    const int n = std::min({locations.size(), shifts.size() - 1, bases.size()});
+    const int frame = static_cast<int>(parameters.frame);
+
+    // As the base cells, a box is drawn when any part of it is in view: the first one is the
+    // one that ends at or after the first boundary in view.
+    const int firstEnd =
+        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kCodonMargin) - 2;
+    int c = frame;
+    if (firstEnd > frame)
+        c = frame + (firstEnd - frame) / 3 * 3;
+    QVector<QRect> boxes;
+    QVector<int> codons;
+    for (; c < n - 3; c += 3) {
+        if (!geometry.spanInView(shifts[c], shifts[c + 3], kCodonMargin)) {
+            if (shifts[c] > geometry.scrollX() && parameters.facts.boundariesAscend)
+                break;
+            continue;
+        }
+        boxes.append(QRect(QPoint(geometry.toView(shifts[c]), parameters.rowHeight),
+                           QPoint(geometry.toView(shifts[c + 3]), 2 * parameters.rowHeight - 1)));
+        codons.append(c);
+    }
+
+    // Each box's gradient runs from (x1, top) to (x1, bottom): vertical, so one brush in the
+    // painter's coordinates gives every box the colours of its own.
+    QLinearGradient gradient(0, parameters.rowHeight, 0, 2 * parameters.rowHeight - 1);
+    gradient.setColorAt(0, kCodonTopColor);
+    gradient.setColorAt(1, kCodonBottomColor);
+    const QBrush brushes[2] = {QBrush(gradient), QBrush(gradient)};
+    drawBandGrid(painter, boxes, QVector<int>(boxes.size(), 0), brushes);
+    if (!bandTextsLegible(parameters))
+        return;
+
+    const QFont font = pixelFont(kSmallFontPixels, QFont::Bold);
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    QHash<QByteArray, CellText> labels;
+    for (int k = 0; k < boxes.size(); ++k) {
+        const QByteArray codon = bases.mid(codons[k], 3);
+        auto label = labels.find(codon);
+        if (label == labels.end()) {
+            const QString name =
+                Sequence(codon).translate(Sequence::FrameOne).toString(Sequence::ThreeLetter);
+            label = labels.insert(codon, layOut(name, font));
+        }
+        drawCellText(painter, boxes, k, *label);
+    }
+}
+
+void TracePainter::drawTraces(QPainter *painter, const PaintParameters &parameters,
+                              const Trace &trace)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const TraceGeometry::SampleRange visible = geometry.visibleRange(0);
+    const int scrollX = geometry.scrollX();
+    const double xFactor = geometry.xFactor();
+    const double yFactor = parameters.yFactor;
+    const QHash<QChar, QVector<int>> &datas = trace.datas();
+    painter->setBrush(Qt::NoBrush);
+    QVector<QPointF> points;
+    for (const QChar &letter : trace.basesAvaible()) {
+        const auto channel = datas.constFind(letter);
+        if (channel == datas.constEnd())
+            continue;
+        const QVector<int> &values = *channel;
+        const int first = static_cast<int>(std::max<qint64>(visible.first, 0));
+        const int last = static_cast<int>(std::min<qint64>(visible.last + 1, values.size()));
+        points.resize(1 + std::max(0, last - first));
+        QPointF *point = points.data();
+        *point++ = QPointF(0, 0);
+        const int *value = values.constData();
+        for (int i = first; i < last; ++i)
+            *point++ = QPointF((i - scrollX) * xFactor, value[i] * yFactor);
+        // The same vertices as a path from (0, 0), handed over as a polyline: a fresh path
+        // would be converted to the engine's vector form on every frame, which costs about
+        // half as much as stroking it.
+        painter->setPen(QPen(QBrush(TraceColor::color(letter)), 1.0, Qt::SolidLine, Qt::SquareCap,
+                             Qt::RoundJoin));
+        painter->drawPolyline(points.constData(), points.size());
+    }
+}
+
+void TracePainter::drawConfident(QPainter *painter, const PaintParameters &parameters,
+                                 const Trace &trace)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &locations = trace.baseLocations();
+    const QVector<int> &scores = trace.baseScores();
+    const int n = locations.size();
+
+    // The profile is a step: base i stands at height y_i from its step a_i (the midpoint
+    // between the previous location and its own, truncated) to the next step, the last one
+    // to its own location. Steps, heights and locations are whole pixels, so the outline is a
+    // union of axis-aligned rectangles and the area under it a row of them. Both are drawn
+    // as rectangles without antialiasing: the same pixels as stroking and filling the step
+    // polygon, apart from half a pixel where a midpoint falls between two columns, at a
+    // small fraction of the cost (a polygon fill of a thousand steps, and a width-2 stroke
+    // that Qt takes off its fast path, cost more than all the curves at 0.1).
+    struct Step
+    {
+        int a; // column of the step up or down to this base
+        int x; // column of the base's location
+        int y; // height, five times the score
+    };
+    QVector<Step> steps;
+    qreal px = 0;
+    const int first = TraceGeometry::firstFrom(locations, parameters.facts.locationsAscend,
+                                               qint64(geometry.scrollX()) - kQualityMargin);
+    for (int i = first; i < n; ++i) {
+        const int loc = locations[i];
+        if (!geometry.inView(loc, kQualityMargin)) {
+            if (loc > geometry.scrollX() && parameters.facts.locationsAscend)
+                break;
+            continue;
+        }
+        // A file may carry fewer scores than bases: the missing ones are drawn as 0.
+        const int score = i < scores.size() ? scores[i] : 0;
+        const qreal x = geometry.toView(loc);
+        const qreal m = px + (x - px) * 0.5;
+        steps.append({static_cast<int>(m), static_cast<int>(x), kQualityScale * score});
+        px = x;
+    }
+    if (steps.isEmpty())
+        return;
+
+    const int floor = static_cast<int>(kQualityFloor);
+    constexpr int half = 1; // half the outline's width of 2 pixels
+    QVector<QRect> outline;
+    outline.reserve(2 * steps.size() + 2);
+    // From below the bottom edge up to the first base, as the polygon starts at the floor.
+    outline.append(QRect(QPoint(steps.first().a - half, floor - half),
+                         QPoint(steps.first().a + half - 1, steps.first().y + half - 1)));
+    for (int k = 0; k < steps.size(); ++k) {
+        const Step &step = steps[k];
+        const bool last = k + 1 == steps.size();
+        const int end = last ? step.x : steps[k + 1].a;
+        outline.append(QRect(QPoint(std::min(step.a, end) - half, step.y - half),
+                             QPoint(std::max(step.a, end) + half - 1, step.y + half - 1)));
+        // The step to the next base, or down to the floor after the last one.
+        const int nextY = last ? floor : steps[k + 1].y;
+        outline.append(QRect(QPoint(end - half, std::min(step.y, nextY) - half),
+                             QPoint(end + half - 1, std::max(step.y, nextY) + half - 1)));
+    }
+
+    // The area as maximal horizontal bands (each row's run under the profile lies in exactly
+    // one band): the cost of a fill follows the number of row runs, and a column per base
+    // would send a thousand runs through every row.
+    QVector<QRect> area;
+    struct Band
+    {
+        int x; // first column
+        int y; // top, exclusive
+    };
+    QVector<Band> open;
+    const auto closeAbove = [&](int height, int column) {
+        int start = column;
+        while (!open.isEmpty() && open.last().y > height) {
+            const Band band = open.takeLast();
+            const int lower = std::max(height, open.isEmpty() ? floor : open.last().y);
+            if (column > band.x)
+                area.append(QRect(QPoint(band.x, lower), QPoint(column - 1, band.y - 1)));
+            start = band.x;
+        }
+        return start;
+    };
+    for (const Step &step : steps) {
+        const int start = closeAbove(step.y, step.a);
+        if (open.isEmpty() || open.last().y < step.y)
+            open.append({start, step.y});
+    }
+    closeAbove(floor, steps.last().x);
+
+    QColor fill = kQualityColor;
+    fill.setAlphaF(0.4);
+    fillRects(painter, area, QBrush(fill, Qt::SolidPattern));
+    fillRects(painter, outline, QBrush(kQualityColor, Qt::SolidPattern));
+}
