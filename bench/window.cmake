@@ -7,4 +7,4 @@ target_link_libraries(bench_window PRIVATE velutra_core velutra_testfixtures vel
     PkgConfig::XCB_DAMAGE)
 target_compile_definitions(bench_window PRIVATE VELUTRA_CORPUS_DIR="${VELUTRA_CORPUS_DIR}"
     VELUTRA_EXECUTABLE="$<TARGET_FILE:velutra>")
-add_dependencies(bench_window velutra velutra_window)
+add_dependencies(bench_window velutra velutra_window_module)

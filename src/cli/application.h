@@ -3,6 +3,7 @@
 
 class QCoreApplication;
 class QTranslator;
+struct PictureRequest;
 
 namespace Velutra {
 
@@ -13,8 +14,10 @@ void setupApplication(QCoreApplication *app, QTranslator *translator);
 /// Entry point of the window mode, resolved from the window module.
 using WindowMain = int (*)(int *argc, char **argv);
 constexpr const char *windowMainSymbol = "velutraWindowMain";
-/// Entry point of --png and --svg in the same module: widgets drawn without a display.
-constexpr const char *renderMainSymbol = "velutraRenderMain";
+/// Entry point of --png and --svg in the picture module: draws the picture that the command
+/// line asked for, without a display; the exit status.
+using PictureMain = int (*)(const PictureRequest *request);
+constexpr const char *pictureMainSymbol = "velutraPictureMain";
 
 } // namespace Velutra
 

@@ -47,7 +47,7 @@ struct BatchPrinter
     const char *option; ///< long name, without the dashes
     const char *help; ///< help text, translated in the context CommandLineInterpreter
     const char *valueName; ///< the option's value in the help ("OUT"); null when it takes none
-    Writer write; ///< null for the pictures, which the window module draws, and for files
+    Writer write; ///< null for the pictures, which the picture module draws, and for files
     bool trims; ///< whether --trim applies
     bool oneFile; ///< refuses several inputs
     bool writesFailures; ///< an input that gives no trace gets its record too (a report's row)

@@ -203,8 +203,6 @@ bool readInt(const QCommandLineParser &parser, const char *option, int minimum, 
 
 } // namespace
 
-CommandLineInterpreter::PictureRenderer CommandLineInterpreter::mPictureRenderer = nullptr;
-
 CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     : mApp(app)
 {
@@ -342,11 +340,6 @@ bool CommandLineInterpreter::wantsPicture() const
     return chosen && isPicture(*chosen);
 }
 
-void CommandLineInterpreter::setPictureRenderer(PictureRenderer renderer)
-{
-    mPictureRenderer = renderer;
-}
-
 bool CommandLineInterpreter::readPictureRequest()
 {
     PictureRequest request;
@@ -450,11 +443,8 @@ bool CommandLineInterpreter::printPicture()
                      trace->baseCount());
         return false;
     }
-    if (!mPictureRenderer) {
-        printError("pictures are drawn by the window module, which is not loaded");
-        return false;
-    }
-    return mPictureRenderer(*trace, mPicture);
+    mPicture.trace = filename();
+    return true;
 }
 
 bool CommandLineInterpreter::wantsWindow(int argc, char **argv)

@@ -2,6 +2,7 @@
 #define VELUTRA_COMMANDLINEINTERPRETER_H
 
 #include "batchprinter.h"
+#include "picturerequest.h"
 #include "qualitytrimmer.h"
 
 #include <QCommandLineParser>
@@ -16,20 +17,6 @@ class Trace;
 class CommandLineInterpreter
 {
 public:
-    /// What --png or --svg asks for: the target file and the state of the view that draws it.
-    struct PictureRequest
-    {
-        QString file;
-        bool svg = false;
-        int width = 1600; // pixels
-        int height = 400; // pixels
-        double scale = 2.0; // pixels per sample
-        int from = 0; // first base shown
-    };
-    /// Draws trace as the request asks and writes the file; false after a one-line error on
-    /// standard error, with no file left behind.
-    using PictureRenderer = bool (*)(const Trace &trace, const PictureRequest &request);
-
     /// Parses the application's arguments at once (Qt's GUI options are left
     /// out); help, version and parse errors are answered by the parser, which
     /// then ends the program (status 0 after help or version, 1 after an error).
@@ -41,8 +28,9 @@ public:
     QString filename() const;
     /// Runs the printer of the highest-priority output option given, after
     /// trimming when --trim or --trim-cutoff asks for it; true when its output
-    /// was printed, false after an error reported on standard error (also for
-    /// an invalid --trim-cutoff, or --trim without an output option).
+    /// was printed (for --png and --svg: ready in pictureRequest()), false after
+    /// an error reported on standard error (also for an invalid --trim-cutoff,
+    /// or --trim without an output option).
     bool process();
 
     /// Prints the called bases as FASTA named "sequence"; false when the file
@@ -55,15 +43,17 @@ public:
     bool printTsv();
     /// Prints the base count and the metadata, keys sorted; false as printFasta().
     bool printMetadatas();
-    /// Writes the picture of --png or --svg through the renderer; false as printFasta(), for a
-    /// --from past the last base, without a renderer, or when the renderer fails.
+    /// Checks what the picture of --png or --svg needs: true once pictureRequest() holds it,
+    /// false as printFasta() or for a --from past the last base. The picture itself is drawn
+    /// by the picture module, from the request, so that the batch mode never loads the widget
+    /// libraries.
     bool printPicture();
 
     /// Whether the output option that runs is --png or --svg: pictures need the widget
-    /// libraries, so the executable hands these to the window module.
+    /// libraries, so the executable hands these to the picture module.
     bool wantsPicture() const;
-    /// The renderer of printPicture(), which the window module installs; none at start.
-    static void setPictureRenderer(PictureRenderer renderer);
+    /// The picture that printPicture() checked; empty before.
+    const PictureRequest &pictureRequest() const { return mPicture; }
 
     /// Whether argv asks for the window (no option of ours before "--"), so
     /// that the batch mode never needs a display or the widget libraries.
@@ -82,7 +72,6 @@ private:
     BatchSettings mSettings;
     double mTrimCutoff = QualityTrimmer::defaultCutoff;
     PictureRequest mPicture;
-    static PictureRenderer mPictureRenderer;
 };
 
 #endif

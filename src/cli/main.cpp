@@ -1,6 +1,6 @@
 // The executable links QtCore only: the batch mode starts as fast as a plain
 // console tool and needs no display. The window mode lives in a module that is
-// loaded only when a window (or a picture drawn by the view) is wanted.
+// loaded only when a window is wanted, the pictures of --png and --svg in another.
 
 #include "application.h"
 #include "commandlineinterpreter.h"
@@ -16,6 +16,9 @@
 
 #ifndef VELUTRA_WINDOW_MODULE_NAME
 #define VELUTRA_WINDOW_MODULE_NAME "libvelutra_window.so"
+#endif
+#ifndef VELUTRA_PICTURE_MODULE_NAME
+#define VELUTRA_PICTURE_MODULE_NAME "libvelutra_picture.so"
 #endif
 #ifndef VELUTRA_WINDOW_MODULE_RELDIR
 #define VELUTRA_WINDOW_MODULE_RELDIR "../lib/velutra"
@@ -35,38 +38,45 @@ std::string executableDir()
     return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }
 
-// Runs the module's entry named symbol: the window, or the pictures of --png and --svg.
-int runModule(const char *symbol, int argc, char **argv)
+// The entry named symbol of the module named module: beside the executable in the build tree,
+// under lib/velutra once installed. Null after a message on standard error.
+void *moduleEntry(const char *module, const char *symbol)
 {
-    // Beside the executable in the build tree; under lib/velutra once installed.
     const std::string dir = executableDir();
     const std::string candidates[] = {
-        dir + "/" VELUTRA_WINDOW_MODULE_NAME,
-        dir + "/" VELUTRA_WINDOW_MODULE_RELDIR "/" VELUTRA_WINDOW_MODULE_NAME,
+        dir + "/" + module,
+        dir + "/" VELUTRA_WINDOW_MODULE_RELDIR "/" + module,
     };
     std::string errors;
     for (const std::string &candidate : candidates) {
-        void *module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
+        void *handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
             errors += dlerror();
             errors += '\n';
             continue;
         }
-        auto entry = reinterpret_cast<Velutra::WindowMain>(dlsym(module, symbol));
-        if (!entry) {
-            std::fprintf(stderr, "velutra: %s has no entry %s\n", candidate.c_str(), symbol);
-            return 1;
-        }
         // The module stays loaded until the process ends: Qt keeps pointers into it.
-        return entry(&argc, argv);
+        void *entry = dlsym(handle, symbol);
+        if (!entry)
+            std::fprintf(stderr, "velutra: %s has no entry %s\n", candidate.c_str(), symbol);
+        return entry;
     }
-    std::fprintf(stderr, "velutra: cannot load the window mode:\n%s", errors.c_str());
-    return 1;
+    std::fprintf(stderr, "velutra: cannot load %s:\n%s", module, errors.c_str());
+    return nullptr;
 }
 
 int runWindow(int argc, char **argv)
 {
-    return runModule(Velutra::windowMainSymbol, argc, argv);
+    auto entry = reinterpret_cast<Velutra::WindowMain>(
+        moduleEntry(VELUTRA_WINDOW_MODULE_NAME, Velutra::windowMainSymbol));
+    return entry ? entry(&argc, argv) : 1;
+}
+
+int runPicture(const PictureRequest &request)
+{
+    auto entry = reinterpret_cast<Velutra::PictureMain>(
+        moduleEntry(VELUTRA_PICTURE_MODULE_NAME, Velutra::pictureMainSymbol));
+    return entry ? entry(&request) : 1;
 }
 
 constexpr int wantsWindowStatus = -1;
@@ -80,6 +90,7 @@ int main(int argc, char **argv)
         return runWindow(argc, argv);
 
     int status = 0;
+    PictureRequest picture;
     {
         QCoreApplication app(argc, argv);
         QTranslator translator;
@@ -87,17 +98,19 @@ int main(int argc, char **argv)
         CommandLineInterpreter interpreter(&app);
         if (!interpreter.needCLI())
             status = wantsWindowStatus;
-        else if (interpreter.wantsPicture())
+        else if (!interpreter.process())
+            status = 1;
+        else if (interpreter.wantsPicture()) {
+            picture = interpreter.pictureRequest();
             status = wantsPictureStatus;
-        else
-            status = interpreter.process() ? 0 : 1;
+        }
     }
     // Options that asked for no output (only Qt's own, say) leave the window.
     if (status == wantsWindowStatus)
         return runWindow(argc, argv);
-    // The module parses the command line again under its own application object, which
-    // cannot be made while this one lives.
+    // The checked request goes to the picture module, whose application object cannot be made
+    // while this one lives.
     if (status == wantsPictureStatus)
-        return runModule(Velutra::renderMainSymbol, argc, argv);
+        return runPicture(picture);
     return status;
 }

@@ -1,16 +1,21 @@
-// The pictures of --png and --svg: the trace view draws them as its exports do, on the offscreen
-// platform, so they need neither a display nor a window on screen.
+// The pictures of --png and --svg: the trace painter draws them into an image or an SVG file,
+// as the view's exports do, on the offscreen platform, so that they need no display, no widget
+// and none of the window's libraries.
 
 #include "application.h"
-#include "commandlineinterpreter.h"
+#include "paintparameters.h"
+#include "picturerequest.h"
 #include "trace.h"
-#include "traceview.h"
+#include "tracefactory.h"
+#include "tracegeometry.h"
+#include "tracepicture.h"
 
-#include <QApplication>
-#include <QFrame>
+#include <QGuiApplication>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -22,30 +27,31 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext &, const QStri
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-bool renderPicture(const Trace &trace, const CommandLineInterpreter::PictureRequest &request)
+// As the window shows a trace at start, but without a selection nobody made.
+constexpr PaintParameters::Layers kPictureLayers = PaintParameters::Layers(
+    PaintParameters::Bases | PaintParameters::Positions | PaintParameters::AminoAcid |
+    PaintParameters::Curves | PaintParameters::Quality | PaintParameters::Trimmed);
+
+bool drawPicture(const PictureRequest &request)
 {
-    const QSize size(request.width, request.height);
-    TraceView view;
-    // The viewport is the picture: no scroll bar or frame may take pixels from it.
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setFrameShape(QFrame::NoFrame);
-    // As the window shows a trace at start, but without a selection nobody made.
-    view.showTrimmed(true);
-    view.showSelection(false);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.resize(size);
-    // Showing lays the viewport out; on the offscreen platform nothing reaches a screen.
-    view.show();
-    view.setTrace(new Trace(trace));
-    view.setScaleFactor(static_cast<float>(request.scale));
-    view.scrollTo(trace.shiftBaseLocations().value(request.from), false);
-    if (view.viewport()->size() != size) {
-        std::fprintf(stderr, "cannot draw a picture of %d x %d pixels\n", request.width,
-                     request.height);
+    // The command line has read and checked the file; it is read again under this
+    // application object.
+    const std::unique_ptr<Trace> trace(TraceFactory::createTrace(request.trace));
+    if (!trace || !trace->isValid() || request.from < 0 || request.from >= trace->baseCount()) {
+        std::fprintf(stderr, "this trace file is not supported\n");
         return false;
     }
-    const bool written =
-        request.svg ? view.toSvg(request.file) : view.toPng(request.file, QByteArrayLiteral("png"));
+    const QSize size(request.width, request.height);
+    const float scale = static_cast<float>(request.scale);
+    // The first base's left boundary at the left edge, as far as the trace goes: the view's
+    // scroll bar keeps its value within the same range.
+    const int maximum = TraceGeometry::scrollMaximum(trace->length(), size.width(), scale);
+    const int scroll = std::clamp(trace->shiftBaseLocations().value(request.from), 0, maximum);
+    const PaintParameters parameters =
+        PaintParameters::picture(trace.get(), size, scale, scroll, kPictureLayers);
+    const bool written = request.svg
+        ? TracePicture::writeSvg(parameters, trace.get(), request.file)
+        : TracePicture::writeImage(parameters, trace.get(), request.file, "png");
     if (!written)
         std::fprintf(stderr, "cannot write %s\n", request.file.toLocal8Bit().constData());
     return written;
@@ -53,17 +59,20 @@ bool renderPicture(const Trace &trace, const CommandLineInterpreter::PictureRequ
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int velutraRenderMain(int *argc, char **argv)
+extern "C" Q_DECL_EXPORT int velutraPictureMain(const PictureRequest *request)
 {
     // Whatever the desktop offers: a picture must come out the same with or without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // VELUTRA_DEBUG keeps Qt's own handler, for whoever investigates a file.
     if (!qEnvironmentVariableIsSet("VELUTRA_DEBUG"))
         qInstallMessageHandler(quietMessageHandler);
-    QApplication app(*argc, argv);
+    // The command line's options were read already; Qt's own (-platform, ...) must not
+    // override the platform above, so none are handed on.
+    static char programName[] = "velutra";
+    static char *arguments[] = {programName, nullptr};
+    static int argumentCount = 1;
+    QGuiApplication app(argumentCount, arguments);
     QTranslator translator;
     Velutra::setupApplication(&app, &translator);
-    CommandLineInterpreter::setPictureRenderer(&renderPicture);
-    CommandLineInterpreter interpreter(&app);
-    return interpreter.process() ? 0 : 1;
+    return drawPicture(*request) ? 0 : 1;
 }
