@@ -1,9 +1,11 @@
 #include "batchprinter.h"
 
+#include "differencewriter.h"
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "metadatawriter.h"
 #include "outputbuffer.h"
+#include "readaligner.h"
 #include "reportwriter.h"
 #include "scfwriter.h"
 #include "trace.h"
@@ -53,6 +55,7 @@ void writeReportRow(const BatchPrinter::Record &record, const BatchSettings &set
 {
     ReportWriter::Options options;
     options.trimCutoff = settings.trimCutoff;
+    options.aligner = settings.aligner;
     ReportWriter::writeRow(settings.reportFormat,
                            {record.path, record.format, record.trace, record.failure}, options,
                            out);
@@ -60,7 +63,9 @@ void writeReportRow(const BatchPrinter::Record &record, const BatchSettings &set
 
 void beginReport(const BatchSettings &settings, OutputBuffer &out)
 {
-    ReportWriter::writeBegin(settings.reportFormat, out);
+    ReportWriter::Options options;
+    options.aligner = settings.aligner;
+    ReportWriter::writeBegin(settings.reportFormat, options, out);
 }
 
 void betweenReportRows(const BatchSettings &settings, OutputBuffer &out)
@@ -71,6 +76,22 @@ void betweenReportRows(const BatchSettings &settings, OutputBuffer &out)
 void endReport(const BatchSettings &settings, int rows, OutputBuffer &out)
 {
     ReportWriter::writeEnd(settings.reportFormat, rows, out);
+}
+
+void writeDifferences(const BatchPrinter::Record &record, const BatchSettings &settings,
+                      OutputBuffer &out)
+{
+    const ReadAlignment alignment = settings.aligner->align(*record.trace);
+    // No rows, and no failure either: a read unlike its reference is a finding, told here.
+    if (!alignment.aligned && record.errors)
+        *record.errors +=
+            record.path.toUtf8() + ": no alignment (" + alignment.failure.toUtf8() + ")\n";
+    DifferenceWriter::write(record.path, alignment, out);
+}
+
+void beginDifferences(const BatchSettings &, OutputBuffer &out)
+{
+    DifferenceWriter::writeHeader(out);
 }
 
 #define VELUTRA_HELP(text) QT_TRANSLATE_NOOP("CommandLineInterpreter", text)
@@ -87,6 +108,8 @@ const BatchPrinter printers[] = {
      nullptr, nullptr, nullptr, nullptr, TraceFactory::Channels},
     {"report", VELUTRA_HELP("write a quality report, one row per file"), nullptr, writeReportRow,
      false, false, true, beginReport, betweenReportRows, endReport},
+    {"differences", VELUTRA_HELP("list how each read differs from the --ref reference"), nullptr,
+     writeDifferences, false, false, false, beginDifferences, nullptr, nullptr},
     {"scf", VELUTRA_HELP("write the read as an SCF file"), "OUT", nullptr, true, true, false,
      nullptr, nullptr, nullptr, ScfWriter::toBytes},
     {"png", VELUTRA_HELP("draw the trace into a PNG picture"), "OUT", nullptr, false, true, false,

@@ -9,6 +9,7 @@
 #include <QString>
 
 class OutputBuffer;
+class ReadAligner;
 class Trace;
 
 /// The option values that the printers read, set from the command line.
@@ -17,6 +18,7 @@ struct BatchSettings
     bool trim = false; ///< --trim or --trim-cutoff
     double trimCutoff = QualityTrimmer::defaultCutoff;
     ReportWriter::Format reportFormat = ReportWriter::Format::Tsv;
+    const ReadAligner *aligner = nullptr; ///< --ref: each read is checked against it
 };
 
 /// One output option of the batch mode: the option, what it writes for each file, whether
@@ -34,6 +36,7 @@ struct BatchPrinter
         const Trace *trace = nullptr; ///< null for an input that gave no trace (see failure)
         QString format; ///< "ABIF" or "SCF" once known
         QString failure; ///< for an input without a trace: "damaged", "not a trace", ...
+        QByteArray *errors = nullptr; ///< lines for standard error about this input
     };
     using Writer = void (*)(const Record &record, const BatchSettings &settings, OutputBuffer &out);
     /// What comes before the first record, or between two (may be null).

@@ -229,6 +229,7 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
     record.name = input.name;
     record.many = !mSingle;
     record.format = loaded.format;
+    record.errors = &output.errors;
     switch (loaded.status) {
     case BatchLoader::Status::Loaded:
         break;

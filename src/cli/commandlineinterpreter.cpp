@@ -5,6 +5,8 @@
 #include "batchprinter.h"
 #include "batchrunner.h"
 #include "qualitytrimmer.h"
+#include "readaligner.h"
+#include "reference.h"
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -26,6 +28,10 @@ const char *const notExistingText = "filename doesn't exist";
 const char *const notSupportedText = "this trace file is not supported";
 const char *const trimWithoutOutputText = "--trim needs one of --fasta, --fastq, --tsv, --scf";
 const char *const reportFormatWithoutReportText = "--report-format needs --report";
+const char *const referenceWithoutOutputText = "--ref needs --differences or --report";
+const char *const differencesWithoutReferenceText = "--differences needs --ref";
+const char *const alignOptionWithoutReferenceText = "--circular and --no-trim need --ref";
+const char *const noTrimWithTrimText = "--no-trim cannot go with --trim or --trim-cutoff";
 const char *const sizeWithoutPictureText =
     "--width, --height, --scale and --from need --png or --svg";
 
@@ -233,6 +239,15 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(QCommandLineOption(QStringLiteral("trim-cutoff"),
                                          text("cutoff of --trim (default 0.05), implies --trim"),
                                          QStringLiteral("P")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("ref"),
+        text("reference to check reads against: a FASTA file (its first record) or NAME@FILE"),
+        QStringLiteral("FASTA")));
+    mParser.addOption(QCommandLineOption(QStringLiteral("circular"),
+                                         text("the --ref reference is circular (a plasmid)")));
+    mParser.addOption(
+        QCommandLineOption(QStringLiteral("no-trim"),
+                           text("with --ref, align the whole read, not only its good part")));
     mParser.addOption(QCommandLineOption(QStringLiteral("width"),
                                          text("picture width in pixels (default 1600)"),
                                          QStringLiteral("N")));
@@ -249,6 +264,8 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
                                   text("ab1 or scf files, folders of them, or -"), QString());
     mParser.process(withoutQtGuiOptions(mApp->arguments()));
 }
+
+CommandLineInterpreter::~CommandLineInterpreter() = default;
 
 bool CommandLineInterpreter::needCLI() const
 {
@@ -314,6 +331,9 @@ bool CommandLineInterpreter::process()
                                                                  : ReportWriter::Format::Tsv;
     }
 
+    if (!readReference(chosen))
+        return false;
+
     if (mParser.positionalArguments().isEmpty()) {
         printError(notProvidedText);
         return false;
@@ -373,6 +393,52 @@ bool CommandLineInterpreter::readPictureRequest()
         request.scale = scale;
     }
     mPicture = request;
+    return true;
+}
+
+bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
+{
+    const bool wanted = chosen &&
+        (std::strcmp(chosen->option, "differences") == 0 ||
+         std::strcmp(chosen->option, "report") == 0);
+    if (!mParser.isSet(QStringLiteral("ref"))) {
+        if (chosen && std::strcmp(chosen->option, "differences") == 0) {
+            printError(differencesWithoutReferenceText);
+            return false;
+        }
+        if (mParser.isSet(QStringLiteral("circular")) || mParser.isSet(QStringLiteral("no-trim"))) {
+            printError(alignOptionWithoutReferenceText);
+            return false;
+        }
+        return true;
+    }
+    if (!wanted) {
+        printError(referenceWithoutOutputText);
+        return false;
+    }
+    const bool untrimmed = mParser.isSet(QStringLiteral("no-trim"));
+    if (untrimmed &&
+        (mParser.isSet(QStringLiteral("trim")) || mParser.isSet(QStringLiteral("trim-cutoff")))) {
+        printError(noTrimWithTrimText);
+        return false;
+    }
+    QString error;
+    Reference reference = Reference::load(mParser.value(QStringLiteral("ref")), &error);
+    if (reference.isNull()) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    // Said once here, rather than as "no alignment" for every read.
+    if (!ReadAligner::available(&error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    reference.setCircular(mParser.isSet(QStringLiteral("circular")));
+    ReadAligner::Settings settings;
+    settings.trim = !untrimmed;
+    settings.trimCutoff = mTrimCutoff;
+    mAligner = std::make_unique<ReadAligner>(reference, settings);
+    mSettings.aligner = mAligner.get();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCoreApplication;
+class ReadAligner;
 class Trace;
 
 /// Declares the command-line options, parses them and runs the batch printers.
@@ -21,6 +22,7 @@ public:
     /// out); help, version and parse errors are answered by the parser, which
     /// then ends the program (status 0 after help or version, 1 after an error).
     explicit CommandLineInterpreter(QCoreApplication *app);
+    ~CommandLineInterpreter();
 
     /// Whether an output option asks for the batch mode.
     bool needCLI() const;
@@ -66,12 +68,15 @@ private:
     bool printFile(const BatchPrinter &printer);
     // Reads the picture options into mPicture; false after a one-line error.
     bool readPictureRequest();
+    // Reads --ref and its companions and makes the aligner; false after a one-line error.
+    bool readReference(const BatchPrinter *chosen);
 
     QCommandLineParser mParser;
     QCoreApplication *mApp;
     BatchSettings mSettings;
     double mTrimCutoff = QualityTrimmer::defaultCutoff;
     PictureRequest mPicture;
+    std::unique_ptr<const ReadAligner> mAligner;
 };
 
 #endif

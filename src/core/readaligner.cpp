@@ -154,6 +154,15 @@ int ReadAligner::pairScore(char readCode, char referenceCode, int quality)
     return -mismatchPenalty(quality);
 }
 
+bool ReadAligner::available(QString *whyNot)
+{
+    if (ParasailLibrary::instance())
+        return true;
+    if (whyNot)
+        *whyNot = ParasailLibrary::loadError();
+    return false;
+}
+
 ReadAligner::ReadAligner(const Reference &reference)
     : mReference(reference)
 { }

@@ -47,6 +47,9 @@ public:
     /// Score of the read code over the reference code (both upper case) at this quality.
     static int pairScore(char readCode, char referenceCode, int quality);
 
+    /// Whether the alignment library can be loaded; why not in whyNot when it cannot.
+    static bool available(QString *whyNot);
+
     /// An aligner to reference (its isCircular() decides about the origin), trimming at the
     /// default cutoff.
     explicit ReadAligner(const Reference &reference);

@@ -1,6 +1,8 @@
 #include "reportwriter.h"
 
+#include "differencewriter.h"
 #include "outputbuffer.h"
+#include "readaligner.h"
 #include "readstatistics.h"
 #include "trace.h"
 
@@ -15,6 +17,9 @@ namespace {
 
 constexpr int qualityDecimals = 2;
 constexpr int signalDecimals = 1;
+constexpr int identityDecimals = 2;
+// ref_start, ref_end, strand, identity, substitutions, insertions, deletions.
+constexpr int referenceColumns = 7;
 const char signalLetters[] = {'A', 'C', 'G', 'T'};
 
 // One field of a row: empty, a text, a whole number or a number with fixed decimals.
@@ -110,7 +115,7 @@ std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter
     fields.push_back(Field::ofText(entry.format));
     const Trace *trace = entry.trace;
     if (!trace) {
-        fields.resize(ReportWriter::columns().size() - 1);
+        fields.resize(ReportWriter::columns(options).size() - 1);
         fields.push_back(Field::ofText(entry.failure));
         return fields;
     }
@@ -149,8 +154,24 @@ std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter
         const double height = ReadStatistics::meanPeakHeight(*trace, letter, &count);
         fields.push_back(count > 0 ? Field::ofDecimal(height, signalDecimals) : Field());
     }
-    fields.push_back(
-        Field::ofText(scored ? QStringLiteral("ok") : QStringLiteral("no quality values")));
+    QString status = scored ? QStringLiteral("ok") : QStringLiteral("no quality values");
+    if (options.aligner) {
+        const ReadAlignment alignment = options.aligner->align(*trace);
+        if (alignment.aligned) {
+            fields.push_back(Field::ofInteger(alignment.refStart));
+            fields.push_back(Field::ofInteger(alignment.refEnd));
+            fields.push_back(
+                Field::ofText(QString::fromLatin1(DifferenceWriter::strandName(alignment.strand))));
+            fields.push_back(Field::ofDecimal(alignment.identity * 100.0, identityDecimals));
+            fields.push_back(Field::ofInteger(alignment.substitutions));
+            fields.push_back(Field::ofInteger(alignment.insertions));
+            fields.push_back(Field::ofInteger(alignment.deletions));
+        } else {
+            fields.resize(fields.size() + referenceColumns);
+            status = QStringLiteral("no alignment");
+        }
+    }
+    fields.push_back(Field::ofText(status));
     return fields;
 }
 
@@ -234,13 +255,33 @@ QStringList ReportWriter::columns()
             QStringLiteral("status")};
 }
 
+QStringList ReportWriter::columns(const Options &options)
+{
+    QStringList names = columns();
+    if (options.aligner) {
+        names.insert(names.size() - 1, QStringLiteral("ref_start"));
+        names.insert(names.size() - 1, QStringLiteral("ref_end"));
+        names.insert(names.size() - 1, QStringLiteral("strand"));
+        names.insert(names.size() - 1, QStringLiteral("identity"));
+        names.insert(names.size() - 1, QStringLiteral("substitutions"));
+        names.insert(names.size() - 1, QStringLiteral("insertions"));
+        names.insert(names.size() - 1, QStringLiteral("deletions"));
+    }
+    return names;
+}
+
 void ReportWriter::writeBegin(Format format, OutputBuffer &out)
+{
+    writeBegin(format, Options(), out);
+}
+
+void ReportWriter::writeBegin(Format format, const Options &options, OutputBuffer &out)
 {
     if (format == Format::Json) {
         out.append(QByteArrayLiteral("[\n"));
         return;
     }
-    out.append(columns().join(QLatin1Char('\t')).toUtf8());
+    out.append(columns(options).join(QLatin1Char('\t')).toUtf8());
     out.append('\n');
 }
 
@@ -266,7 +307,7 @@ void ReportWriter::writeRow(Format format, const Entry &entry, const Options &op
         out.append('\n');
         return;
     }
-    const QStringList names = columns();
+    const QStringList names = columns(options);
     out.append('{');
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)

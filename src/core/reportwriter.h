@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class OutputBuffer;
+class ReadAligner;
 class Trace;
 
 /// The quality report of a plate: one row per read with its source, quality figures, trimmed
@@ -30,12 +31,21 @@ public:
     struct Options
     {
         double trimCutoff = QualityTrimmer::defaultCutoff; ///< of trim_start and trim_end
+        /// When set, each read is aligned to its reference and the row gains ref_start,
+        /// ref_end, strand, identity (percent), substitutions, insertions and deletions before
+        /// the status, which is "no alignment" for a read that does not align (its reference
+        /// fields then empty).
+        const ReadAligner *aligner = nullptr;
     };
 
-    /// The column names, in order.
+    /// The column names, in order, without the reference's.
     static QStringList columns();
+    /// The column names of a report made with these options.
+    static QStringList columns(const Options &options);
     /// What comes before the first row: the header line, or the array's opening.
     static void writeBegin(Format format, OutputBuffer &out);
+    /// The same for a report made with these options.
+    static void writeBegin(Format format, const Options &options, OutputBuffer &out);
     /// What separates two rows (nothing, or the comma between two JSON objects).
     static void writeBetween(Format format, OutputBuffer &out);
     /// One row. A read without quality values gets the status "no quality values" and empty
