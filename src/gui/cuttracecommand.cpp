@@ -24,8 +24,9 @@ bool CutTraceCommand::onOwnTrace() const
 {
     // The window empties its undo stack whenever the view gets another trace, so this
     // comparison only has to cover the moment between a file dropped onto the view and that.
-    const TraceView *view = mWindow->view();
-    return view->trace() == mTrace && view->isValid();
+    // Not a test of validity: a cut of every base leaves the trace without bases, and its undo
+    // must still put them back.
+    return mWindow->view()->trace() == mTrace;
 }
 
 void CutTraceCommand::refreshPanel() const
@@ -35,7 +36,7 @@ void CutTraceCommand::refreshPanel() const
 
 void CutTraceCommand::redo()
 {
-    if (!onOwnTrace())
+    if (!onOwnTrace() || !mWindow->view()->isValid())
         return;
     Trace *piece = mWindow->view()->cutTrace(mPos, mLength);
     delete mCutTrace;

@@ -26,7 +26,7 @@ public:
     const Trace *cutPiece() const { return mCutTrace; }
 
 private:
-    /// Whether the view still shows the trace this command was made on, and it is valid.
+    /// Whether the view still shows the trace this command was made on (valid or not).
     bool onOwnTrace() const;
     void refreshPanel() const;
 

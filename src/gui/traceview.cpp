@@ -339,10 +339,17 @@ Trace *TraceView::cutTrace(int pos, int length)
 
 void TraceView::pasteTrace(Trace *trace)
 {
-    if (!trace || !isValid())
+    // A cut of every base leaves a trace that is not valid, yet still the one the piece goes
+    // back into; refusing it would lose the whole read.
+    if (!trace || !mTrace)
         return;
     mTrace->paste(trace);
     traceChanged();
+    if (!isValid()) {
+        viewport()->update();
+        return;
+    }
+    setEnabled(true);
     setSelection(trace->insertIndex(), trace->baseCount());
     viewport()->update();
     updateScrollbar();

@@ -85,8 +85,8 @@ public:
     /// Cuts bases pos..pos+length-1 out of the trace and clears the selection; the caller owns
     /// the returned piece. Null without a valid trace or when the trace refuses the cut.
     Trace *cutTrace(int pos, int length);
-    /// Puts a piece from cutTrace back and selects it; the piece stays the caller's. Null or
-    /// no valid trace: nothing happens.
+    /// Puts a piece from cutTrace back and selects it; the piece stays the caller's. Also into
+    /// a trace that a cut of every base left without bases. Null piece or no trace: nothing.
     void pasteTrace(Trace *trace);
     /// Reverse-complements the whole trace and repaints; nothing without a valid trace.
     void revert();

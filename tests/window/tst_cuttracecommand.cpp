@@ -119,6 +119,38 @@ private slots:
         QVERIFY(!redoAction(window)->isEnabled());
     }
 
+    void undoCutOfEveryBase()
+    {
+        // Select all, Delete, Undo through the entries: the trace comes back whole, the view
+        // enabled and the restored bases selected; redo and undo again do the same.
+        MainWindow window;
+        window.setFilename(mTrace);
+        const QString loaded = bases(window);
+        const int count = window.view()->trace()->baseCount();
+        const int samples = window.view()->trace()->length();
+        for (int round = 0; round < 2; ++round) {
+            if (round == 0) {
+                findAction(window.menuBar(), {"&Edit", "Select all"})->trigger();
+                findAction(window.menuBar(), {"&Edit", "Remove selection"})->trigger();
+            } else {
+                redoAction(window)->trigger();
+            }
+            QVERIFY(!window.view()->isValid());
+            QCOMPARE(window.panel()->text(), QString());
+            QCOMPARE(undoAction(window)->text(), QStringLiteral("Undo Remove [0:%1]").arg(count));
+            QVERIFY(undoAction(window)->isEnabled());
+
+            undoAction(window)->trigger();
+            QVERIFY(window.view()->isValid());
+            QVERIFY(window.view()->isEnabled());
+            QCOMPARE(bases(window), loaded);
+            QCOMPARE(window.view()->trace()->length(), samples);
+            QCOMPARE(window.panel()->text(), loaded);
+            QCOMPARE(selection(window), qMakePair(0, count));
+            QCOMPARE(redoAction(window)->text(), QStringLiteral("Redo Remove [0:%1]").arg(count));
+        }
+    }
+
     void emptySelection()
     {
         MainWindow window;
