@@ -4,6 +4,7 @@
 #include "cuttracecommand.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
+#include "reversecomplementcommand.h"
 #include "searchbar.h"
 #include "sequencepanelwidget.h"
 #include "trace.h"
@@ -416,8 +417,7 @@ void MainWindow::revert()
 {
     if (!mView->isValid())
         return;
-    mView->revert();
-    mSequencePanel->setText(mView->trace()->sequence().toString(Sequence::OneLetter));
+    mUndoStack->push(new ReverseComplementCommand(this));
 }
 
 void MainWindow::exportFile()

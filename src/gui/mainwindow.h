@@ -60,7 +60,7 @@ public slots:
     void setTransparent(bool active);
     /// Cuts the view's selection as an undoable command; nothing without a valid trace.
     void removeSelection();
-    /// Reverse-complements the trace (not undoable); nothing without a valid trace.
+    /// Reverse-complements the trace as an undoable command; nothing without a valid trace.
     void revert();
     /// Cuts the bases outside the view's kept range at both ends as one undoable command;
     /// nothing without a valid trace, and only a status message when nothing or everything

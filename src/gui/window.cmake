@@ -10,6 +10,8 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/reversecomplementcommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/reversecomplementcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.h
     ${CMAKE_CURRENT_LIST_DIR}/sequencepanelwidget.cpp

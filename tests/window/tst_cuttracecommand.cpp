@@ -4,13 +4,18 @@
 #include "cuttracecommand.h"
 #include "mainwindow.h"
 #include "sequencepanelwidget.h"
+#include "tracefactory.h"
 #include "traceview.h"
 #include "windowtestsupport.h"
 
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
+
+#include <memory>
+#include <vector>
 
 using namespace WindowTest;
 
@@ -172,26 +177,110 @@ private slots:
         QCOMPARE(window.undoStack()->count(), 0);
     }
 
-    void revertThenUndo()
+    void reverseComplementIsOneStep()
     {
+        // Cut, reverse, undo, reverse: every step on one line of history, so undoing all of it
+        // gives the read back as loaded, never a piece pasted into the reversed read.
         MainWindow window;
         window.setFilename(mTrace);
-        const QString loaded = bases(window);
-        const QString piece = loaded.mid(10, 5);
+        const Trace loaded = *window.view()->trace();
         cut(window, 10, 5);
-        const QString afterCut = bases(window);
+        const Trace afterCut = *window.view()->trace();
+        QAction *revert = findAction(window.menuBar(), {"&Edit", "Revert Sequence"});
 
-        findAction(window.menuBar(), {"&Edit", "Revert Sequence"})->trigger();
-        QCOMPARE(bases(window).size(), afterCut.size());
-        QVERIFY(bases(window) != afterCut);
+        revert->trigger();
+        QCOMPARE(window.undoStack()->count(), 2);
+        QCOMPARE(undoAction(window)->text(), QStringLiteral("Undo Reverse complement"));
+        QCOMPARE(bases(window).size(), afterCut.baseCount());
+        QCOMPARE(window.view()->trace()->sequence().strand(), Sequence::Reverse);
         QCOMPARE(window.panel()->text(), bases(window));
-        // Revert is not a command.
-        QCOMPARE(window.undoStack()->count(), 1);
+        const Trace reversed = *window.view()->trace();
 
-        // The piece goes back as it was cut, at the index the cut recorded, in the reverted trace.
-        const QString reverted = bases(window);
-        window.undoStack()->undo();
-        QCOMPARE(bases(window), reverted.left(10) + piece + reverted.mid(10));
+        undoAction(window)->trigger();
+        QCOMPARE(traceDifference(*window.view()->trace(), afterCut), QString());
+        QCOMPARE(window.panel()->text(), bases(window));
+        revert->trigger();
+        QCOMPARE(traceDifference(*window.view()->trace(), reversed), QString());
+        undoAction(window)->trigger();
+        undoAction(window)->trigger();
+        QCOMPARE(traceDifference(*window.view()->trace(), loaded), QString());
+        QCOMPARE(window.panel()->text(), bases(window));
+        QCOMPARE(selection(window), qMakePair(10, 5));
+    }
+
+    void randomHistory_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<quint32>("seed");
+        // 3730.ab1 calls K, R and Y as well; the SCF file is a short read.
+        for (quint32 seed = 1; seed <= 4; ++seed)
+            QTest::addRow("3730.ab1, seed %u", seed) << QStringLiteral("3730.ab1") << seed;
+        for (quint32 seed = 5; seed <= 6; ++seed)
+            QTest::addRow("13-pilE-F.scf, seed %u", seed)
+                << QStringLiteral("13-pilE-F.scf") << seed;
+    }
+    void randomHistory()
+    {
+        // Cuts, reverse complements, trims, undos and redos in random order through the
+        // window's entries: after every step the read is the one of its place in the history,
+        // and undoing everything gives the file as loaded.
+        QFETCH(QString, file);
+        QFETCH(quint32, seed);
+        const QString path = corpusFile(file);
+        if (path.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.setFilename(path);
+        const std::unique_ptr<Trace> fromFile(TraceFactory::createTrace(path));
+        QVERIFY(fromFile && fromFile->isValid());
+        QUndoStack *stack = window.undoStack();
+        std::vector<Trace> history = {*window.view()->trace()}; // the read at each stack index
+        QAction *remove = findAction(window.menuBar(), {"&Edit", "Remove selection"});
+        QAction *revert = findAction(window.menuBar(), {"&Edit", "Revert Sequence"});
+        QAction *trim = findAction(window.menuBar(), {"&Edit", "Trim ends"});
+        QRandomGenerator random(seed);
+
+        for (int step = 0; step < 60; ++step) {
+            const int before = stack->index();
+            const int n = window.view()->trace()->baseCount();
+            const int choice = random.bounded(10);
+            QString done;
+            if (choice < 3 && n > 0) {
+                const int pos = random.bounded(n);
+                const int length = random.bounded(qMin(n - pos, 40) + 1);
+                window.view()->setSelection(pos, length);
+                done = QStringLiteral("cut %1 %2").arg(pos).arg(length);
+                remove->trigger();
+            } else if (choice == 3 && n > 0) {
+                // Now and then everything, which leaves a trace without bases to undo.
+                findAction(window.menuBar(), {"&Edit", "Select all"})->trigger();
+                done = QStringLiteral("cut all");
+                remove->trigger();
+            } else if (choice < 6) {
+                done = QStringLiteral("reverse");
+                revert->trigger();
+            } else if (choice == 6) {
+                done = QStringLiteral("trim");
+                trim->trigger();
+            } else if (choice < 9) {
+                done = QStringLiteral("undo");
+                undoAction(window)->trigger();
+            } else {
+                done = QStringLiteral("redo");
+                redoAction(window)->trigger();
+            }
+            if (stack->index() > before && stack->count() == stack->index()) {
+                history.erase(history.begin() + before + 1, history.end());
+                history.push_back(*window.view()->trace());
+            }
+            QCOMPARE(window.panel()->text(), bases(window));
+            QVERIFY2(traceDifference(*window.view()->trace(), history.at(size_t(stack->index())))
+                         .isEmpty(),
+                     qPrintable(QStringLiteral("step %1 (%2)").arg(step).arg(done)));
+        }
+        while (stack->canUndo())
+            undoAction(window)->trigger();
+        QCOMPARE(traceDifference(*window.view()->trace(), *fromFile), QString());
         QCOMPARE(window.panel()->text(), bases(window));
     }
 

@@ -150,6 +150,27 @@ inline Trace *makeTrace(const QByteArray &bases, const QHash<QString, QVariant> 
     return new Trace(datas, locations, scores, Sequence(bases), metadatas);
 }
 
+/// The first difference between two traces in what an edit may change (channels, locations,
+/// boundaries, scores, bases and strand), as text; empty when they are equal.
+inline QString traceDifference(const Trace &a, const Trace &b)
+{
+    if (a.datas() != b.datas())
+        return QStringLiteral("channels differ");
+    if (a.baseLocations() != b.baseLocations())
+        return QStringLiteral("base locations differ");
+    if (a.shiftBaseLocations() != b.shiftBaseLocations())
+        return QStringLiteral("base boundaries differ");
+    if (a.baseScores() != b.baseScores())
+        return QStringLiteral("scores differ");
+    if (a.sequence().byteArray() != b.sequence().byteArray())
+        return QStringLiteral("bases differ: %1 against %2")
+            .arg(QString::fromLatin1(a.sequence().byteArray().left(40)),
+                 QString::fromLatin1(b.sequence().byteArray().left(40)));
+    if (a.sequence().strand() != b.sequence().strand())
+        return QStringLiteral("strands differ");
+    return QString();
+}
+
 } // namespace WindowTest
 
 #endif

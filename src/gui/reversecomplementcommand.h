@@ -1,0 +1,30 @@
+#ifndef VELUTRA_REVERSECOMPLEMENTCOMMAND_H
+#define VELUTRA_REVERSECOMPLEMENTCOMMAND_H
+
+#include <QUndoCommand>
+
+class MainWindow;
+class Trace;
+
+/// The undoable reverse complement of the window's whole trace. Its undo reverses again, so
+/// that the undo stack stays one line: a cut made before it is undone on the trace it was made
+/// on. Like a cut, it works only on the trace that was shown when it was made.
+class ReverseComplementCommand : public QUndoCommand
+{
+public:
+    /// Remembers the window and the trace shown now; touches neither view nor trace.
+    explicit ReverseComplementCommand(MainWindow *window);
+
+    /// Reverse-complements the trace back and refreshes the sequence panel.
+    void undo() override;
+    /// Reverse-complements the trace and refreshes the sequence panel.
+    void redo() override;
+
+private:
+    void apply();
+
+    MainWindow *mWindow = nullptr;
+    const Trace *mTrace = nullptr;
+};
+
+#endif
