@@ -41,13 +41,17 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
-constexpr int amplitudeMinimum = 6; // thousandths of a pixel per signal unit
+// The sliders count in whole steps of the view's factors.
+constexpr double amplitudeStepsPerUnit = 1000.0; // steps per pixel per unit of signal
+constexpr double scaleStepsPerUnit = 100.0; // steps per pixel per sample
+constexpr int amplitudeMinimum = 6; // steps
 constexpr int amplitudeMaximum = 1000;
-constexpr int scaleMinimum = 10; // hundredths of a pixel per sample
+constexpr int scaleMinimum = 10;
 constexpr int scaleMaximum = 1000;
 constexpr int sliderWidth = 100; // pixels
 constexpr int wheelNotch = 120; // eighths of a degree
@@ -61,6 +65,17 @@ const QSize smallestRestoredSize(200, 100);
 constexpr int minimumVisible = 50; // pixels
 // More entries than this in a settings file are not recent files but damage.
 constexpr int maxRecentEntriesRead = 100;
+
+// The slider position nearest to factor: rounded, not truncated, or each load would move a
+// slider whose factor times the steps falls just below a whole number (2.1f * 100 is 209.99...)
+// one step down. Clamped to the slider before any conversion.
+int sliderValue(const QSlider *slider, float factor, double stepsPerUnit)
+{
+    const double steps = double(factor) * stepsPerUnit;
+    if (!std::isfinite(steps))
+        return slider->minimum();
+    return int(std::lround(qBound(double(slider->minimum()), steps, double(slider->maximum()))));
+}
 
 const char *const defaultCapturePath = "/tmp/capture.svg";
 const char *const defaultIssueUrl = "https://github.com/fennwick/Velutra/issues/new";
@@ -117,10 +132,11 @@ MainWindow::MainWindow(QWidget *parent)
     bar->addPermanentWidget(mAmplitudeSlider);
     // Connected only now: setting the ranges moved the values, and the view keeps its own
     // factors until the first load sets the sliders from it.
-    connect(mAmplitudeSlider, &QSlider::valueChanged, mView,
-            [this] { mView->setAmplitudeFactor(float(mAmplitudeSlider->value() / 1000.0)); });
+    connect(mAmplitudeSlider, &QSlider::valueChanged, mView, [this] {
+        mView->setAmplitudeFactor(float(mAmplitudeSlider->value() / amplitudeStepsPerUnit));
+    });
     connect(mScaleSlider, &QSlider::valueChanged, mView,
-            [this] { mView->setScaleFactor(float(mScaleSlider->value() / 100.0)); });
+            [this] { mView->setScaleFactor(float(mScaleSlider->value() / scaleStepsPerUnit)); });
 
     setupActions();
 
@@ -324,8 +340,9 @@ void MainWindow::setFilename(const QString &filename)
     for (AbstractPanelWidget *panel : qAsConst(mPanels))
         panel->setTrace(mView->trace());
     setWindowTitle(QFileInfo(filename).fileName());
-    mScaleSlider->setValue(int(mView->xFactor() * 100.0f));
-    mAmplitudeSlider->setValue(int(mView->yFactor() * 1000.0f));
+    mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
+    mAmplitudeSlider->setValue(
+        sliderValue(mAmplitudeSlider, mView->yFactor(), amplitudeStepsPerUnit));
     // A name relative to today's working directory would open nothing from the menu tomorrow.
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(filename).absoluteFilePath()));
     emit fileChanged(true);

@@ -222,6 +222,32 @@ private slots:
         QCOMPARE(scale->value(), 450);
     }
 
+    void slidersKeepTheirValuesOverLoads_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("amplitude");
+        // Values whose factor times 100 (or 1000) in single precision falls just below them.
+        QTest::newRow("scale 2.10") << 210 << 100;
+        QTest::newRow("scale 0.59, amplitude 0.251") << 59 << 251;
+        QTest::newRow("scale 4.18, amplitude 0.506") << 418 << 506;
+        QTest::newRow("the ends") << 1000 << 6;
+    }
+    void slidersKeepTheirValuesOverLoads()
+    {
+        QFETCH(int, scale);
+        QFETCH(int, amplitude);
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.setFilename(mTrace);
+        slider(window, QStringLiteral("Scale"))->setValue(scale);
+        slider(window, QStringLiteral("Amplitude"))->setValue(amplitude);
+        for (int load = 0; load < 3; ++load)
+            window.setFilename(mTrace);
+        QCOMPARE(slider(window, QStringLiteral("Scale"))->value(), scale);
+        QCOMPARE(slider(window, QStringLiteral("Amplitude"))->value(), amplitude);
+    }
+
     void failedLoad_data()
     {
         QTest::addColumn<QString>("name");
