@@ -15,15 +15,13 @@ CutTraceCommand::CutTraceCommand(MainWindow *window, int pos, int length, QUndoC
     setText(QStringLiteral("Remove [%1:%2]").arg(mPos).arg(mPos + mLength));
 }
 
-CutTraceCommand::~CutTraceCommand()
-{
-    delete mCutTrace;
-}
+// Out of line: the piece's destructor is known here.
+CutTraceCommand::~CutTraceCommand() = default;
 
 bool CutTraceCommand::onOwnTrace() const
 {
-    // The window empties its undo stack whenever the view gets another trace, so this
-    // comparison only has to cover the moment between a file dropped onto the view and that.
+    // The window empties its undo stack whenever it loads a file; this covers a trace handed
+    // to the view by other means.
     // Not a test of validity: a cut of every base leaves the trace without bases, and its undo
     // must still put them back.
     return mWindow->view()->trace() == mTrace;
@@ -38,9 +36,7 @@ void CutTraceCommand::redo()
 {
     if (!onOwnTrace() || !mWindow->view()->isValid())
         return;
-    Trace *piece = mWindow->view()->cutTrace(mPos, mLength);
-    delete mCutTrace;
-    mCutTrace = piece;
+    mCutTrace = mWindow->view()->cutTrace(mPos, mLength);
     refreshPanel();
 }
 
@@ -48,6 +44,6 @@ void CutTraceCommand::undo()
 {
     if (!onOwnTrace() || !mCutTrace)
         return;
-    mWindow->view()->pasteTrace(mCutTrace);
+    mWindow->view()->pasteTrace(mCutTrace.get());
     refreshPanel();
 }

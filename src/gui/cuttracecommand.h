@@ -3,12 +3,14 @@
 
 #include <QUndoCommand>
 
+#include <memory>
+
 class MainWindow;
 class Trace;
 
 /// The undoable removal of bases pos..pos+length-1 from the window's trace. It works only on
-/// the trace that was shown when it was made: once the view shows another one (a new load, a
-/// dropped file), undo and redo do nothing.
+/// the trace that was shown when it was made: once the view shows another one, undo and redo do
+/// nothing.
 class CutTraceCommand : public QUndoCommand
 {
 public:
@@ -23,7 +25,7 @@ public:
     void redo() override;
 
     /// The piece of the last redo, owned by the command; null before the first one.
-    const Trace *cutPiece() const { return mCutTrace; }
+    const Trace *cutPiece() const { return mCutTrace.get(); }
 
 private:
     /// Whether the view still shows the trace this command was made on (valid or not).
@@ -31,7 +33,7 @@ private:
     void refreshPanel() const;
 
     MainWindow *mWindow = nullptr;
-    Trace *mCutTrace = nullptr;
+    std::unique_ptr<Trace> mCutTrace;
     int mPos = 0;
     int mLength = 0;
     const Trace *mTrace = nullptr;

@@ -36,13 +36,13 @@
 #include <QStatusBar>
 #include <QSvgGenerator>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -144,10 +144,10 @@ MainWindow::MainWindow(QWidget *parent)
     resize(initialSize);
     setWindowIcon(QIcon(QStringLiteral(":/icons/velutra.png")));
 
-    // The view loads dropped files on its own and says nothing; watching the drop lets the
-    // window retire the cuts made on the trace it replaced.
-    mView->installEventFilter(this);
     mView->viewport()->installEventFilter(this);
+    // Queued: a message box about the file must not open inside the drop, which the program
+    // the file was dragged from waits for.
+    connect(mView, &TraceView::fileDropped, this, &MainWindow::setFilename, Qt::QueuedConnection);
 
     restoreSettings();
     mSearchBar->hide();
@@ -323,22 +323,19 @@ void MainWindow::setFilename(const QString &filename)
     }
     // Read before handing over: a file that gives no usable trace must not take the place of
     // the one on screen, whose title, panels and undo history stay.
-    Trace *trace = TraceFactory::createTrace(filename);
+    std::unique_ptr<Trace> trace(TraceFactory::createTrace(filename));
     if (!trace || !trace->isValid()) {
-        delete trace;
-        QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"), QMessageBox::Ok);
-        return;
-    }
-    mView->setTrace(trace);
-    if (mView->trace() != trace || !mView->isValid()) {
         QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"), QMessageBox::Ok);
         return;
     }
 
     // The commands hold indexes into the trace they were made on.
     mUndoStack->clear();
+    mView->setTrace(std::move(trace), filename);
     for (AbstractPanelWidget *panel : qAsConst(mPanels))
         panel->setTrace(mView->trace());
+    // Nothing points to the trace the view replaced any more.
+    mView->releaseReplacedTrace();
     setWindowTitle(QFileInfo(filename).fileName());
     mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
     mAmplitudeSlider->setValue(
@@ -582,13 +579,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Wheel && watched == mView->viewport()) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         return zoomByWheel(wheel, mView->viewport()->mapTo(mView, wheel->position().toPoint()));
-    }
-    if (event->type() == QEvent::Drop && (watched == mView || watched == mView->viewport())) {
-        const Trace *before = mView->trace();
-        QTimer::singleShot(0, this, [this, before] {
-            if (mView->trace() != before)
-                mUndoStack->clear();
-        });
     }
     return QMainWindow::eventFilter(watched, event);
 }

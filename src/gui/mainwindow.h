@@ -47,8 +47,11 @@ public:
 public slots:
     /// Asks for a file and loads it; a cancelled dialog does nothing.
     void openFile();
-    /// Loads a file. An empty name does nothing; a missing file, or one that does not give a
-    /// valid trace, is reported in a message box and leaves the window as it was.
+    /// Loads a file: the one road of "&Open", the recent files, the command line and files
+    /// dropped onto the view. An empty name does nothing; a missing file, or one that does not
+    /// give a valid trace, is reported in a message box and leaves the window as it was.
+    /// Otherwise the view shows the new trace, the undo history is emptied and the panels,
+    /// title, sliders and recent files follow.
     void setFilename(const QString &filename);
     /// Stores the window's size and position.
     void writeSettings();

@@ -48,42 +48,48 @@ TraceView::TraceView(QWidget *parent)
     setAcceptDrops(true);
 }
 
-TraceView::~TraceView()
-{
-    if (mHeldTrace != mTrace && mHeldTrace != mLastValidTrace)
-        delete mHeldTrace;
-    if (mLastValidTrace != mTrace)
-        delete mLastValidTrace;
-    delete mTrace;
-}
+// Out of line: the trace's destructor is known here.
+TraceView::~TraceView() = default;
 
 void TraceView::setFilename(const QString &filename)
 {
-    mFilename = filename;
-    setTrace(TraceFactory::createTrace(filename));
+    std::unique_ptr<Trace> trace(TraceFactory::createTrace(filename));
+    // A file of no known type changes nothing, so the name still names the file shown.
+    if (trace)
+        setTrace(std::move(trace), filename);
 }
 
 void TraceView::setTrace(Trace *trace)
 {
     if (!trace)
         return;
-    if (trace != mTrace) {
-        Trace *previous = mTrace;
-        mTrace = trace;
-        // Only the trace of the last successful load can be referred to from outside (the
-        // panels); an invalid trace shown since then is nobody else's.
-        if (previous && previous != mLastValidTrace && previous != mHeldTrace)
-            delete previous;
-        if (mTrace->isValid()) {
-            // The panels move from mLastValidTrace to this one right after this load; the trace
-            // they left at the load before is no longer reachable.
-            if (mHeldTrace && mHeldTrace != mLastValidTrace && mHeldTrace != mTrace)
-                delete mHeldTrace;
-            mHeldTrace = mLastValidTrace;
-            mLastValidTrace = mTrace;
-        }
+    if (trace == mTrace.get()) {
+        // The trace shown, handed over again: only what depends on its content is renewed.
+        showTrace();
+        return;
     }
+    setTrace(std::unique_ptr<Trace>(trace), QString());
+}
 
+void TraceView::setTrace(std::unique_ptr<Trace> trace, const QString &filename)
+{
+    if (!trace)
+        return;
+    // The trace replaced before this one goes; the one replaced now stays, see the class
+    // comment.
+    mReplacedTrace = std::move(mTrace);
+    mTrace = std::move(trace);
+    mFilename = filename;
+    showTrace();
+}
+
+void TraceView::releaseReplacedTrace()
+{
+    mReplacedTrace.reset();
+}
+
+void TraceView::showTrace()
+{
     traceChanged();
     if (mTrace->isValid()) {
         setEnabled(true);
@@ -325,11 +331,11 @@ void TraceView::copySequence() const
     QApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-Trace *TraceView::cutTrace(int pos, int length)
+std::unique_ptr<Trace> TraceView::cutTrace(int pos, int length)
 {
     if (!isValid())
         return nullptr;
-    Trace *piece = mTrace->cut(pos, length);
+    std::unique_ptr<Trace> piece(mTrace->cut(pos, length));
     traceChanged();
     clearSelection();
     viewport()->update();
@@ -487,9 +493,14 @@ void TraceView::dragEnterEvent(QDragEnterEvent *event)
     const QString file = droppedFile(event->mimeData());
     if (file.isEmpty())
         return;
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == QLatin1String("ab1") || suffix == QLatin1String("scf"))
+    if (traceSuffixes().contains(QFileInfo(file).suffix().toLower()))
         event->acceptProposedAction();
+}
+
+QStringList TraceView::traceSuffixes()
+{
+    return {QStringLiteral("ab1"), QStringLiteral("abi"), QStringLiteral("abif"),
+            QStringLiteral("scf")};
 }
 
 void TraceView::dropEvent(QDropEvent *event)
@@ -497,8 +508,9 @@ void TraceView::dropEvent(QDropEvent *event)
     const QString file = droppedFile(event->mimeData());
     if (file.isEmpty())
         return;
-    setFilename(file);
+    // Loading is the window's: it reports what fails and keeps the trace on screen then.
     event->acceptProposedAction();
+    emit fileDropped(file);
 }
 
 bool TraceView::viewportEvent(QEvent *event)

@@ -9,7 +9,10 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <memory>
 
 class QPainter;
 class QPropertyAnimation;
@@ -20,12 +23,11 @@ class Trace;
 ///
 /// Horizontal positions are sample indexes; bases are 0-based indexes into the called sequence.
 ///
-/// Ownership: the view owns every trace it is given. A replaced trace is not freed at once:
-/// the trace of the last successful (valid) load stays alive while the view shows a later
-/// invalid one, and after the next successful load it is kept for one more successful load,
-/// so the side panels, which hold a non-owning pointer to the trace of the last successful load
-/// and are handed the new one right after it, never point to freed memory. At most three traces
-/// are held at once; all are freed with the view.
+/// Ownership: the view owns the trace it shows. The one rule for a replaced trace: the trace
+/// replaced last stays alive until the next replacement or releaseReplacedTrace(), so that a
+/// pointer taken to the shown trace (a side panel's, a command's) stays good until its holder
+/// is handed the new one. The window releases it at the end of each load, once its panels hold
+/// the new trace and its undo stack is empty: at most one replaced trace is ever alive.
 class TraceView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -40,15 +42,22 @@ public:
     explicit TraceView(QWidget *parent = nullptr);
     ~TraceView() override;
 
-    /// Remembers filename and shows the trace read from it; a file of no known type changes
-    /// nothing, a damaged one leaves the view disabled.
+    /// Shows the trace read from filename; a file of no known type changes nothing (the name
+    /// included), a damaged one leaves the view disabled.
     void setFilename(const QString &filename);
-    /// The last name passed to setFilename; empty before.
+    /// The file the shown trace was read from; empty before the first load and for a trace
+    /// handed over without a name.
     QString filename() const { return mFilename; }
-    /// Shows trace and takes it over; null changes nothing, an invalid trace disables the view.
+    /// Shows trace and takes it over, read from no file; null changes nothing, an invalid trace
+    /// disables the view.
     void setTrace(Trace *trace);
-    /// The trace shown, still owned by the view; null before the first load, possibly invalid.
-    Trace *trace() const { return mTrace; }
+    /// Shows trace, read from filename; null changes nothing, an invalid trace disables the
+    /// view.
+    void setTrace(std::unique_ptr<Trace> trace, const QString &filename);
+    /// Frees the trace replaced last (see the class comment); nothing when there is none.
+    void releaseReplacedTrace();
+    /// The trace shown, owned by the view; null before the first load, possibly invalid.
+    const Trace *trace() const { return mTrace.get(); }
     /// True when a trace is stored and it is valid.
     bool isValid() const;
 
@@ -84,7 +93,7 @@ public:
     void copySequence() const;
     /// Cuts bases pos..pos+length-1 out of the trace and clears the selection; the caller owns
     /// the returned piece. Null without a valid trace or when the trace refuses the cut.
-    Trace *cutTrace(int pos, int length);
+    std::unique_ptr<Trace> cutTrace(int pos, int length);
     /// Puts a piece from cutTrace back and selects it; the piece stays the caller's. Also into
     /// a trace that a cut of every base left without bases. Null piece or no trace: nothing.
     void pasteTrace(Trace *trace);
@@ -92,6 +101,9 @@ public:
     void revert();
     /// Number of matches of the last search.
     int matchCount() const { return mMatches.size(); }
+    /// The suffixes of trace files (lower case, without the dot): a dragged file must carry
+    /// one of them.
+    static QStringList traceSuffixes();
     /// The switches applied to the search pattern; none at start.
     SearchPattern::Options searchOptions() const { return mSearchOptions; }
 
@@ -153,6 +165,8 @@ signals:
     void selectionChanged(int pos, int length);
     /// The number of matches, after every search.
     void matchCountChanged(int count);
+    /// A local file was dropped onto the view; the view leaves loading it to the receiver.
+    void fileDropped(const QString &filename);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -189,12 +203,14 @@ protected:
 
 private:
     void setSearchOption(SearchPattern::Option option, bool on);
+    /// Enables and repaints the view for a valid trace, disables it for an invalid one.
+    void showTrace();
     /// Re-reads what the painting takes from the trace once per change of the trace rather
     /// than once per frame: whether its tables ascend, and the bases that trimming keeps.
     void traceChanged();
 
     QString mFilename;
-    Trace *mTrace = nullptr;
+    std::unique_ptr<Trace> mTrace;
     float mYFactor = 0.1f;
     float mXFactor = 2.0f;
     int mScrollX = 0;
@@ -214,9 +230,8 @@ private:
     // Facts of the shown trace for the painting, renewed by traceChanged().
     PaintParameters::TraceFacts mFacts;
 
-    // Replaced traces that someone may still point to; see the class comment.
-    Trace *mLastValidTrace = nullptr;
-    Trace *mHeldTrace = nullptr;
+    // The trace replaced last, which someone may still point to; see the class comment.
+    std::unique_ptr<Trace> mReplacedTrace;
 };
 
 #endif

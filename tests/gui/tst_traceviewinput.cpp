@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -97,6 +98,8 @@ private slots:
         };
         QTest::newRow("upper-case AB1") << QList<QUrl> {local("sample.AB1")} << true;
         QTest::newRow("scf") << QList<QUrl> {local("read.scf")} << true;
+        QTest::newRow("abi") << QList<QUrl> {local("abiview.abi")} << true;
+        QTest::newRow("abif") << QList<QUrl> {local("run.ABIF")} << true;
         QTest::newRow("fasta") << QList<QUrl> {local("sample.fasta")} << false;
         QTest::newRow("no suffix") << QList<QUrl> {local("ab1")} << false;
         QTest::newRow("only the first counts")
@@ -114,33 +117,44 @@ private slots:
         QCOMPARE(dragAccepted(dragged), accepted);
     }
 
-    void dropLoadsTheLocalFile()
+    void dropHandsTheLocalFileOn()
+    {
+        // The view names the dropped file and leaves loading it to the window, which reports
+        // what fails; the trace on screen stays until then.
+        QSignalSpy spy(mView, &TraceView::fileDropped);
+        drop({QUrl("https://example.org/elsewhere.ab1")});
+        QCOMPARE(spy.count(), 0);
+
+        const QString target = QStringLiteral("/data/runs/my run #1.ab1");
+        drop({QUrl::fromLocalFile(target), QUrl::fromLocalFile(QStringLiteral("/data/b.ab1"))});
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().first().toString(), target);
+        QVERIFY(mView->isValid());
+        QCOMPARE(mView->trace()->baseCount(), 200);
+    }
+
+    void filenameNamesTheFileShown()
     {
         const QString source = QStringLiteral(VELUTRA_CORPUS_DIR "/3100.ab1");
         if (!QFile::exists(source))
             QSKIP("the trace corpus is not at hand");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString target = dir.filePath(QStringLiteral("my run #1.ab1"));
-        QVERIFY(QFile::copy(source, target));
-
-        drop({QUrl("https://example.org/elsewhere.ab1")});
-        QCOMPARE(mView->trace()->baseCount(), 200);
-
-        drop({QUrl::fromLocalFile(target)});
-        QCOMPARE(mView->filename(), target);
-        QVERIFY(mView->isValid());
-        QCOMPARE(mView->trace()->baseCount(), 795);
-
-        // A file of no known type leaves the trace on screen.
-        const QString text = dir.filePath(QStringLiteral("notes.ab1"));
-        QFile file(text);
+        const QString foreign = dir.filePath(QStringLiteral("notes.ab1"));
+        QFile file(foreign);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a trace\n");
         file.close();
-        drop({QUrl::fromLocalFile(text)});
-        QVERIFY(mView->isValid());
+
+        mView->setFilename(source);
+        QCOMPARE(mView->filename(), source);
         QCOMPARE(mView->trace()->baseCount(), 795);
+        // A file of no known type leaves the trace on screen, and the name with it.
+        mView->setFilename(foreign);
+        QCOMPARE(mView->filename(), source);
+        QCOMPARE(mView->trace()->baseCount(), 795);
+        mView->setTrace(makeTrace(cycle(20)));
+        QCOMPARE(mView->filename(), QString());
     }
 };
 

@@ -195,11 +195,12 @@ private slots:
         QCOMPARE(selection(*mView), (QList<int> {30, 5}));
     }
 
-    void replacedTracesStayAliveForThePanels()
+    void replacedTraceStaysAliveForOneLoad()
     {
-        // The panels hold the trace of the last successful load until the next one succeeds;
-        // under the sanitizer build a freed trace read here fails the test.
-        Trace *first = mView->trace();
+        // The trace replaced last stays alive until the next replacement or its release, so a
+        // pointer taken to the shown trace stays good until its holder gets the new one; under
+        // the sanitizer build a freed trace read here fails the test.
+        const Trace *first = mView->trace();
         Trace *broken = new Trace({}, {}, {}, Sequence(), {});
         mView->setTrace(broken);
         QVERIFY(!mView->isValid());
@@ -210,16 +211,18 @@ private slots:
         mView->setTrace(nullptr);
         QCOMPARE(mView->trace(), broken);
 
-        Trace *second = makeTrace(cycle(12));
-        mView->setTrace(second);
+        mView->setTrace(makeTrace(cycle(12)));
         QVERIFY(mView->isEnabled());
-        // The window hands the panels the new trace only after this call returns.
-        QCOMPARE(first->baseCount(), kBases);
+        QCOMPARE(broken->baseCount(), 0);
+        const Trace *second = mView->trace();
+        mView->releaseReplacedTrace();
+        mView->releaseReplacedTrace();
 
         mView->setTrace(makeTrace(cycle(14)));
         QCOMPARE(second->baseCount(), 12);
         mView->setTrace(makeTrace(cycle(16)));
-        mView->setTrace(mView->trace());
+        // The shown trace handed over again stays shown, and owned once.
+        mView->setTrace(const_cast<Trace *>(mView->trace()));
         QCOMPARE(mView->trace()->baseCount(), 16);
         // Every trace left is freed with the view (the leak checker watches cleanup).
     }

@@ -8,7 +8,7 @@
 #include "traceview.h"
 #include "windowtestsupport.h"
 
-#include <QMimeData>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTest>
@@ -297,33 +297,24 @@ private slots:
 
     void dropBetweenCutAndUndo()
     {
+        // A dropped file loads as an opened one does: it replaces the history of the trace it
+        // replaced, so undo and redo can never reach the new read.
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setFilename(mTrace);
         cut(window, 10, 5);
-        const QString title = window.windowTitle();
-        const QString panelText = window.panel()->text();
 
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(mOther)});
-        QWidget *viewport = window.view()->viewport();
-        const QPoint at(viewport->width() / 2, viewport->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &drop);
-        QCOMPARE(window.view()->filename(), mOther);
+        QVERIFY(dropOnto(window.view()->viewport(), mOther));
+        QTRY_COMPARE(window.view()->filename(), mOther);
         const QString dropped = bases(window);
-
+        QCOMPARE(window.undoStack()->count(), 0);
+        QVERIFY(!undoAction(window)->isEnabled());
         window.undoStack()->undo();
         window.undoStack()->redo();
         QCOMPARE(bases(window), dropped);
-        QTRY_COMPARE(window.undoStack()->count(), 0);
-        QVERIFY(!undoAction(window)->isEnabled());
-        // The view loaded the file alone: title, panel and menus are left as they were.
-        QCOMPARE(window.windowTitle(), title);
-        QCOMPARE(window.panel()->text(), panelText);
+        QCOMPARE(window.windowTitle(), QFileInfo(mOther).fileName());
+        QCOMPARE(window.panel()->text(), dropped);
         QVERIFY(findAction(window.menuBar(), {"&Edit", "Copy selection"})->isEnabled());
     }
 

@@ -207,6 +207,7 @@ private slots:
         const QString path = copyOfTrace(QStringLiteral("sample.ab1"));
         window.setFilename(path);
         QCOMPARE(window.windowTitle(), QStringLiteral("sample.ab1"));
+        QCOMPARE(window.view()->filename(), path);
         QVERIFY(window.view()->isValid());
         QCOMPARE(scale->value(), 200);
         QCOMPARE(amplitude->value(), 100);
@@ -288,7 +289,7 @@ private slots:
         window.setFilename(mTrace);
         window.view()->setSelection(10, 5);
         window.removeSelection();
-        Trace *before = window.view()->trace();
+        const Trace *before = window.view()->trace();
         const QString text = window.panel()->text();
         const QList<QUrl> recents = storedRecents();
         QVERIFY(window.undoStack()->canUndo());
@@ -299,6 +300,7 @@ private slots:
         QCOMPARE(boxes.seen(), QStringList({expected}));
         // The window is as it was: trace on screen, title, panels, recents, menus, history.
         QCOMPARE(window.view()->trace(), before);
+        QCOMPARE(window.view()->filename(), mTrace);
         QVERIFY(window.view()->isValid());
         QVERIFY(window.view()->isEnabled());
         QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
@@ -307,6 +309,60 @@ private slots:
         QCOMPARE(storedRecents(), recents);
         QVERIFY(findAction(window.menuBar(), {"&Edit", "Copy selection"})->isEnabled());
         QVERIFY(window.undoStack()->canUndo());
+    }
+
+    void dropLoadsAsOpenDoes()
+    {
+        // Dropped files take the road of "&Open": loaded by the window, which reports a file
+        // that does not load and keeps the read on screen, so that later drops still land.
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        const QString other = corpusFile(QStringLiteral("3100.ab1"));
+        const QString damaged = mFiles.filePath(QStringLiteral("cut-short.ab1"));
+        {
+            QFile source(mTrace);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(source.read(300));
+        }
+        const QString foreign = mFiles.filePath(QStringLiteral("notes.ab1"));
+        {
+            QFile file(foreign);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a trace\n");
+        }
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *viewport = window.view()->viewport();
+
+        QVERIFY(dropOnto(viewport, mTrace));
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
+        QVERIFY(findAction(window.menuBar(), {"&Edit", "Copy selection"})->isEnabled());
+        QCOMPARE(window.panel()->text().size(), window.view()->trace()->baseCount());
+        QCOMPARE(storedRecents(),
+                 QList<QUrl>({QUrl::fromLocalFile(QFileInfo(mTrace).absoluteFilePath())}));
+        const Trace *shown = window.view()->trace();
+
+        for (const QString &bad : {damaged, foreign}) {
+            MessageBoxWatcher boxes;
+            QVERIFY(dropOnto(viewport, bad));
+            QTRY_COMPARE(boxes.seen().size(), 1);
+            QVERIFY(boxes.seen().first().startsWith(QLatin1String("Error reading | ")));
+            QCOMPARE(window.view()->trace(), shown);
+            QVERIFY(window.view()->isValid());
+            QVERIFY(window.view()->isEnabled());
+            QCOMPARE(window.view()->filename(), mTrace);
+            QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
+        }
+
+        if (other.isEmpty())
+            return;
+        QVERIFY(dropOnto(viewport, other));
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("3100.ab1"));
+        QCOMPARE(window.view()->trace()->baseCount(), 795);
+        QCOMPARE(window.panel()->trace(), window.view()->trace());
     }
 
     void emptyNameDoesNothing()

@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -133,6 +136,22 @@ public:
 public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
+
+/// Drags a local file onto target (the view's viewport) and drops it there when the drag is
+/// accepted, as the desktop does; returns whether it was.
+inline bool dropOnto(QWidget *target, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return true;
+}
 
 /// A valid trace of the given bases: flat channels A, C, G, T, base i at sample 10 i + 5.
 inline Trace *makeTrace(const QByteArray &bases, const QHash<QString, QVariant> &metadatas = {})
