@@ -323,9 +323,11 @@ void MainWindow::setFilename(const QString &filename)
     }
     // Read before handing over: a file that gives no usable trace must not take the place of
     // the one on screen, whose title, panels and undo history stay.
-    std::unique_ptr<Trace> trace(TraceFactory::createTrace(filename));
-    if (!trace || !trace->isValid()) {
-        QMessageBox::critical(this, tr("Error reading"), tr("Cannot read file"), QMessageBox::Ok);
+    QString reason;
+    std::unique_ptr<Trace> trace = readTrace(filename, &reason);
+    if (!trace) {
+        QMessageBox::critical(this, tr("Error reading"),
+                              tr("Cannot read file %1: %2").arg(filename, reason), QMessageBox::Ok);
         return;
     }
 
@@ -346,6 +348,27 @@ void MainWindow::setFilename(const QString &filename)
     // fileChanged enables every entry of "&Edit"; undo and redo follow the (empty) stack.
     mUndoAction->setEnabled(mUndoStack->canUndo());
     mRedoAction->setEnabled(mUndoStack->canRedo());
+}
+
+std::unique_ptr<Trace> MainWindow::readTrace(const QString &filename, QString *reason)
+{
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // QFile says only that the open failed; the permissions say why, most of the time.
+        *reason = QFileInfo(filename).isReadable() ? file.errorString() : tr("permission denied");
+        return nullptr;
+    }
+    file.close();
+    if (TraceFactory::filetype(filename) == TraceFactory::UnsupportedFile) {
+        *reason = tr("not an ABIF or SCF trace");
+        return nullptr;
+    }
+    std::unique_ptr<Trace> trace(TraceFactory::createTrace(filename));
+    if (!trace || !trace->isValid()) {
+        *reason = tr("the file is damaged");
+        return nullptr;
+    }
+    return trace;
 }
 
 void MainWindow::writeSettings()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class AbstractPanelWidget;
 class QSlider;
 class QUndoStack;
@@ -96,6 +98,9 @@ protected:
 
 private:
     void setupActions();
+    /// The valid trace of filename, or null with the reason in reason (a short clause for the
+    /// user: "permission denied", "the file is damaged", ...).
+    static std::unique_ptr<Trace> readTrace(const QString &filename, QString *reason);
     /// Zooms by a wheel turn at viewPosition (view coordinates); false when it is off the view.
     bool zoomByWheel(QWheelEvent *event, const QPoint &viewPosition);
     void writeCapture();

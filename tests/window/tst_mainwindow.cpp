@@ -253,14 +253,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // null: no file at all
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "missing.ab1" << QByteArray() << "Error | Cannot find file ";
+        QTest::addColumn<QString>("message"); // %1: the file's name
+        QTest::newRow("missing") << "missing.ab1" << QByteArray() << "Error | Cannot find file %1";
         QTest::newRow("foreign") << "foreign.ab1" << QByteArray("This is a fake trace file\n")
-                                 << "Error reading | Cannot read file";
+                                 << "Error reading | Cannot read file %1: not an ABIF or SCF trace";
         QTest::newRow("damaged") << "damaged.ab1" << QByteArray("ABIF\x00\x65", 6)
-                                 << "Error reading | Cannot read file";
+                                 << "Error reading | Cannot read file %1: the file is damaged";
         QTest::newRow("empty") << "empty-file.scf" << QByteArray("")
-                               << "Error reading | Cannot read file";
+                               << "Error reading | Cannot read file %1: not an ABIF or SCF trace";
+        QTest::newRow("unreadable") << "unreadable.ab1" << QByteArray("ABIF")
+                                    << "Error reading | Cannot read file %1: permission denied";
     }
     void failedLoad()
     {
@@ -269,7 +271,7 @@ private slots:
         QFETCH(QString, message);
         if (mTrace.isEmpty())
             QSKIP("the trace corpus is not at hand");
-        const QString path = mFiles.filePath(name);
+        QString path = mFiles.filePath(name);
         QFile::remove(path);
         if (!content.isNull()) {
             QFile file(path);
@@ -284,6 +286,15 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(source.read(300));
         }
+        if (name == QLatin1String("unreadable.ab1")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            // The superuser reads every file of its own; a kernel setting that is only
+            // written is refused to it as well.
+            if (QFile(path).open(QIODevice::ReadOnly))
+                path = QStringLiteral("/proc/sys/vm/drop_caches");
+            if (!QFile::exists(path) || QFile(path).open(QIODevice::ReadOnly))
+                QSKIP("no file here refuses to be read");
+        }
 
         MainWindow window;
         window.setFilename(mTrace);
@@ -296,8 +307,7 @@ private slots:
 
         MessageBoxWatcher boxes;
         window.setFilename(path);
-        const QString expected = message.endsWith(QLatin1Char(' ')) ? message + path : message;
-        QCOMPARE(boxes.seen(), QStringList({expected}));
+        QCOMPARE(boxes.seen(), QStringList({message.arg(path)}));
         // The window is as it was: trace on screen, title, panels, recents, menus, history.
         QCOMPARE(window.view()->trace(), before);
         QCOMPARE(window.view()->filename(), mTrace);
