@@ -155,6 +155,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(mSearchBar, &SearchBar::nextPressed, mView, &TraceView::selectNextSearch);
     connect(mSearchBar, &SearchBar::textChanged, mView, &TraceView::search);
     connect(mView, &TraceView::matchCountChanged, mSearchBar, &SearchBar::setMatchCount);
+    // A search that finds nothing keeps the selection but not the count shown with it.
+    connect(mView, &TraceView::matchCountChanged, this, &MainWindow::showCurrentSelection);
     connect(mSearchBar, &SearchBar::iupacToggled, mView, &TraceView::setIupacSearch);
     connect(mSearchBar, &SearchBar::bothStrandsToggled, mView, &TraceView::setBothStrandsSearch);
     emit fileChanged(false);
@@ -224,7 +226,12 @@ void MainWindow::setupActions()
     editMenu->addSeparator();
     QAction *selectAllAction = editMenu->addAction(tr("Select all"));
     selectAllAction->setShortcut(QKeySequence::SelectAll);
-    connect(selectAllAction, &QAction::triggered, mView, &TraceView::selectAll);
+    // The view selects all without a signal; the status bar must not go on showing the
+    // selection before.
+    connect(selectAllAction, &QAction::triggered, mView, [this] {
+        mView->selectAll();
+        showCurrentSelection();
+    });
     editMenu->addSeparator();
     QAction *removeAction =
         editMenu->addAction(GlyphIcons::icon(Glyph::cut), tr("Remove selection"));
@@ -497,6 +504,15 @@ void MainWindow::showSelection(int pos, int length)
         ? QStringLiteral("position: %1 length: %2 match: %3").arg(pos).arg(length).arg(matches)
         : QStringLiteral("position: %1 length: %2").arg(pos).arg(length);
     statusBar()->showMessage(text);
+}
+
+void MainWindow::showCurrentSelection()
+{
+    // Before a load the view's selection is its initial one, which selects nothing shown.
+    if (!mView->isValid())
+        return;
+    const TraceView::Selection &selection = mView->currentSelection();
+    showSelection(selection.pos, selection.length);
 }
 
 void MainWindow::showUpdater()

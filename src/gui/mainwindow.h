@@ -83,6 +83,8 @@ protected slots:
     void addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area);
     /// Shows the selection (and the match count, if any) in the status bar.
     void showSelection(int pos, int length);
+    /// showSelection for the view's current selection.
+    void showCurrentSelection();
     /// Runs the update check dialog.
     void showUpdater();
     /// Puts url first in the recent files, unless it is already among them.

@@ -582,6 +582,31 @@ private slots:
                  QStringLiteral("position: 12 length: 5 match: %1").arg(matches));
     }
 
+    void statusBarFollowsEveryChange()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.setFilename(mTrace);
+        const int n = window.view()->trace()->baseCount();
+        window.view()->setSelection(12, 5);
+        findAction(window.menuBar(), {"&Edit", "Select all"})->trigger();
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("position: 0 length: %1").arg(n));
+
+        auto *bar = window.findChild<SearchBar *>();
+        bar->lineEdit()->setText(QStringLiteral("GGCGAG"));
+        const int matches = window.view()->matchCount();
+        const int pos = window.view()->currentSelection().pos;
+        QVERIFY(matches > 0);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("position: %1 length: 6 match: %2").arg(pos).arg(matches));
+        // No match: the selection stays, the count goes.
+        bar->lineEdit()->setText(QStringLiteral("GATTACAGATTACA"));
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("position: %1 length: 6").arg(pos));
+    }
+
     void searchSwitchesReachTheView()
     {
         if (mTrace.isEmpty())
