@@ -155,6 +155,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(mSearchBar, &SearchBar::nextPressed, mView, &TraceView::selectNextSearch);
     connect(mSearchBar, &SearchBar::textChanged, mView, &TraceView::search);
     connect(mView, &TraceView::matchCountChanged, mSearchBar, &SearchBar::setMatchCount);
+    connect(mSearchBar, &SearchBar::dismissed, mView,
+            [this] { mView->setFocus(Qt::OtherFocusReason); });
     // A search that finds nothing keeps the selection but not the count shown with it.
     connect(mView, &TraceView::matchCountChanged, this, &MainWindow::showCurrentSelection);
     connect(mSearchBar, &SearchBar::iupacToggled, mView, &TraceView::setIupacSearch);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QStyle>
@@ -15,7 +16,7 @@ SearchBar::SearchBar(QWidget *parent)
 {
     QAction *closeAction =
         addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString());
-    connect(closeAction, &QAction::triggered, this, &SearchBar::hide);
+    connect(closeAction, &QAction::triggered, this, &SearchBar::dismiss);
 
     mLineEdit = new QLineEdit;
     mLineEdit->setPlaceholderText(QStringLiteral("Search pattern ..."));
@@ -48,6 +49,8 @@ SearchBar::SearchBar(QWidget *parent)
     connect(previousAction, &QAction::triggered, this, [this](bool) { emit previousPressed(); });
     connect(nextAction, &QAction::triggered, this, [this](bool) { emit nextPressed(); });
     connect(mLineEdit, &QLineEdit::textChanged, this, &SearchBar::textChanged);
+    // The first match is selected while typing; Return goes on to the next one.
+    connect(mLineEdit, &QLineEdit::returnPressed, this, &SearchBar::nextPressed);
 
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -68,10 +71,30 @@ QString SearchBar::text() const
 void SearchBar::activate()
 {
     qCDebug(lcView) << "activate";
-    setVisible(isHidden());
     // isHidden, not isVisible: the bar's own state, whether or not its window is shown yet.
-    if (!isHidden())
-        mLineEdit->setFocus(Qt::OtherFocusReason);
+    if (!isHidden()) {
+        dismiss();
+        return;
+    }
+    show();
+    mLineEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchBar::keyPressEvent(QKeyEvent *event)
+{
+    // The pattern field and the buttons leave Escape to the bar, wherever the focus is in it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QToolBar::keyPressEvent(event);
+}
+
+void SearchBar::dismiss()
+{
+    hide();
+    emit dismissed();
 }
 
 void SearchBar::setMatchCount(int count)

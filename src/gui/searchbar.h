@@ -27,19 +27,28 @@ public:
     QAction *bothStrandsAction() const { return mBothStrandsAction; }
 
 public slots:
-    /// Shows the bar and focuses the pattern when hidden, hides it when shown.
+    /// Shows the bar and focuses the pattern when hidden, dismisses it when shown.
     void activate();
     /// Colours the pattern red when count is 0 and the pattern is not empty, normal otherwise.
     void setMatchCount(int count);
+    /// Hides the bar (keeping its pattern) and emits dismissed; Escape and the close button.
+    void dismiss();
 
 signals:
     void nextPressed();
     void previousPressed();
     void textChanged(const QString &text);
+    /// The user closed the bar (Escape, the close button or the search action); the keyboard
+    /// focus should go back to what was searched.
+    void dismissed();
     /// The "IUPAC codes" switch was turned on or off.
     void iupacToggled(bool on);
     /// The "Both strands" switch was turned on or off.
     void bothStrandsToggled(bool on);
+
+protected:
+    /// Escape dismisses the bar.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLineEdit *mLineEdit = nullptr;

@@ -105,6 +105,27 @@ private slots:
         QCOMPARE(mView->currentSelection().pos, 2);
     }
 
+    void returnStepsAndEscapeCloses()
+    {
+        QSignalSpy next(mBar, &SearchBar::nextPressed);
+        QSignalSpy dismissed(mBar, &SearchBar::dismissed);
+        QTest::keyClicks(mBar->lineEdit(), QStringLiteral("acg"));
+        QTest::keyClick(mBar->lineEdit(), Qt::Key_Return);
+        QCOMPARE(next.count(), 1);
+        QCOMPARE(mView->currentSelection().pos, 7);
+        QTest::keyClick(mBar->lineEdit(), Qt::Key_Enter);
+        QCOMPARE(next.count(), 2);
+        QVERIFY(!mBar->isHidden());
+        QCOMPARE(dismissed.count(), 0);
+
+        QTest::keyClick(mBar->lineEdit(), Qt::Key_Escape);
+        QVERIFY(mBar->isHidden());
+        QCOMPARE(dismissed.count(), 1);
+        // The pattern and the matches stay for the next time the bar opens.
+        QCOMPARE(mBar->text(), QStringLiteral("acg"));
+        QCOMPARE(mView->matchCount(), 2);
+    }
+
     void patternWithoutMatchTurnsRed_data()
     {
         QTest::addColumn<QString>("pattern");

@@ -607,6 +607,29 @@ private slots:
                  QStringLiteral("position: %1 length: 6").arg(pos));
     }
 
+    void searchBarKeys()
+    {
+        // Find, type, Return for the next match, Escape back to the view, as a user does it.
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.setFilename(mTrace);
+        auto *bar = window.findChild<SearchBar *>();
+        QTest::keyClick(window.view(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!bar->isHidden());
+        QTRY_VERIFY(bar->lineEdit()->hasFocus());
+        QTest::keyClicks(bar->lineEdit(), QStringLiteral("ggcgag"));
+        QVERIFY(window.view()->matchCount() > 1);
+        const int first = window.view()->currentSelection().pos;
+        QTest::keyClick(bar->lineEdit(), Qt::Key_Return);
+        QVERIFY(window.view()->currentSelection().pos > first);
+        QTest::keyClick(bar->lineEdit(), Qt::Key_Escape);
+        QVERIFY(bar->isHidden());
+        QTRY_COMPARE(QApplication::focusWidget(), window.view());
+    }
+
     void searchSwitchesReachTheView()
     {
         if (mTrace.isEmpty())
