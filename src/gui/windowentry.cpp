@@ -7,7 +7,53 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QTranslator>
+#include <QVector>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// Without a display Qt's platform plugin ends the process with a fatal message and an abort
+// (status 134), after three lines about plugins. While the application object is made, the
+// messages are held back; a fatal one becomes the one line a command-line user needs.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QVector<HeldMessage> heldMessages;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("cannot open a window: no display; the batch options need none, see --help\n",
+                   stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages.append({type, QByteArray(context.category), text});
+}
+
+// Hands the messages held back while starting to the handler that was there before.
+void releaseMessages(QtMessageHandler previous)
+{
+    qInstallMessageHandler(previous);
+    const QVector<HeldMessage> held = std::exchange(heldMessages, {});
+    for (const HeldMessage &message : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        if (previous)
+            previous(message.type, context, message.text);
+        else
+            qt_message_output(message.type, context, message.text);
+    }
+}
+
+} // namespace
 
 // Outside the extern "C" entry: a resource initialiser declared inside it would get C linkage
 // and never meet the C++ symbol that the resource compiler wrote.
@@ -23,7 +69,9 @@ extern "C" Q_DECL_EXPORT int velutraWindowMain(int *argc, char **argv)
     // whole graphics driver stack) for nothing, which doubles the start-up time.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    const QtMessageHandler previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication app(*argc, argv);
+    releaseMessages(previousHandler);
     QTranslator translator;
     Velutra::setupApplication(&app, &translator);
     CommandLineInterpreter interpreter(&app);
