@@ -152,7 +152,11 @@ void UpdateDialog::parse()
         showFailure(tr("the answer names no release version"));
         return;
     }
-    const QVersionNumber release = QVersionNumber::fromString(tag.toString());
+    // Tags are often written "v0.3": the letter is no part of the version.
+    QString version = tag.toString();
+    if (version.startsWith(QLatin1Char('v'), Qt::CaseInsensitive))
+        version.remove(0, 1);
+    const QVersionNumber release = QVersionNumber::fromString(version);
     if (release.isNull()) {
         showFailure(tr("the release tag \"%1\" is not a version number").arg(tag.toString()));
         return;

@@ -135,9 +135,16 @@ private slots:
         QTest::newRow("no tag") << CannedServer::answer(200, "{\"name\": \"0.3\"}")
                                 << "The update check failed: the answer names no release version"
                                 << false;
-        QTest::newRow("tag with a letter")
-            << release("v0.3")
-            << "The update check failed: the release tag \"v0.3\" is not a version number" << false;
+        QTest::newRow("tag with a v") << release("v0.3") << "A new version 0.3 is avaible" << true;
+        QTest::newRow("tag with a V, older")
+            << release("V0.2.3") << "You already have the latest update" << false;
+        QTest::newRow("tag with a word")
+            << release("release-0.3")
+            << "The update check failed: the release tag \"release-0.3\" is not a version number"
+            << false;
+        QTest::newRow("tag that is only a v")
+            << release("v")
+            << "The update check failed: the release tag \"v\" is not a version number" << false;
         QTest::newRow("page not on the web")
             << CannedServer::answer(200,
                                     "{\"tag_name\": \"1.0\", \"html_url\": \"file:///etc/passwd\"}")
