@@ -72,7 +72,7 @@ AboutDialog::AboutDialog(QWidget *parent)
 
     mAppName = QCoreApplication::applicationName();
     mVersionText = tr("Version %1").arg(QCoreApplication::applicationVersion()) +
-        QLatin1Char('\n') + tr("Distributed under the MIT License") + QLatin1Char('\n') +
+        QLatin1Char('\n') + tr("MIT License") + QLatin1Char('\n') +
         tr("Made by %1").arg(QCoreApplication::organizationName());
     drawHeader();
 
@@ -126,15 +126,20 @@ void AboutDialog::drawHeader()
     painter.drawText(area, Qt::AlignTop | Qt::AlignLeft, mAppName);
     area.setTop(area.top() + QFontMetrics(nameFont).height());
 
-    QFont versionFont;
-    versionFont.setWeight(versionWeight);
-    versionFont.setPixelSize(versionPixelSize);
-    painter.setFont(versionFont);
+    painter.setFont(versionFont());
     painter.setPen(QColor(QStringLiteral("#808080")));
     painter.drawText(area, Qt::AlignTop | Qt::AlignLeft, mVersionText);
     painter.end();
 
     mHeader->setPixmap(picture);
+}
+
+QFont AboutDialog::versionFont()
+{
+    QFont font;
+    font.setWeight(versionWeight);
+    font.setPixelSize(versionPixelSize);
+    return font;
 }
 
 QUrl AboutDialog::urlSetting(const QString &key, const QString &fallback)

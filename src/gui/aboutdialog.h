@@ -2,6 +2,7 @@
 #define VELUTRA_ABOUTDIALOG_H
 
 #include <QDialog>
+#include <QFont>
 #include <QString>
 #include <QUrl>
 #include <QVector>
@@ -28,6 +29,11 @@ public:
     void addTab(const QString &filename);
     /// Paints the header picture (icon, name, version lines) into the header label.
     void drawHeader();
+
+    /// The three lines under the name in the header: version, licence, organization.
+    QString versionText() const { return mVersionText; }
+    /// The font of those lines; the header's text area is 200 pixels wide.
+    static QFont versionFont();
 
     /// The Qt key codes that open the hidden page ("about/keySequence", ten codes).
     QVector<int> keySequence() const { return mKeySequence; }

@@ -73,6 +73,15 @@ private slots:
         QVERIFY(qAlpha(picture.pixel(15 + 32, 13 + 32)) > 0);
         QCOMPARE(qAlpha(picture.pixel(440, 5)), 0);
 
+        // Each line under the name fits the header's text area, 200 pixels wide.
+        const QStringList lines = dialog.versionText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("Version 0.2.3"));
+        QVERIFY(lines.at(1).contains(QStringLiteral("MIT License")));
+        const QFontMetrics metrics(AboutDialog::versionFont());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= 200, qPrintable(line));
+
         QVERIFY(button(dialog, QStringLiteral("Github")));
         QVERIFY(!button(dialog, QStringLiteral("Github"))->icon().isNull());
         QVERIFY(!button(dialog, QStringLiteral("Twitter"))->icon().isNull());
