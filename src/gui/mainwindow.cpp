@@ -94,6 +94,34 @@ const QChar revert(0xf0ec);
 const QChar find(0xf002);
 } // namespace Glyph
 
+// The entries of "Export As", in menu order: the format key the view's exports are chosen by,
+// the menu text, the glyph, and the suffix a file of the format gets.
+struct ExportEntry
+{
+    const char *format;
+    const char *text;
+    QChar glyph;
+    const char *suffix;
+};
+const ExportEntry exportEntries[] = {
+    {"PNG", QT_TRANSLATE_NOOP("MainWindow", "PNG Image"), Glyph::image, "png"},
+    {"SVG", QT_TRANSLATE_NOOP("MainWindow", "SVG Image"), Glyph::image, "svg"},
+    // Tab-separated whatever the entry is called: the suffix says what is in the file.
+    {"CSV", QT_TRANSLATE_NOOP("MainWindow", "CSV dataset"), Glyph::text, "tsv"},
+    {"DNA", QT_TRANSLATE_NOOP("MainWindow", "FASTA dna"), Glyph::text, "fasta"},
+    {"PROTEIN", QT_TRANSLATE_NOOP("MainWindow", "FASTA protein"), Glyph::text, "fasta"},
+    {"FASTQ", QT_TRANSLATE_NOOP("MainWindow", "FASTQ"), Glyph::text, "fastq"},
+};
+
+const ExportEntry *exportEntry(const QString &format)
+{
+    for (const ExportEntry &entry : exportEntries) {
+        if (format == QLatin1String(entry.format))
+            return &entry;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -190,22 +218,9 @@ void MainWindow::setupActions()
     }
 
     QMenu *exportMenu = fileMenu->addMenu(tr("Export As"));
-    const struct
-    {
-        const char *text;
-        QChar glyph;
-        const char *format;
-    } exports[] = {
-        {QT_TR_NOOP("PNG Image"), Glyph::image, "PNG"},
-        {QT_TR_NOOP("SVG Image"), Glyph::image, "SVG"},
-        {QT_TR_NOOP("CSV dataset"), Glyph::text, "CSV"},
-        {QT_TR_NOOP("FASTA dna"), Glyph::text, "DNA"},
-        {QT_TR_NOOP("FASTA protein"), Glyph::text, "PROTEIN"},
-        {QT_TR_NOOP("FASTQ"), Glyph::text, "FASTQ"},
-    };
-    for (const auto &item : exports) {
-        QAction *action = exportMenu->addAction(GlyphIcons::icon(item.glyph), tr(item.text));
-        action->setProperty("format", QString::fromLatin1(item.format));
+    for (const ExportEntry &entry : exportEntries) {
+        QAction *action = exportMenu->addAction(GlyphIcons::icon(entry.glyph), tr(entry.text));
+        action->setProperty("format", QString::fromLatin1(entry.format));
         connect(action, &QAction::triggered, this, &MainWindow::exportFile);
     }
     fileMenu->addSeparator();
@@ -316,8 +331,13 @@ void MainWindow::setupActions()
 
 void MainWindow::openFile()
 {
+    QStringList patterns;
+    for (const QString &suffix : TraceView::traceSuffixes())
+        patterns.append(QStringLiteral("*.") + suffix);
+    const QString filters = tr("Trace files (%1)").arg(patterns.join(QLatin1Char(' '))) +
+        QStringLiteral(";;") + tr("All files (*)");
     const QString filename =
-        QFileDialog::getOpenFileName(this, tr("Open file"), QDir::currentPath(), QString());
+        QFileDialog::getOpenFileName(this, tr("Open file"), QDir::currentPath(), filters);
     setFilename(filename);
 }
 
@@ -472,13 +492,28 @@ void MainWindow::exportFile()
     if (!action)
         return;
     const QString format = action->property("format").toString();
-    if (format.isEmpty())
+    const ExportEntry *entry = exportEntry(format);
+    if (!entry)
         return;
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("save as ") + format,
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QString());
+    const QString suffix = QString::fromLatin1(entry->suffix);
+    // The trace's name with the format's suffix, so that a user who only confirms gets a file
+    // named after the read.
+    const QString base = QFileInfo(mView->filename()).completeBaseName();
+    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    QFileDialog dialog(this, QStringLiteral("save as ") + format, folder.path(),
+                       tr("%1 (*.%2)").arg(tr(entry->text), suffix));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (!base.isEmpty())
+        dialog.selectFile(folder.filePath(base + QLatin1Char('.') + suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString file = dialog.selectedFiles().constFirst();
     if (file.isEmpty())
         return;
+    // Not every platform's dialog adds the default suffix.
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QLatin1Char('.') + suffix;
     // Saying nothing would let a failed export pass for a written file.
     if (!exportView(mView, format, file))
         QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file, QMessageBox::Ok);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
@@ -373,6 +374,77 @@ private slots:
         QTRY_COMPARE(window.windowTitle(), QStringLiteral("3100.ab1"));
         QCOMPARE(window.view()->trace()->baseCount(), 795);
         QCOMPARE(window.panel()->trace(), window.view()->trace());
+    }
+
+    void openDialogFiltersTraces()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        FileDialogAnswer answer(QFileInfo(mTrace).canonicalFilePath());
+        findAction(window.menuBar(), {"&File", "&Open"})->trigger();
+        QCOMPARE(answer.count, 1);
+        QCOMPARE(answer.filters,
+                 QStringList({"Trace files (*.ab1 *.abi *.abif *.scf)", "All files (*)"}));
+        QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
+    }
+
+    void saveDialogSuggestsTheReadsName_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("PNG") << "PNG Image"
+                             << "view"
+                             << "view.png";
+        QTest::newRow("SVG") << "SVG Image"
+                             << "view"
+                             << "view.svg";
+        QTest::newRow("CSV") << "CSV dataset"
+                             << "channels"
+                             << "channels.tsv";
+        QTest::newRow("DNA") << "FASTA dna"
+                             << "read"
+                             << "read.fasta";
+        QTest::newRow("PROTEIN") << "FASTA protein"
+                                 << "protein"
+                                 << "protein.fasta";
+        QTest::newRow("FASTQ") << "FASTQ"
+                               << "read"
+                               << "read.fastq";
+        QTest::newRow("a suffix of one's own") << "FASTA dna"
+                                               << "read.fa"
+                                               << "read.fa";
+    }
+    void saveDialogSuggestsTheReadsName()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        MainWindow window;
+        window.resize(800, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setFilename(mTrace);
+        QAction *action = findAction(window.menuBar(), {"&File", "Export As", entry});
+        const QString suffix = QFileInfo(written).suffix();
+        FileDialogAnswer answer(out.filePath(typed));
+        MessageBoxWatcher boxes;
+        action->trigger();
+        QCOMPARE(boxes.seen(), QStringList());
+        QCOMPARE(answer.count, 1);
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (typed == QFileInfo(typed).completeBaseName()) {
+            QCOMPARE(answer.suggested, QDir(pictures).filePath("3730." + suffix));
+            QCOMPARE(answer.filters.size(), 1);
+            QVERIFY(answer.filters.first().endsWith("(*." + suffix + ")"));
+        }
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({written}));
+        QVERIFY(QFileInfo(out.filePath(written)).size() > 0);
     }
 
     void emptyNameDoesNothing()

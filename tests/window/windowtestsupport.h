@@ -11,14 +11,18 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -114,6 +118,41 @@ public:
 private:
     QTimer mTimer;
     QStringList mSeen;
+};
+
+/// Answers every file dialog that opens while it lives, as a user would: notes its filters and
+/// the file it suggests, then types answer into it and accepts (an empty answer cancels).
+class FileDialogAnswer : public QObject
+{
+public:
+    explicit FileDialogAnswer(const QString &answer)
+    {
+        mTimer.setInterval(20);
+        connect(&mTimer, &QTimer::timeout, this, [this, answer] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog == mAnswered)
+                return;
+            mAnswered = dialog;
+            filters = dialog->nameFilters();
+            suggested = dialog->selectedFiles().value(0);
+            ++count;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (answer.isEmpty() || !edit) {
+                dialog->reject();
+                return;
+            }
+            edit->setText(answer);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        mTimer.start();
+    }
+    QStringList filters;
+    QString suggested;
+    int count = 0;
+
+private:
+    QTimer mTimer;
+    QPointer<QFileDialog> mAnswered;
 };
 
 /// Takes the web pages the program asks the desktop to open, instead of a browser.
