@@ -55,7 +55,9 @@ constexpr int scaleMinimum = 10;
 constexpr int scaleMaximum = 1000;
 constexpr int sliderWidth = 100; // pixels
 constexpr int wheelNotch = 120; // eighths of a degree
-constexpr int controlWheelStep = 6;
+constexpr int controlWheelStep = 6; // slider steps per notch with Control; divides wheelNotch
+// Far beyond any real turn, small enough that adding a few never overflows.
+constexpr int wheelDeltaLimit = 1 << 20;
 constexpr qreal transparentOpacity = 0.6;
 
 const QSize defaultSize(800, 400);
@@ -602,10 +604,22 @@ bool MainWindow::zoomByWheel(QWheelEvent *event, const QPoint &viewPosition)
 {
     if (!mView->rect().contains(viewPosition))
         return false;
-    const int step = event->modifiers() == Qt::ControlModifier ? controlWheelStep : 1;
     const QPoint angle = event->angleDelta();
-    const int delta = qAbs(angle.x()) > qAbs(angle.y()) ? angle.x() : angle.y();
-    mScaleSlider->setValue(mScaleSlider->value() + step * delta / wheelNotch);
+    // A turn along the read scrolls it; the view does that.
+    if (qAbs(qint64(angle.x())) > qAbs(qint64(angle.y())))
+        return false;
+    const int step = event->modifiers() == Qt::ControlModifier ? controlWheelStep : 1;
+    // Fine-step wheels and touchpads send fractions of a notch: they add up to whole steps of
+    // the slider. A turn the other way, or with other keys held, starts afresh.
+    const int delta = qBound(-wheelDeltaLimit, angle.y(), wheelDeltaLimit);
+    if (step != mWheelStep || (delta < 0) != (mWheelRemainder < 0))
+        mWheelRemainder = 0;
+    mWheelStep = step;
+    mWheelRemainder += delta;
+    const int steps = step * mWheelRemainder / wheelNotch;
+    mWheelRemainder -= steps * wheelNotch / step;
+    if (steps != 0)
+        mScaleSlider->setValue(mScaleSlider->value() + steps);
     event->accept();
     return true;
 }

@@ -103,7 +103,8 @@ private:
     /// The valid trace of filename, or null with the reason in reason (a short clause for the
     /// user: "permission denied", "the file is damaged", ...).
     static std::unique_ptr<Trace> readTrace(const QString &filename, QString *reason);
-    /// Zooms by a wheel turn at viewPosition (view coordinates); false when it is off the view.
+    /// Zooms by a wheel turn at viewPosition (view coordinates); false when it is off the view
+    /// or runs along the read (which scrolls the view instead).
     bool zoomByWheel(QWheelEvent *event, const QPoint &viewPosition);
     void writeCapture();
     static QUrl webSetting(const QString &key, const QString &fallback);
@@ -118,6 +119,10 @@ private:
     QUndoStack *mUndoStack = nullptr;
     QAction *mUndoAction = nullptr;
     QAction *mRedoAction = nullptr;
+    // The part of the wheel turns (eighths of a degree) that has not made a whole slider step
+    // yet, and the steps per notch it was turned with.
+    int mWheelRemainder = 0;
+    int mWheelStep = 1;
 };
 
 #endif

@@ -34,6 +34,9 @@
 namespace {
 
 constexpr int kScrollAnimationMs = 500;
+constexpr int kWheelNotch = 120; // eighths of a degree
+constexpr int kWheelNotchPixels = 60; // scrolled along the read per notch
+constexpr double kWheelSamplesLimit = 1e9; // far beyond any read, well inside an int
 
 } // namespace
 
@@ -462,8 +465,26 @@ void TraceView::mouseMoveEvent(QMouseEvent *event)
 
 void TraceView::wheelEvent(QWheelEvent *event)
 {
-    // Left to the parents: the main window turns the wheel into zooming.
-    event->ignore();
+    const QPoint angle = event->angleDelta();
+    const QPoint pixels = event->pixelDelta();
+    // Turns across the read are left to the parents: the main window zooms with them.
+    if (qAbs(qint64(angle.x())) <= qAbs(qint64(angle.y()))) {
+        event->ignore();
+        return;
+    }
+    // A turn along the read scrolls it by the pixels a touchpad reports, or by a fixed width
+    // per notch; fractions of a sample add up. Leftward (positive) turns show earlier samples.
+    const double moved =
+        pixels.x() != 0 ? double(pixels.x()) : double(angle.x()) / kWheelNotch * kWheelNotchPixels;
+    mWheelSamples =
+        qBound(-kWheelSamplesLimit, mWheelSamples + moved / double(mXFactor), kWheelSamplesLimit);
+    const int whole = static_cast<int>(mWheelSamples);
+    mWheelSamples -= whole;
+    if (whole != 0) {
+        const qint64 target = qint64(horizontalScrollBar()->value()) - whole;
+        scrollTo(int(qBound<qint64>(INT_MIN, target, INT_MAX)), false);
+    }
+    event->accept();
 }
 
 void TraceView::keyPressEvent(QKeyEvent *event)

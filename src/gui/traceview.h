@@ -226,6 +226,7 @@ private:
     QString mSearchExpression; // the last pattern searched for, for a change of the switches
     bool mTrimmedShown = false; // the window switches it on; the plain view draws as it always has
     bool mSelectionShown = true;
+    double mWheelSamples = 0.0; // the fraction of a sample that turns along the read left over
 
     // Facts of the shown trace for the painting, renewed by traceChanged().
     PaintParameters::TraceFacts mFacts;

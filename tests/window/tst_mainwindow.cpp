@@ -11,12 +11,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
+
+#include <climits>
 
 using namespace WindowTest;
 
@@ -626,6 +629,81 @@ private slots:
                             Qt::NoScrollPhase, false);
         QApplication::sendEvent(bar, &outside);
         QCOMPARE(scale->value(), before + change);
+    }
+
+    void fineWheelSteps_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<int>("change");
+        QTest::newRow("quarter notches add up")
+            << int(Qt::NoModifier) << QList<int> {30, 30, 30, 30} << 1;
+        QTest::newRow("three halves") << int(Qt::NoModifier) << QList<int> {60, 60, 60} << 1;
+        QTest::newRow("control, small steps")
+            << int(Qt::ControlModifier) << QList<int> {10, 10, 10, 10} << 2;
+        QTest::newRow("back and forth") << int(Qt::NoModifier) << QList<int> {60, -60, 60} << 0;
+        QTest::newRow("backward") << int(Qt::NoModifier) << QList<int> {-40, -40, -40} << -1;
+        QTest::newRow("absurd turns")
+            << int(Qt::NoModifier) << QList<int> {INT_MAX, INT_MAX, INT_MIN} << 0;
+    }
+    void fineWheelSteps()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, deltas);
+        QFETCH(int, change);
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setFilename(mTrace);
+        QSlider *scale = slider(window, QStringLiteral("Scale"));
+        scale->setValue(500);
+        QWidget *viewport = window.view()->viewport();
+        const QPointF at(viewport->width() / 2, viewport->height() / 2);
+        for (const int delta : deltas) {
+            QWheelEvent event(at, viewport->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(viewport, &event);
+        }
+        if (deltas.first() == INT_MAX) {
+            // Clamped to the slider, whatever the wheel claims.
+            QCOMPARE(scale->value(), 10);
+            return;
+        }
+        QCOMPARE(scale->value(), 500 + change);
+    }
+
+    void horizontalWheelScrolls()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setFilename(mTrace);
+        QSlider *scale = slider(window, QStringLiteral("Scale"));
+        const int before = scale->value();
+        QScrollBar *bar = window.view()->horizontalScrollBar();
+        bar->setValue(1000);
+        QWidget *viewport = window.view()->viewport();
+        const QPointF at(viewport->width() / 2, viewport->height() / 2);
+        const auto turn = [&](const QPoint &angle, const QPoint &pixels) {
+            QWheelEvent event(at, viewport->mapToGlobal(at.toPoint()), pixels, angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        // A notch to the right moves on along the read by 60 pixels (30 samples at scale 2.00).
+        turn(QPoint(-120, 0), QPoint());
+        QCOMPARE(bar->value(), 1030);
+        turn(QPoint(120, 10), QPoint());
+        QCOMPARE(bar->value(), 1000);
+        // A touchpad's pixels, in quarters of a sample.
+        for (int i = 0; i < 4; ++i)
+            turn(QPoint(-4, 0), QPoint(-1, 0));
+        QCOMPARE(bar->value(), 1002);
+        QCOMPARE(scale->value(), before);
     }
 
     void transparency()
