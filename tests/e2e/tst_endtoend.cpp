@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -59,6 +60,26 @@ private:
     QByteArray clipboard()
     {
         return run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
+    }
+
+    /// The id of the visible window of app titled title; empty when none appears in time.
+    QString waitForWindow(const QProcess &app, const QString &title)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000) {
+            const QString id = QString::fromLatin1(
+                run(QStringLiteral("xdotool"),
+                    {"search", "--onlyvisible", "--pid", QString::number(app.processId()), "--name",
+                     "^" + QRegularExpression::escape(title) + "$"})
+                    .trimmed()
+                    .split('\n')
+                    .value(0));
+            if (!id.isEmpty())
+                return id;
+            QThread::msleep(100);
+        }
+        return QString();
     }
 
 private slots:
@@ -113,19 +134,7 @@ private slots:
         });
 
         // The window is titled with the file name.
-        QElapsedTimer timer;
-        timer.start();
-        while (mWindow.isEmpty() && timer.elapsed() < 20000) {
-            mWindow = QString::fromLatin1(
-                run(QStringLiteral("xdotool"),
-                    {"search", "--onlyvisible", "--pid", QString::number(app.processId()), "--name",
-                     "^3730\\.ab1$"})
-                    .trimmed()
-                    .split('\n')
-                    .value(0));
-            if (mWindow.isEmpty())
-                QThread::msleep(100);
-        }
+        mWindow = waitForWindow(app, QStringLiteral("3730.ab1"));
         QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
         QCOMPARE(run(QStringLiteral("xdotool"), {"getwindowname", mWindow}).trimmed(),
                  QByteArray("3730.ab1"));
@@ -178,6 +187,50 @@ private slots:
         QCOMPARE(settings.value(QStringLiteral("recents/size")).toInt(), 1);
         QCOMPARE(settings.value(QStringLiteral("recents/1/url")).toUrl(),
                  QUrl::fromLocalFile(QFileInfo(trace).absoluteFilePath()));
+    }
+
+    void debugLines_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("off by default") << QString() << false;
+        QTest::newRow("turned on") << QStringLiteral("velutra.*.debug=true") << true;
+    }
+    void debugLines()
+    {
+        // A click on a base and a search write debug lines only when the user asks for them.
+        QFETCH(QString, rules);
+        QFETCH(bool, shown);
+        const QString trace = QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath("3730.ab1");
+        QProcessEnvironment environment = mEnvironment;
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (!rules.isEmpty())
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        QProcess app;
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
+        QVERIFY(app.waitForStarted());
+        const auto stop = qScopeGuard([&app] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished();
+            }
+        });
+        mWindow = waitForWindow(app, QStringLiteral("3730.ab1"));
+        QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
+        QThread::msleep(300);
+        run(QStringLiteral("xdotool"),
+            {"mousemove", "--sync", "--window", mWindow, "300", "150", "click", "1"});
+        keys({"ctrl+f"});
+        run(QStringLiteral("xdotool"), {"type", "--delay", "50", "gat"});
+        QThread::msleep(300);
+        app.terminate();
+        QVERIFY(app.waitForFinished(10000));
+        const QByteArray err = app.readAllStandardError();
+        QCOMPARE(err.contains("velutra.view: click on base"), shown);
+        QCOMPARE(err.contains("velutra.view: search \"gat\""), shown);
+        if (!shown)
+            QVERIFY2(!err.contains("velutra."), err.constData());
     }
 };
 
