@@ -334,7 +334,7 @@ void MainWindow::setupActions()
 void MainWindow::openFile()
 {
     QStringList patterns;
-    for (const QString &suffix : TraceView::traceSuffixes())
+    for (const QString &suffix : TraceFactory::suffixes())
         patterns.append(QStringLiteral("*.") + suffix);
     const QString filters = tr("Trace files (%1)").arg(patterns.join(QLatin1Char(' '))) +
         QStringLiteral(";;") + tr("All files (*)");
@@ -355,7 +355,8 @@ void MainWindow::setFilename(const QString &filename)
     // Read before handing over: a file that gives no usable trace must not take the place of
     // the one on screen, whose title, panels and undo history stay.
     QString reason;
-    std::unique_ptr<Trace> trace = readTrace(filename, &reason);
+    QStringList warnings;
+    std::unique_ptr<Trace> trace = readTrace(filename, &reason, &warnings);
     if (!trace) {
         QMessageBox::critical(this, tr("Error reading"),
                               tr("Cannot read file %1: %2").arg(filename, reason), QMessageBox::Ok);
@@ -379,27 +380,33 @@ void MainWindow::setFilename(const QString &filename)
     // fileChanged enables every entry of "&Edit"; undo and redo follow the (empty) stack.
     mUndoAction->setEnabled(mUndoStack->canUndo());
     mRedoAction->setEnabled(mUndoStack->canRedo());
+    // A limit that cut what was read (only crafted files reach one) is said, not hidden.
+    if (!warnings.isEmpty())
+        statusBar()->showMessage(warnings.join(QLatin1Char(' ')));
 }
 
-std::unique_ptr<Trace> MainWindow::readTrace(const QString &filename, QString *reason)
+std::unique_ptr<Trace> MainWindow::readTrace(const QString &filename, QString *reason,
+                                             QStringList *warnings)
 {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // QFile says only that the open failed; the permissions say why, most of the time.
-        *reason = QFileInfo(filename).isReadable() ? file.errorString() : tr("permission denied");
+    TraceFactory::LoadResult result = TraceFactory::load(filename);
+    *warnings = result.warnings;
+    switch (result.error) {
+    case TraceFactory::NoError:
+        if (result.trace && result.trace->isValid())
+            return std::move(result.trace);
+        break;
+    case TraceFactory::CannotOpen:
+        // The system's reason, except for the one a user meets most, said in the box's words.
+        *reason = QFileInfo(filename).isReadable() ? result.errorString : tr("permission denied");
         return nullptr;
-    }
-    file.close();
-    if (TraceFactory::filetype(filename) == TraceFactory::UnsupportedFile) {
+    case TraceFactory::NotATrace:
         *reason = tr("not an ABIF or SCF trace");
         return nullptr;
+    case TraceFactory::Damaged:
+        break;
     }
-    std::unique_ptr<Trace> trace(TraceFactory::createTrace(filename));
-    if (!trace || !trace->isValid()) {
-        *reason = tr("the file is damaged");
-        return nullptr;
-    }
-    return trace;
+    *reason = tr("the file is damaged");
+    return nullptr;
 }
 
 void MainWindow::writeSettings()

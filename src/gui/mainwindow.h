@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -101,8 +102,10 @@ protected:
 private:
     void setupActions();
     /// The valid trace of filename, or null with the reason in reason (a short clause for the
-    /// user: "permission denied", "the file is damaged", ...).
-    static std::unique_ptr<Trace> readTrace(const QString &filename, QString *reason);
+    /// user: "permission denied", "the file is damaged", ...); warnings gets the limits that
+    /// cut what was read.
+    static std::unique_ptr<Trace> readTrace(const QString &filename, QString *reason,
+                                            QStringList *warnings);
     /// Zooms by a wheel turn at viewPosition (view coordinates); false when it is off the view
     /// or runs along the read (which scrolls the view instead).
     bool zoomByWheel(QWheelEvent *event, const QPoint &viewPosition);

@@ -514,14 +514,8 @@ void TraceView::dragEnterEvent(QDragEnterEvent *event)
     const QString file = droppedFile(event->mimeData());
     if (file.isEmpty())
         return;
-    if (traceSuffixes().contains(QFileInfo(file).suffix().toLower()))
+    if (TraceFactory::suffixes().contains(QFileInfo(file).suffix().toLower()))
         event->acceptProposedAction();
-}
-
-QStringList TraceView::traceSuffixes()
-{
-    return {QStringLiteral("ab1"), QStringLiteral("abi"), QStringLiteral("abif"),
-            QStringLiteral("scf")};
 }
 
 void TraceView::dropEvent(QDropEvent *event)

@@ -9,7 +9,6 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -101,9 +100,6 @@ public:
     void revert();
     /// Number of matches of the last search.
     int matchCount() const { return mMatches.size(); }
-    /// The suffixes of trace files (lower case, without the dot): a dragged file must carry
-    /// one of them.
-    static QStringList traceSuffixes();
     /// The switches applied to the search pattern; none at start.
     SearchPattern::Options searchOptions() const { return mSearchOptions; }
 
