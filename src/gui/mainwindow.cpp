@@ -507,8 +507,14 @@ void MainWindow::exportFile()
     const QString suffix = QString::fromLatin1(entry->suffix);
     // The trace's name with the format's suffix, so that a user who only confirms gets a file
     // named after the read.
-    const QString base = QFileInfo(mView->filename()).completeBaseName();
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    const QFileInfo read(mView->filename());
+    const QString base = read.completeBaseName();
+    // The pictures folder, or where the read is when there is none: a suggestion in a folder
+    // that does not exist could only fail.
+    QString location = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QFileInfo(location).isDir() && !base.isEmpty())
+        location = read.absolutePath();
+    const QDir folder(location);
     QFileDialog dialog(this, QStringLiteral("save as ") + format, folder.path(),
                        tr("%1 (*.%2)").arg(tr(entry->text), suffix));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -440,9 +440,12 @@ private slots:
         action->trigger();
         QCOMPARE(boxes.seen(), QStringList());
         QCOMPARE(answer.count, 1);
-        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        // The pictures folder, or the read's own when there is none.
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (!QFileInfo(folder).isDir())
+            folder = QFileInfo(mTrace).absolutePath();
         if (typed == QFileInfo(typed).completeBaseName()) {
-            QCOMPARE(answer.suggested, QDir(pictures).filePath("3730." + suffix));
+            QCOMPARE(answer.suggested, QDir(folder).filePath("3730." + suffix));
             QCOMPARE(answer.filters.size(), 1);
             QVERIFY(answer.filters.first().endsWith("(*." + suffix + ")"));
         }
