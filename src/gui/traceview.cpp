@@ -143,7 +143,7 @@ QualityTrimmer::Range TraceView::keptRange() const
 
 void TraceView::traceChanged()
 {
-    mFacts = PaintParameters::TraceFacts::of(mTrace);
+    mFacts = PaintParameters::TraceFacts::of(mTrace.get());
 }
 
 void TraceView::setFrameShift(Sequence::ReadFame frame)
@@ -279,7 +279,7 @@ void TraceView::drawEmpty(QPainter *painter) const
 
 void TraceView::drawAll(QPainter *painter) const
 {
-    TracePainter::drawAll(painter, paintParameters(), mTrace);
+    TracePainter::drawAll(painter, paintParameters(), mTrace.get());
 }
 
 // ---- Selection, clipboard, editing --------------------------------------------------------
@@ -542,12 +542,12 @@ bool TraceView::toPng(const QString &filename) const
 
 bool TraceView::toPng(const QString &filename, const QByteArray &format) const
 {
-    return TracePicture::writeImage(paintParameters(), mTrace, filename, format);
+    return TracePicture::writeImage(paintParameters(), mTrace.get(), filename, format);
 }
 
 bool TraceView::toSvg(const QString &filename) const
 {
-    return TracePicture::writeSvg(paintParameters(), mTrace, filename);
+    return TracePicture::writeSvg(paintParameters(), mTrace.get(), filename);
 }
 
 bool TraceView::toCsv(const QString &filename) const
