@@ -37,10 +37,11 @@ BatchLoader::Result fromLoad(TraceFactory::LoadResult loaded)
 
 BatchLoader::Result BatchLoader::load(const QString &path, TraceFactory::Contents contents)
 {
+    Result result = fromLoad(TraceFactory::load(path, contents));
     // Told apart from a file that cannot be opened: the single-file mode has its own words.
-    if (!QFile::exists(path))
+    if (result.status == Status::Unreadable && !QFile::exists(path))
         return {};
-    return fromLoad(TraceFactory::load(path, contents));
+    return result;
 }
 
 BatchLoader::Result BatchLoader::load(const QByteArray &bytes, TraceFactory::Contents contents)

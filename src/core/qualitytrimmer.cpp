@@ -2,11 +2,23 @@
 
 #include <QtMath>
 
+#include <array>
+
 namespace {
+
+// Scores of real reads stay below this; the table saves a power per base on a plate.
+constexpr int tabulatedQualities = 128;
 
 double errorProbability(int quality)
 {
-    return qPow(10.0, -qMax(quality, 0) / 10.0);
+    static const auto table = [] {
+        std::array<double, tabulatedQualities> values {};
+        for (int q = 0; q < tabulatedQualities; ++q)
+            values[std::size_t(q)] = qPow(10.0, -q / 10.0);
+        return values;
+    }();
+    const int q = qMax(quality, 0);
+    return q < tabulatedQualities ? table[std::size_t(q)] : qPow(10.0, -q / 10.0);
 }
 
 } // namespace
