@@ -21,6 +21,7 @@ struct PaintParameters
     /// The layers, in the order they are drawn.
     enum Layer {
         Bases = 0x01, ///< the band of called bases along the top
+        Edited = 0x80, ///< the calls changed by hand, marked over their cells in the base band
         Positions = 0x02, ///< base numbers under the bands
         Selection = 0x04, ///< the selected bases, or the cursor
         AminoAcid = 0x08, ///< the codon band under the base band
@@ -60,7 +61,9 @@ struct PaintParameters
     int selectionLength = 0;
     /// Colour of the selection (the palette's highlight).
     QColor highlight;
-    Layers layers = Layers(Bases | Positions | Selection | AminoAcid | Curves | Quality);
+    Layers layers = Layers(Bases | Edited | Positions | Selection | AminoAcid | Curves | Quality);
+    /// The number the position labels give the first base: 0, or 1 when bases count from 1.
+    int firstBaseNumber = 0;
     /// Reading frame of the codon band.
     Sequence::ReadFame frame = Sequence::FrameOne;
     TraceFacts facts;

@@ -23,6 +23,7 @@ const QColor kPositionColor(0xa0, 0xa0, 0xa4);
 const QColor kCodonTopColor(0x3F, 0xA2, 0xFC);
 const QColor kCodonBottomColor(0x11, 0x5F, 0xBE);
 const QColor kQualityColor(0xce, 0xd9, 0xeb);
+const QColor kEditedCellColor(0xFF, 0xE0, 0x8A); // amber: stands out from both grey shades
 constexpr qreal kGridPenWidth = 0.5;
 constexpr int kBaseFontPixels = 15;
 constexpr int kSmallFontPixels = 12;
@@ -217,6 +218,7 @@ struct LayerRow
 };
 const LayerRow kLayers[] = {
     {PaintParameters::Bases, Axis::Down, &TracePainter::drawBases},
+    {PaintParameters::Edited, Axis::Down, &TracePainter::drawEdited},
     {PaintParameters::Positions, Axis::Down, &TracePainter::drawPositions},
     {PaintParameters::Selection, Axis::Down, &TracePainter::drawSelection},
     {PaintParameters::AminoAcid, Axis::Down, &TracePainter::drawAminoAcid},
@@ -349,6 +351,52 @@ void TracePainter::drawBases(QPainter *painter, const PaintParameters &parameter
     }
 }
 
+void TracePainter::drawEdited(QPainter *painter, const PaintParameters &parameters,
+                              const Trace &trace)
+{
+    if (!trace.hasEditedBases())
+        return;
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    const Sequence &sequence = trace.sequence();
+    const int n = std::min({trace.baseLocations().size(), shifts.size() - 1, sequence.length()});
+    QFont font = pixelFont(kBaseFontPixels, QFont::Bold);
+    font.setUnderline(true);
+    painter->setFont(font);
+    const bool letters = bandTextsLegible(parameters);
+
+    // Over the cells of the base band: inside their grid lines the tint, then the letter again.
+    QVector<QRect> cells;
+    QVector<int> bases;
+    const int firstBase =
+        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
+    for (int i = firstBase; i < n; ++i) {
+        if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
+            if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
+                break;
+            continue;
+        }
+        if (!trace.isEdited(i))
+            continue;
+        cells.append(QRect(QPoint(geometry.toView(shifts[i]), 0),
+                           QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)));
+        bases.append(i);
+    }
+    QVector<QRect> tints;
+    for (const QRect &cell : cells)
+        tints.append(cell.width() > 2 ? cell.adjusted(1, 1, -1, -1) : cell);
+    fillRects(painter, tints, QBrush(kEditedCellColor, Qt::SolidPattern));
+    if (!letters)
+        return;
+    for (int k = 0; k < cells.size(); ++k) {
+        const char letter = sequence.at(bases[k]);
+        painter->setPen(TraceColor::color(QChar::fromLatin1(letter)));
+        // Edited cells need not touch, so each text is cut to its own cell only.
+        const QVector<QRect> own = {cells[k]};
+        drawCellText(painter, own, 0, layOut(QString(QChar::fromLatin1(letter)), font));
+    }
+}
+
 void TracePainter::drawPositions(QPainter *painter, const PaintParameters &parameters,
                                  const Trace &trace)
 {
@@ -366,7 +414,8 @@ void TracePainter::drawPositions(QPainter *painter, const PaintParameters &param
     // every 2nd, 5th, 10th, 20th, ... label is drawn, the first of these steps that leaves them
     // apart; they stay on round base numbers.
     const qreal gap = parameters.meanCellWidth * kPositionStep;
-    const qreal room = metrics.horizontalAdvance(QString::number(std::max(n - 1, 0))) +
+    const int first = parameters.firstBaseNumber;
+    const qreal room = metrics.horizontalAdvance(QString::number(std::max(n - 1, 0) + first)) +
         metrics.horizontalAdvance(QLatin1Char(' '));
     const int step = positionLabelStep(gap, room, n);
     // A label's width is the sum of its digits' advances (what QFontMetrics gives for a run
@@ -383,15 +432,16 @@ void TracePainter::drawPositions(QPainter *painter, const PaintParameters &param
     };
     const int firstVisible =
         TraceGeometry::firstFrom(locations, parameters.facts.locationsAscend, geometry.scrollX());
-    const int first = (firstVisible + step - 1) / step * step;
-    for (int i = first; i < n; i += step) {
+    // Labels stand on round numbers as shown: counting from 1, bases 9, 19, ... carry 10, 20.
+    const int firstLabelled = (firstVisible + first + step - 1) / step * step - first;
+    for (int i = std::max(firstLabelled, 0); i < n; i += step) {
         const int loc = locations[i];
         if (!geometry.inView(loc, 0)) {
             if (loc > geometry.scrollX() && parameters.facts.locationsAscend)
                 break;
             continue;
         }
-        const QString label = QString::number(i);
+        const QString label = QString::number(i + first);
         painter->drawText(
             QPoint(geometry.toView(loc) - labelWidth(label) / 2, 3 * parameters.rowHeight), label);
     }

@@ -27,6 +27,9 @@ public:
 
     /// The band of called bases: one shaded cell per base, its letter in the letter's colour.
     static void drawBases(QPainter *painter, const PaintParameters &parameters, const Trace &trace);
+    /// The calls changed by hand: their cells tinted, their letters bold and underlined.
+    static void drawEdited(QPainter *painter, const PaintParameters &parameters,
+                           const Trace &trace);
     /// Base numbers every 10 bases (fewer where they would crowd).
     static void drawPositions(QPainter *painter, const PaintParameters &parameters,
                               const Trace &trace);

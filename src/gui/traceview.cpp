@@ -260,8 +260,8 @@ PaintParameters TraceView::paintParameters() const
     parameters.selectionPos = mSelection.pos;
     parameters.selectionLength = mSelection.length;
     parameters.highlight = palette().color(QPalette::Highlight);
-    parameters.layers =
-        PaintParameters::Bases | PaintParameters::Positions | PaintParameters::Curves;
+    parameters.layers = PaintParameters::Bases | PaintParameters::Edited |
+        PaintParameters::Positions | PaintParameters::Curves;
     parameters.layers.setFlag(PaintParameters::Selection, mSelectionShown);
     parameters.layers.setFlag(PaintParameters::AminoAcid, mAminoAcidShown);
     parameters.layers.setFlag(PaintParameters::Quality, mQualityShown);
