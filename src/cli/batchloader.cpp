@@ -7,6 +7,9 @@
 
 namespace {
 
+// Files up to this size are read rather than mapped (bytes); real reads are below 1 MiB.
+constexpr qint64 readLimit = qint64(4) << 20;
+
 BatchLoader::Result fromLoad(TraceFactory::LoadResult loaded)
 {
     BatchLoader::Result result;
@@ -37,6 +40,22 @@ BatchLoader::Result fromLoad(TraceFactory::LoadResult loaded)
 
 BatchLoader::Result BatchLoader::load(const QString &path, TraceFactory::Contents contents)
 {
+    // A read of the usual size goes into this thread's buffer, used again for the next file:
+    // unmapping a file in a process of several threads interrupts all of them, which costs a
+    // plate more than the copy. Long files are mapped.
+    thread_local QByteArray buffer;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= readLimit) {
+        const qint64 size = file.size();
+        if (buffer.size() < size)
+            buffer.resize(int(size));
+        if (file.read(buffer.data(), size) == size && file.atEnd()) {
+            QByteArray bytes = QByteArray::fromRawData(buffer.constData(), int(size));
+            QBuffer device(&bytes);
+            return fromLoad(TraceFactory::load(&device, contents));
+        }
+    }
+    file.close();
     Result result = fromLoad(TraceFactory::load(path, contents));
     // Told apart from a file that cannot be opened: the single-file mode has its own words.
     if (result.status == Status::Unreadable && !QFile::exists(path))
