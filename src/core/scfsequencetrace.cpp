@@ -21,8 +21,6 @@ constexpr quint64 BaseRecordSize = 12;
 constexpr quint64 SpareBytesPerBase = 3;
 constexpr quint64 UsedBytesPerBase = BaseRecordSize - SpareBytesPerBase;
 constexpr int ChannelCount = 4;
-// Real files hold a few dozen comment lines; the rest of a longer block is not read.
-constexpr int MaxCommentLines = 65536;
 const std::array<QChar, ChannelCount> ChannelLetters = {QLatin1Char('A'), QLatin1Char('C'),
                                                         QLatin1Char('G'), QLatin1Char('T')};
 

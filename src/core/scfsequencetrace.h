@@ -8,11 +8,13 @@
 
 /// Reader of SCF files (version-2 and version-3 layouts).
 ///
-/// The comment block is read up to 65,536 lines (real files hold a few dozen); a warning tells
-/// when more were cut.
+/// The comment block is read up to MaxCommentLines lines; a warning tells when more were cut.
 class ScfSequenceTrace : public AbstractTraceReader
 {
 public:
+    /// The most comment lines read; real files hold a few dozen.
+    static constexpr int MaxCommentLines = 65536;
+
     /// Reads the whole device (see AbstractTraceReader), which is closed afterwards.
     explicit ScfSequenceTrace(QIODevice *device,
                               TraceFactory::Contents contents = TraceFactory::AllContents);

@@ -1,0 +1,218 @@
+#include "abifsequencetrace.h"
+#include "executablerun.h"
+#include "hostiletracefiles.h"
+#include "scfsequencetrace.h"
+#include "tracefactory.h"
+#include "tracefixture.h"
+
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include <limits>
+
+// Crafted files at scale and values at the ends of the int range, written to disk when the
+// test runs and read through the factory and the real executable: each is refused or read
+// within the readers' limits.
+class TestHostileInputs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void directoryLimit_data();
+    void directoryLimit();
+    void commentLineLimit_data();
+    void commentLineLimit();
+    void sharedBlock_data();
+    void sharedBlock();
+    void extremeValuesAreReadAsTheyAre();
+    void batchMode_data();
+    void batchMode();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+
+    QTemporaryDir mDir;
+};
+
+namespace {
+
+constexpr int lowest = std::numeric_limits<int>::min();
+constexpr int highest = std::numeric_limits<int>::max();
+constexpr int maxEntries = int(AbifSequenceTrace::MaxDirectoryEntries);
+constexpr int maxLines = ScfSequenceTrace::MaxCommentLines;
+
+} // namespace
+
+void TestHostileInputs::initTestCase()
+{
+    // The limits are logged as warnings too; the tests read them from the load result.
+    QLoggingCategory::setFilterRules(QStringLiteral("velutra.readers.warning=false"));
+    QVERIFY(mDir.isValid());
+}
+
+QString TestHostileInputs::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = mDir.filePath(name);
+    if (!HostileTraceFiles::write(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestHostileInputs::directoryLimit_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("at the limit") << maxEntries << false;
+    QTest::newRow("one past it") << maxEntries + 1 << true;
+    QTest::newRow("2.4 million entries, 64 MiB") << 2400000 << true;
+}
+
+void TestHostileInputs::directoryLimit()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, refused);
+    const QString path =
+        write(QStringLiteral("directory.ab1"), HostileTraceFiles::largeDirectoryAbif(entries));
+    const int fillers = entries - TraceFixture::abifTraceEntries().size();
+    for (const TraceFactory::Contents contents :
+         {TraceFactory::Contents(TraceFactory::Bases),
+          TraceFactory::Contents(TraceFactory::AllContents)}) {
+        const TraceFactory::LoadResult loaded = TraceFactory::load(path, contents);
+        QCOMPARE(loaded.type, int(TraceFactory::AbifFile));
+        if (refused) {
+            QCOMPARE(loaded.error, TraceFactory::Damaged);
+            QCOMPARE(loaded.warnings.size(), 1);
+            QVERIFY2(loaded.warnings.first().contains(QString::number(entries)),
+                     qPrintable(loaded.warnings.first()));
+            QVERIFY(loaded.trace->metadatas().isEmpty());
+        } else {
+            QVERIFY(loaded.ok());
+            QVERIFY(loaded.warnings.isEmpty());
+            QCOMPARE(loaded.trace->sequence().byteArray(), QByteArray("ACG"));
+            if (contents & TraceFactory::Metadata) {
+                QCOMPARE(loaded.trace->value(QStringLiteral("CMNT.%1").arg(fillers)).toString(),
+                         QStringLiteral("abcd"));
+                QCOMPARE(loaded.trace->value("SMPL.1").toString(), QStringLiteral("sample one"));
+            }
+        }
+    }
+}
+
+void TestHostileInputs::commentLineLimit_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("at the limit") << maxLines;
+    QTest::newRow("one past it") << maxLines + 1;
+    QTest::newRow("1.6 million lines") << 1600000;
+}
+
+void TestHostileInputs::commentLineLimit()
+{
+    QFETCH(int, lines);
+    const QString path =
+        write(QStringLiteral("comments.scf"), HostileTraceFiles::manyCommentLinesScf(lines));
+
+    const TraceFactory::LoadResult all = TraceFactory::load(path);
+    QVERIFY(all.ok());
+    QCOMPARE(all.trace->sequence().byteArray(), QByteArray("ACG"));
+    const int kept = qMin(lines, maxLines);
+    QCOMPARE(all.trace->metadatas().size(), kept);
+    QCOMPARE(all.trace->value(QStringLiteral("K%1").arg(kept)).toByteArray(), QByteArray("v"));
+    QVERIFY(!all.trace->metadatas().contains(QStringLiteral("K%1").arg(kept + 1)));
+    QCOMPARE(all.warnings.size(), lines > maxLines ? 1 : 0);
+
+    // Printing bases needs no comment at all.
+    const TraceFactory::LoadResult bases =
+        TraceFactory::load(path, TraceFactory::Bases | TraceFactory::Scores);
+    QVERIFY(bases.ok());
+    QVERIFY(bases.warnings.isEmpty());
+    QVERIFY(bases.trace->metadatas().isEmpty());
+    QCOMPARE(bases.trace->baseScores(), QVector<int>({40, 50, 200}));
+}
+
+void TestHostileInputs::sharedBlock_data()
+{
+    QTest::addColumn<int>("blockBytes");
+    QTest::addColumn<bool>("decodeChannels");
+    QTest::newRow("1 MiB, every content") << 1024 * 1024 << true;
+    QTest::newRow("48 MiB, the bases") << 48 * 1024 * 1024 << false;
+}
+
+void TestHostileInputs::sharedBlock()
+{
+    QFETCH(int, blockBytes);
+    QFETCH(bool, decodeChannels);
+    const QString path =
+        write(QStringLiteral("shared.ab1"), HostileTraceFiles::sharedBlockAbif(blockBytes));
+    const TraceFactory::Contents contents = decodeChannels
+        ? TraceFactory::Contents(TraceFactory::AllContents)
+        : TraceFactory::Bases | TraceFactory::Scores | TraceFactory::Locations;
+    const TraceFactory::LoadResult loaded = TraceFactory::load(path, contents);
+    QVERIFY(loaded.ok());
+    QVERIFY(loaded.warnings.isEmpty());
+    const Trace &trace = *loaded.trace;
+    QCOMPARE(trace.sequence().byteArray(), QByteArray("ACG"));
+    QCOMPARE(trace.baseLocations(), QVector<int>({2, 6, 10}));
+    if (decodeChannels) {
+        QCOMPARE(trace.datas().size(), 4);
+        for (const QVector<int> &channel : trace.datas())
+            QCOMPARE(channel.size(), blockBytes / 2);
+        QVERIFY(trace.isValid());
+    } else {
+        QVERIFY(trace.datas().isEmpty());
+    }
+}
+
+void TestHostileInputs::extremeValuesAreReadAsTheyAre()
+{
+    const TraceFactory::LoadResult abif = TraceFactory::load(
+        write(QStringLiteral("extreme.ab1"), HostileTraceFiles::extremeValuesAbif()));
+    QVERIFY(abif.ok());
+    QCOMPARE(abif.trace->baseLocations(), QVector<int>({lowest, 6, highest}));
+    // The midpoints of peaks 2^32 apart, computed without overflow.
+    QCOMPARE(abif.trace->shiftBaseLocations(), QVector<int>({0, -1073741821, 1073741826, 11}));
+    const QVector<int> a = abif.trace->data(QLatin1Char('A'));
+    QCOMPARE(a.mid(0, 2), QVector<int>({lowest, highest}));
+
+    const TraceFactory::LoadResult scf = TraceFactory::load(
+        write(QStringLiteral("extreme.scf"), HostileTraceFiles::extremePeaksScf()));
+    QVERIFY(scf.ok());
+    QCOMPARE(scf.trace->baseLocations(), QVector<int>({-1, 5, lowest}));
+    QCOMPARE(scf.trace->shiftBaseLocations(), QVector<int>({0, 2, -1073741821, 9}));
+}
+
+void TestHostileInputs::batchMode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("firstLine");
+
+    QTest::newRow("large directory")
+        << HostileTraceFiles::largeDirectoryAbif() << "--fasta" << 1 << QByteArray();
+    QTest::newRow("many comment lines")
+        << HostileTraceFiles::manyCommentLinesScf() << "--fasta" << 0 << QByteArray(">sequence");
+    QTest::newRow("extreme locations")
+        << HostileTraceFiles::extremeValuesAbif() << "--tsv" << 0 << QByteArray("#A\tC\tG\tT");
+    QTest::newRow("extreme peaks")
+        << HostileTraceFiles::extremePeaksScf() << "--fastq" << 0 << QByteArray("@sequence");
+}
+
+void TestHostileInputs::batchMode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, option);
+    QFETCH(int, status);
+    QFETCH(QByteArray, firstLine);
+    const QString path = write(QStringLiteral("batch"), bytes);
+    const ExecutableRun::Result run = ExecutableRun::run({option, path});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out.left(run.out.indexOf('\n')), firstLine);
+    // A refusal is one line.
+    QCOMPARE(run.err.count('\n'), status == 0 ? 0 : 1);
+}
+
+QTEST_GUILESS_MAIN(TestHostileInputs)
+#include "tst_hostileinputs.moc"
