@@ -31,9 +31,16 @@ public:
         QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
         bytes.replace(0, qMin(bytes.size(), mMagic.size()), mMagic);
         QBuffer buffer(&bytes);
-        std::unique_ptr<Trace> trace(TraceFactory::createTrace(&buffer));
+        TraceFactory::LoadResult loaded = TraceFactory::load(&buffer);
+        std::unique_ptr<Trace> trace = std::move(loaded.trace);
         if (!trace)
             std::abort(); // the magic is right: the factory must give a trace
+        // Whether a file holds a trace does not depend on what is decoded of it, and a trace
+        // said to be whole is valid.
+        QBuffer again(&bytes);
+        if (TraceFactory::load(&again, TraceFactory::Bases).error != loaded.error ||
+            trace->isValid() != loaded.ok())
+            std::abort();
         // Touch what the callers use, so a wrong size or index shows under the sanitizers.
         if (trace->isValid()) {
             qint64 sum = trace->length();

@@ -10,6 +10,9 @@
 #include <QTime>
 #include <QtEndian>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr qint64 DirEntrySize = 28;
@@ -75,6 +78,21 @@ quint32 nameBytes(quint32 raw)
             return shift == 0 ? raw : raw & ~((quint32(1) << shift) - 1);
     }
     return raw;
+}
+
+// A float from the file as the nearest int, halves rounded up as QVariant's toInt() does.
+// Beyond the int range (and for infinities) the nearest end of the range, not a conversion
+// whose result the language leaves undefined; NaN is 0.
+int roundedToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::floor(double(value) + 0.5);
+    if (rounded <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (rounded >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(rounded);
 }
 
 // One element of a numeric, date or time list; the bytes past the end read as 0.
@@ -422,7 +440,7 @@ qint64 AbifSequenceTrace::intCount(const Entry &entry, const QByteArray &bytes) 
     if (elementSize == 0)
         return 0; // a text or an undecoded value is no list
     // A trailing incomplete element still counts as one.
-    return (bytes.size() + elementSize - 1) / elementSize;
+    return (qint64(bytes.size()) + elementSize - 1) / elementSize;
 }
 
 QVector<int> AbifSequenceTrace::intList(const Entry &entry, const QByteArray &bytes) const
@@ -455,6 +473,11 @@ QVector<int> AbifSequenceTrace::intList(const Entry &entry, const QByteArray &by
     // element by element rather than through a list of QVariants ten times the data's size.
     values.reserve(int(elements));
     ByteCursor cursor(bytes);
+    if (entry.elementType == FloatType) {
+        while (!cursor.atEnd())
+            values.append(roundedToInt(cursor.readFloat()));
+        return values;
+    }
     while (!cursor.atEnd())
         values.append(decodeElement(cursor, entry.elementType).toInt());
     return values;

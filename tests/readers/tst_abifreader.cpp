@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using Entry = TraceFixture::AbifEntry;
 Q_DECLARE_METATYPE(TraceFixture::AbifEntry)
 
@@ -144,26 +146,39 @@ void TestAbifReader::convertsOtherChannelTypes_data()
 {
     QTest::addColumn<Entry>("channel");
     QTest::addColumn<QVector<int>>("expected");
+    QTest::addColumn<bool>("likeToInt"); // whether QVariant's toInt() gives the same
 
     using F = TraceFixture;
     QTest::newRow("longs") << F::abifLongs("DATA", 10, {70000, -70000})
-                           << QVector<int> {70000, -70000};
+                           << QVector<int> {70000, -70000} << true;
     QTest::newRow("floats round") << F::abifFloats("DATA", 10, {1.4f, 2.5f, -2.5f})
-                                  << QVector<int> {1, 3, -2};
+                                  << QVector<int> {1, 3, -2} << true;
     QTest::newRow("dates are no numbers")
         << F::abifRaw("DATA", 10, 10, 4, QByteArray("\x07\xd9\x02\x13\x07\xd9\x02\x14", 8))
-        << QVector<int> {0, 0};
+        << QVector<int> {0, 0} << true;
     // A channel of one sample is still a channel.
-    QTest::newRow("single short") << F::abifShorts("DATA", 10, {5}) << QVector<int> {5};
-    QTest::newRow("single float") << F::abifFloats("DATA", 10, {5.f}) << QVector<int> {5};
-    QTest::newRow("text") << F::abifText("DATA", 10, "12345678") << QVector<int> {};
-    QTest::newRow("undecoded type") << F::abifRaw("DATA", 10, 1, 1, "12345678") << QVector<int> {};
+    QTest::newRow("single short") << F::abifShorts("DATA", 10, {5}) << QVector<int> {5} << true;
+    QTest::newRow("single float") << F::abifFloats("DATA", 10, {5.f}) << QVector<int> {5} << true;
+    QTest::newRow("text") << F::abifText("DATA", 10, "12345678") << QVector<int> {} << true;
+    QTest::newRow("undecoded type")
+        << F::abifRaw("DATA", 10, 1, 1, "12345678") << QVector<int> {} << true;
+    // Past the int range a float gives the nearest end of it (a conversion the language
+    // leaves undefined otherwise); NaN gives 0.
+    QTest::newRow("floats past the int range")
+        << F::abifFloats("DATA", 10,
+                         {3e9f, -3e9f, std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN(), 2147483520.f, -2147483648.f})
+        << QVector<int> {2147483647, -2147483647 - 1, 2147483647,     -2147483647 - 1,
+                         0,          2147483520,      -2147483647 - 1}
+        << false;
 }
 
 void TestAbifReader::convertsOtherChannelTypes()
 {
     QFETCH(Entry, channel);
     QFETCH(QVector<int>, expected);
+    QFETCH(bool, likeToInt);
     QList<Entry> entries = TraceFixture::abifTraceEntries();
     for (Entry &entry : entries) {
         if (entry.name == "DATA" && entry.number == 10)
@@ -171,6 +186,8 @@ void TestAbifReader::convertsOtherChannelTypes()
     }
     ParsedBytes<AbifSequenceTrace> parsed(TraceFixture::abif(entries));
     QCOMPARE(parsed.reader->datas().value(QLatin1Char('A')), expected);
+    if (!likeToInt)
+        return;
     // The same as converting the decoded value, a single one included.
     const QVariant decoded = parsed.reader->data(QStringLiteral("DATA.10"));
     QVector<int> converted;
