@@ -2,6 +2,7 @@
 #define VELUTRA_PAINTPARAMETERS_H
 
 #include "qualitytrimmer.h"
+#include "referencetrack.h"
 #include "sequence.h"
 #include "tracegeometry.h"
 
@@ -28,6 +29,9 @@ struct PaintParameters
         Curves = 0x10, ///< the channel signals
         Quality = 0x20, ///< the quality profile over the curves
         Trimmed = 0x40, ///< the grey shade over the bases that trimming cuts
+        /// The reference band over the base band, drawn when a reference track is given; the
+        /// base band, the codon band and the numbers then stand one row lower.
+        Reference = 0x100,
     };
     Q_DECLARE_FLAGS(Layers, Layer)
 
@@ -61,7 +65,8 @@ struct PaintParameters
     int selectionLength = 0;
     /// Colour of the selection (the palette's highlight).
     QColor highlight;
-    Layers layers = Layers(Bases | Edited | Positions | Selection | AminoAcid | Curves | Quality);
+    Layers layers =
+        Layers(Bases | Edited | Positions | Selection | AminoAcid | Curves | Quality | Reference);
     /// The number the position labels give the first base: 0, or 1 when bases count from 1.
     int firstBaseNumber = 0;
     /// Reading frame of the codon band.
@@ -76,8 +81,16 @@ struct PaintParameters
     /// has it.
     static PaintParameters picture(const Trace *trace, const QSize &size, float xFactor,
                                    int scrollX, Layers layers);
+    /// What the reference band shows over the read's bases; null for none. Not owned.
+    const ReferenceTrack *reference = nullptr;
+
     /// Whether layer is on.
     bool shows(Layer layer) const { return layers.testFlag(layer); }
+    /// Whether the reference band is drawn: its layer on and a track to draw.
+    bool showsReference() const { return shows(Reference) && reference && !reference->isEmpty(); }
+    /// How far the base band and the bands under it stand below the top: one row under the
+    /// reference band, none without it.
+    int bandOffset() const { return showsReference() ? rowHeight : 0; }
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(PaintParameters::Layers)

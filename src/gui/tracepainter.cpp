@@ -24,6 +24,8 @@ const QColor kCodonTopColor(0x3F, 0xA2, 0xFC);
 const QColor kCodonBottomColor(0x11, 0x5F, 0xBE);
 const QColor kQualityColor(0xce, 0xd9, 0xeb);
 const QColor kEditedCellColor(0xFF, 0xE0, 0x8A); // amber: stands out from both grey shades
+const QColor kReferenceLetterColor(0x50, 0x50, 0x50);
+const QColor kDifferenceColor(0xd6, 0x1f, 0x1f);
 constexpr qreal kGridPenWidth = 0.5;
 constexpr int kBaseFontPixels = 15;
 constexpr int kSmallFontPixels = 12;
@@ -104,10 +106,11 @@ int positionLabelStep(qreal gap, qreal room, int n)
     return static_cast<int>(std::min<qint64>(step, INT_MAX));
 }
 
-// Fills rects, given in the painter's coordinates, with a brush that does not depend on them,
-// without antialiasing. Under a scaling transform (the view's y axis points up) Qt leaves its
-// fast rectangle fill for a general path fill that costs ten times as much, so an axis-aligned
-// transform is applied here and the rectangles are handed over untransformed.
+// Fills rects, given in the painter's coordinates, without antialiasing. Under a scaling
+// transform (the view's y axis points up) Qt leaves its fast rectangle fill for a general path
+// fill that costs ten times as much, so an axis-aligned transform is applied here and the
+// rectangles are handed over untransformed; a brush with a pattern of its own (the codon
+// band's gradient) takes the transform along, so that it stays where the painter put it.
 void fillRects(QPainter *painter, QVector<QRect> &rects, const QBrush &brush)
 {
     if (rects.isEmpty())
@@ -120,6 +123,11 @@ void fillRects(QPainter *painter, QVector<QRect> &rects, const QBrush &brush)
     if (transform.type() <= QTransform::TxScale) {
         for (QRect &rect : rects)
             rect = transform.mapRect(QRectF(rect)).toRect();
+        if (brush.style() != Qt::SolidPattern && !transform.isIdentity()) {
+            QBrush moved = brush;
+            moved.setTransform(brush.transform() * transform);
+            painter->setBrush(moved);
+        }
         painter->setWorldTransform(QTransform());
         painter->drawRects(rects.constData(), rects.size());
         painter->setWorldTransform(transform);
@@ -141,12 +149,15 @@ void fillRects(QPainter *painter, QVector<QRect> &rects, const QBrush &brush)
 // a thousand cells are in view. The outline needs no antialiasing to look the same: a line of
 // the 0.5 grid pen along a pixel boundary covers the pixel on either side by a quarter, which
 // is what a one-pixel rectangle of the grid colour at a quarter opacity does.
+//
+// Shades index brushes: a band uses two, the reference band a third for its differences.
+constexpr int kMaxShades = 3;
 void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<int> &shades,
                   const QBrush *brushes)
 {
     if (cells.isEmpty())
         return;
-    QVector<QRect> fills[2];
+    QVector<QRect> fills[kMaxShades];
     QVector<QRect> grid;
     grid.reserve(cells.size() + 3);
     int left = cells.first().left();
@@ -174,10 +185,15 @@ void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<
     if (tiled) {
         QVector<QRect> band = {QRect(QPoint(left, last.top()), QPoint(right, last.bottom()))};
         fillRects(painter, band, brushes[0]);
-        fillRects(painter, fills[1], brushes[1]);
+        for (int shade = 1; shade < kMaxShades; ++shade) {
+            if (!fills[shade].isEmpty())
+                fillRects(painter, fills[shade], brushes[shade]);
+        }
     } else {
-        for (int shade = 0; shade < 2; ++shade)
-            fillRects(painter, fills[shade], brushes[shade]);
+        for (int shade = 0; shade < kMaxShades; ++shade) {
+            if (!fills[shade].isEmpty())
+                fillRects(painter, fills[shade], brushes[shade]);
+        }
     }
     QColor line = kGridColor;
     line.setAlpha(qRound(255 * kGridPenWidth * kGridPenWidth));
@@ -209,22 +225,27 @@ void drawCellText(QPainter *painter, const QVector<QRect> &cells, int k, const C
 
 // One row per layer, in the order they are drawn. The curve area counts y upward from the
 // bottom row; drawAll turns the painter over before the first such row and back after the last.
+// The bands along the top move down a row under the reference band; the other layers span
+// the whole picture or count from its bottom.
 enum class Axis { Down, Up };
+enum class Place { Band, Whole };
 struct LayerRow
 {
     PaintParameters::Layer layer;
     Axis axis;
+    Place place;
     TracePainter::LayerRoutine draw;
 };
 const LayerRow kLayers[] = {
-    {PaintParameters::Bases, Axis::Down, &TracePainter::drawBases},
-    {PaintParameters::Edited, Axis::Down, &TracePainter::drawEdited},
-    {PaintParameters::Positions, Axis::Down, &TracePainter::drawPositions},
-    {PaintParameters::Selection, Axis::Down, &TracePainter::drawSelection},
-    {PaintParameters::AminoAcid, Axis::Down, &TracePainter::drawAminoAcid},
-    {PaintParameters::Curves, Axis::Up, &TracePainter::drawTraces},
-    {PaintParameters::Quality, Axis::Up, &TracePainter::drawConfident},
-    {PaintParameters::Trimmed, Axis::Down, &TracePainter::drawTrimmed},
+    {PaintParameters::Reference, Axis::Down, Place::Whole, &TracePainter::drawReference},
+    {PaintParameters::Bases, Axis::Down, Place::Band, &TracePainter::drawBases},
+    {PaintParameters::Edited, Axis::Down, Place::Band, &TracePainter::drawEdited},
+    {PaintParameters::Positions, Axis::Down, Place::Band, &TracePainter::drawPositions},
+    {PaintParameters::Selection, Axis::Down, Place::Whole, &TracePainter::drawSelection},
+    {PaintParameters::AminoAcid, Axis::Down, Place::Band, &TracePainter::drawAminoAcid},
+    {PaintParameters::Curves, Axis::Up, Place::Whole, &TracePainter::drawTraces},
+    {PaintParameters::Quality, Axis::Up, Place::Whole, &TracePainter::drawConfident},
+    {PaintParameters::Trimmed, Axis::Down, Place::Whole, &TracePainter::drawTrimmed},
 };
 
 // Turns y over within the picture: y = 0 becomes the bottom row. Its own inverse.
@@ -263,7 +284,10 @@ void TracePainter::drawAll(QPainter *painter, const PaintParameters &parameters,
             turnOver(painter, h);
             axis = row.axis;
         }
+        const int offset = row.place == Place::Band ? parameters.bandOffset() : 0;
+        painter->translate(0, offset);
         row.draw(painter, parameters, *trace);
+        painter->translate(0, -offset);
     }
     if (axis != Axis::Down)
         turnOver(painter, h);
@@ -394,6 +418,78 @@ void TracePainter::drawEdited(QPainter *painter, const PaintParameters &paramete
         // Edited cells need not touch, so each text is cut to its own cell only.
         const QVector<QRect> own = {cells[k]};
         drawCellText(painter, own, 0, layOut(QString(QChar::fromLatin1(letter)), font));
+    }
+}
+
+void TracePainter::drawReference(QPainter *painter, const PaintParameters &parameters,
+                                 const Trace &trace)
+{
+    if (!parameters.showsReference())
+        return;
+    const ReferenceTrack &track = *parameters.reference;
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    // The track was made for the trace shown; after an edit it is made again, and until then
+    // only the bases both know are drawn.
+    const int n = std::min({trace.baseLocations().size(), shifts.size() - 1, track.baseCount()});
+    const QFont font = pixelFont(kBaseFontPixels);
+    painter->setFont(font);
+    const QBrush brushes[3] = {QBrush(kEvenCellColor, Qt::SolidPattern),
+                               QBrush(kOddCellColor, Qt::SolidPattern),
+                               QBrush(kDifferenceColor, Qt::SolidPattern)};
+
+    QVector<QRect> cells;
+    QVector<int> shades;
+    QVector<int> bases;
+    const int firstBase =
+        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
+    for (int i = firstBase; i < n; ++i) {
+        if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
+            if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
+                break;
+            continue;
+        }
+        const ReferenceTrack::Mark mark = track.mark(i);
+        if (mark == ReferenceTrack::Outside)
+            continue;
+        cells.append(QRect(QPoint(geometry.toView(shifts[i]), 0),
+                           QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)));
+        shades.append(mark == ReferenceTrack::Match ? i % 2 : 2);
+        bases.append(i);
+    }
+    // Cells of the alignment only: the band has holes where the read is trimmed, so each run
+    // of neighbouring cells is one band of its own.
+    for (int start = 0; start < cells.size();) {
+        int end = start + 1;
+        while (end < cells.size() && bases[end] == bases[end - 1] + 1)
+            ++end;
+        drawBandGrid(painter, cells.mid(start, end - start), shades.mid(start, end - start),
+                     brushes);
+        start = end;
+    }
+
+    // A gap in the read: a bar across the band on the boundary between the two bases, in the
+    // colour of a difference, so that it shows at any zoom.
+    constexpr int gapBarWidth = 3;
+    QVector<QRect> bars;
+    for (const ReferenceTrack::Gap &gap : track.gaps()) {
+        if (gap.index <= 0 || gap.index >= n || !geometry.inView(shifts[gap.index], kBaseMargin))
+            continue;
+        const int x = geometry.toView(shifts[gap.index]);
+        bars.append(QRect(x - gapBarWidth / 2, 0, gapBarWidth, parameters.rowHeight));
+    }
+    fillRects(painter, bars, brushes[2]);
+
+    if (!bandTextsLegible(parameters))
+        return;
+    QHash<char, CellText> letters;
+    for (int k = 0; k < cells.size(); ++k) {
+        const char letter = track.letter(bases[k]);
+        auto text = letters.find(letter);
+        if (text == letters.end())
+            text = letters.insert(letter, layOut(QString(QChar::fromLatin1(letter)), font));
+        painter->setPen(shades[k] == 2 ? Qt::white : kReferenceLetterColor);
+        drawCellText(painter, cells, k, *text);
     }
 }
 

@@ -45,6 +45,11 @@ public:
     /// The quality profile, five pixels per unit of score; y counts upward from the bottom row.
     static void drawConfident(QPainter *painter, const PaintParameters &parameters,
                               const Trace &trace);
+    /// The reference band: over each base of the alignment the reference's letter, plain where
+    /// it matches and on a strong colour where it differs ('-' over a base the reference
+    /// lacks), and a mark on the boundary where the read lacks reference bases.
+    static void drawReference(QPainter *painter, const PaintParameters &parameters,
+                              const Trace &trace);
     /// The grey shade over the bases outside the kept range, laid over every other layer.
     static void drawTrimmed(QPainter *painter, const PaintParameters &parameters,
                             const Trace &trace);

@@ -144,6 +144,15 @@ QualityTrimmer::Range TraceView::keptRange() const
 void TraceView::traceChanged()
 {
     mFacts = PaintParameters::TraceFacts::of(mTrace.get());
+    // A track names bases of the trace it was made for: after any change it is out of date
+    // until its owner makes it again.
+    mReferenceTrack = ReferenceTrack();
+}
+
+void TraceView::setReferenceTrack(const ReferenceTrack &track)
+{
+    mReferenceTrack = track;
+    viewport()->update();
 }
 
 void TraceView::setFrameShift(Sequence::ReadFame frame)
@@ -261,7 +270,8 @@ PaintParameters TraceView::paintParameters() const
     parameters.selectionLength = mSelection.length;
     parameters.highlight = palette().color(QPalette::Highlight);
     parameters.layers = PaintParameters::Bases | PaintParameters::Edited |
-        PaintParameters::Positions | PaintParameters::Curves;
+        PaintParameters::Positions | PaintParameters::Curves | PaintParameters::Reference;
+    parameters.reference = &mReferenceTrack;
     parameters.layers.setFlag(PaintParameters::Selection, mSelectionShown);
     parameters.layers.setFlag(PaintParameters::AminoAcid, mAminoAcidShown);
     parameters.layers.setFlag(PaintParameters::Quality, mQualityShown);

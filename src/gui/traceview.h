@@ -3,6 +3,7 @@
 
 #include "paintparameters.h"
 #include "qualitytrimmer.h"
+#include "referencetrack.h"
 #include "searchpattern.h"
 #include "sequence.h"
 
@@ -85,6 +86,12 @@ public:
     Sequence::ReadFame frameShift() const { return mFrameShift; }
     /// Sets the reading frame (FrameOne, FrameTwo or FrameThree) and repaints.
     void setFrameShift(Sequence::ReadFame frame);
+
+    /// Shows the reference band of track, which must be made for the trace shown; an empty
+    /// track shows none. Repaints. A new trace clears it.
+    void setReferenceTrack(const ReferenceTrack &track);
+    /// The track of the reference band; empty when none is shown.
+    const ReferenceTrack &referenceTrack() const { return mReferenceTrack; }
 
     /// The current selection (first base, number of bases).
     const Selection &currentSelection() const { return mSelection; }
@@ -211,6 +218,7 @@ private:
     float mXFactor = 2.0f;
     int mScrollX = 0;
     int mRowHeight = 25;
+    ReferenceTrack mReferenceTrack;
     Selection mSelection;
     bool mAminoAcidShown = true;
     bool mQualityShown = true;
