@@ -29,22 +29,30 @@ struct Query
     QVector<int> qualities;
 };
 
-// A scoring matrix with one row per read base: mismatches cost by the base's quality.
+// A scoring matrix with one row per read base: mismatches cost by the base's quality. It
+// carries the gap penalties too, so that it holds the whole scoring.
 struct Profile
 {
     QVector<int> values;
     parasail_matrix_t *matrix = nullptr;
     const ParasailLibrary *library = nullptr;
+    int gapOpen = ReadAligner::gapOpen;
+    int gapExtend = ReadAligner::gapExtend;
 
-    Profile(const ParasailLibrary *lib, const Query &query)
+    Profile(const ParasailLibrary *lib, const Query &query, const ReadAligner::Settings &settings)
         : library(lib)
+        , gapOpen(settings.gapOpenPenalty)
+        , gapExtend(settings.gapExtendPenalty)
     {
         const int n = query.codes.size();
         values.resize(n * matrixAlphabetSize);
         for (int i = 0; i < n; ++i) {
-            for (int k = 0; k < matrixAlphabetSize; ++k)
-                values[i * matrixAlphabetSize + k] = ReadAligner::pairScore(
-                    query.codes.at(i), matrixAlphabet[k], query.qualities.at(i));
+            for (int k = 0; k < matrixAlphabetSize; ++k) {
+                const int score = ReadAligner::pairScore(query.codes.at(i), matrixAlphabet[k],
+                                                         query.qualities.at(i));
+                values[i * matrixAlphabetSize + k] =
+                    score < 0 ? score * settings.mismatchWeight : score;
+            }
         }
         matrix = library->pssmCreate(matrixAlphabet, values.constData(), n);
     }
@@ -78,14 +86,14 @@ ResultPtr run(const ParasailLibrary *lib, ParasailLibrary::Align narrow,
 {
     const int n = query.codes.size();
     if (n <= longest16BitRead) {
-        ResultPtr result(narrow(query.codes.constData(), n, ref, refLength, ReadAligner::gapOpen,
-                                ReadAligner::gapExtend, profile.matrix),
+        ResultPtr result(narrow(query.codes.constData(), n, ref, refLength, profile.gapOpen,
+                                profile.gapExtend, profile.matrix),
                          ResultDeleter {lib});
         if (result && !lib->isSaturated(result.get()))
             return result;
     }
-    return ResultPtr(wide(query.codes.constData(), n, ref, refLength, ReadAligner::gapOpen,
-                          ReadAligner::gapExtend, profile.matrix),
+    return ResultPtr(wide(query.codes.constData(), n, ref, refLength, profile.gapOpen,
+                          profile.gapExtend, profile.matrix),
                      ResultDeleter {lib});
 }
 
@@ -243,7 +251,7 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
     int bestScore[2] = {0, 0};
     int bestEnd[2] = {0, 0};
     for (int s = 0; s < 2; ++s) {
-        profiles[s] = std::make_unique<Profile>(lib, *queries[s]);
+        profiles[s] = std::make_unique<Profile>(lib, *queries[s], mSettings);
         if (!profiles[s]->matrix) {
             out.failure = QStringLiteral("the alignment library cannot make a scoring matrix");
             return out;
@@ -405,7 +413,7 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
                           .arg(identityFloor * 100.0, 0, 'f', 0);
         return out;
     }
-    if (readBases < coverageFloor * coverageBase) {
+    if (readBases < mSettings.minimumCoverage * coverageBase) {
         out.failure = QStringLiteral("only %1 of %2 bases align").arg(readBases).arg(kept.length);
         return out;
     }

@@ -25,7 +25,8 @@ class Trace;
 /// likely wrong than the reference. A gap of k bases costs gapOpen + (k - 1) * gapExtend.
 ///
 /// A read "does not align" when its identity is below identityFloor, or when fewer than
-/// coverageFloor of its trimmed bases (or of the reference's, when that is shorter) take part.
+/// Settings::minimumCoverage (coverageFloor unless set) of its trimmed bases (or of the
+/// reference's, when that is shorter) take part.
 class ReadAligner
 {
 public:
@@ -39,6 +40,16 @@ public:
     {
         bool trim = true; ///< align only the bases the quality trimmer keeps
         double trimCutoff = QualityTrimmer::defaultCutoff; ///< error probability per base
+        /// Fraction of the read's (or the reference's) bases that must take part; two reads of
+        /// one amplicon may overlap by less than half, their caller sets its own floor.
+        double minimumCoverage = coverageFloor;
+        /// Scoring: mismatch penalties are multiplied by mismatchWeight, a gap of k bases costs
+        /// gapOpenPenalty + (k - 1) * gapExtendPenalty. Two reads whose ends are both free
+        /// need dearer mismatches and gaps than a read inside a reference: with these scores a
+        /// long alignment of unrelated bases would outscore a short true overlap.
+        int mismatchWeight = 1;
+        int gapOpenPenalty = gapOpen;
+        int gapExtendPenalty = gapExtend;
     };
 
     /// Penalty (a positive number) for a mismatch under a read base of this quality: 4 from
