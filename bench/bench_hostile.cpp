@@ -1,4 +1,4 @@
-// Helper of bench/hostile-inputs: writes the crafted files, and loads one of them through the
+// Companion of bench/hostile-inputs: writes the crafted files, and loads one of them through the
 // factory with the contents a batch option needs, so that the script can time the load and
 // take its peak memory as a process of its own.
 //
