@@ -70,17 +70,19 @@ TraceFactory::LoadResult cannotOpen(QIODevice *device)
 
 // The whole data of an open device, shared rather than copied when it is already in memory,
 // and mapped rather than copied when it is a file: pages that nothing decodes are then never
-// read. The mapping ends with the file, so whatever outlives the load must be a copy.
-QByteArray wholeData(QIODevice *device)
+// read. *mapped is the mapping to release once nothing points into it any more.
+QByteArray wholeData(QIODevice *device, uchar **mapped)
 {
+    *mapped = nullptr;
     if (auto *buffer = qobject_cast<QBuffer *>(device))
         return buffer->data();
     if (auto *file = qobject_cast<QFile *>(device)) {
         const qint64 size = file->size();
         // A QByteArray holds less than 2 GiB; larger files are no trace files.
         if (size > 0 && size < std::numeric_limits<int>::max()) {
-            if (uchar *mapped = file->map(0, size))
-                return QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), int(size));
+            *mapped = file->map(0, size);
+            if (*mapped)
+                return QByteArray::fromRawData(reinterpret_cast<const char *>(*mapped), int(size));
         }
     }
     if (!device->isSequential())
@@ -144,8 +146,13 @@ TraceFactory::LoadResult TraceFactory::load(QIODevice *device, Contents contents
 {
     if (!openForReading(device))
         return cannotOpen(device);
-    // The reader and every view of the mapped file are gone before the file is closed.
-    return loadBytes(wholeData(device), contents);
+    uchar *mapped = nullptr;
+    LoadResult result = loadBytes(wholeData(device, &mapped), contents);
+    // The reader, and with it every view of the mapping, is gone: nothing of the result
+    // points into the file.
+    if (mapped)
+        static_cast<QFile *>(device)->unmap(mapped);
+    return result;
 }
 
 QStringList TraceFactory::suffixes()
