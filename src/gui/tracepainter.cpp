@@ -37,7 +37,6 @@ constexpr int kCodonMargin = 40;
 constexpr int kQualityMargin = 10;
 constexpr int kQualityScale = 5; // pixels per unit of quality score
 constexpr qreal kQualityFloor = -100.0; // the profile closes below the bottom edge
-constexpr int kScrollAnimationMs = 500;
 
 QFont pixelFont(int pixels, int weight = QFont::Normal)
 {
