@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
+#include "atomicfile.h"
 #include "cuttracecommand.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
@@ -35,13 +36,11 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QSvgGenerator>
-#include <QTemporaryFile>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -85,8 +84,6 @@ const char *const defaultOrganizationUrl = "https://fennwick.example.org/";
 
 namespace Glyph {
 const QChar open(0xf115);
-const QChar image(0xf1c5);
-const QChar text(0xf0f6);
 const QChar close(0xf00d);
 const QChar undo(0xf0e2);
 const QChar redo(0xf01e);
@@ -95,34 +92,6 @@ const QChar cut(0xf0c4);
 const QChar revert(0xf0ec);
 const QChar find(0xf002);
 } // namespace Glyph
-
-// The entries of "Export As", in menu order: the format key the view's exports are chosen by,
-// the menu text, the glyph, and the suffix a file of the format gets.
-struct ExportEntry
-{
-    const char *format;
-    const char *text;
-    QChar glyph;
-    const char *suffix;
-};
-const ExportEntry exportEntries[] = {
-    {"PNG", QT_TRANSLATE_NOOP("MainWindow", "PNG Image"), Glyph::image, "png"},
-    {"SVG", QT_TRANSLATE_NOOP("MainWindow", "SVG Image"), Glyph::image, "svg"},
-    // Tab-separated whatever the entry is called: the suffix says what is in the file.
-    {"CSV", QT_TRANSLATE_NOOP("MainWindow", "CSV dataset"), Glyph::text, "tsv"},
-    {"DNA", QT_TRANSLATE_NOOP("MainWindow", "FASTA dna"), Glyph::text, "fasta"},
-    {"PROTEIN", QT_TRANSLATE_NOOP("MainWindow", "FASTA protein"), Glyph::text, "fasta"},
-    {"FASTQ", QT_TRANSLATE_NOOP("MainWindow", "FASTQ"), Glyph::text, "fastq"},
-};
-
-const ExportEntry *exportEntry(const QString &format)
-{
-    for (const ExportEntry &entry : exportEntries) {
-        if (format == QLatin1String(entry.format))
-            return &entry;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -220,9 +189,9 @@ void MainWindow::setupActions()
     }
 
     QMenu *exportMenu = fileMenu->addMenu(tr("Export As"));
-    for (const ExportEntry &entry : exportEntries) {
-        QAction *action = exportMenu->addAction(GlyphIcons::icon(entry.glyph), tr(entry.text));
-        action->setProperty("format", QString::fromLatin1(entry.format));
+    for (const ViewExport &form : ViewExport::all()) {
+        QAction *action = exportMenu->addAction(GlyphIcons::icon(QChar(form.glyph)), tr(form.text));
+        action->setProperty("format", QString::fromLatin1(form.format));
         connect(action, &QAction::triggered, this, &MainWindow::exportFile);
     }
     fileMenu->addSeparator();
@@ -501,10 +470,10 @@ void MainWindow::exportFile()
     if (!action)
         return;
     const QString format = action->property("format").toString();
-    const ExportEntry *entry = exportEntry(format);
-    if (!entry)
+    const ViewExport *form = ViewExport::find(format);
+    if (!form)
         return;
-    const QString suffix = QString::fromLatin1(entry->suffix);
+    const QString suffix = QString::fromLatin1(form->suffix);
     // The trace's name with the format's suffix, so that a user who only confirms gets a file
     // named after the read.
     const QFileInfo read(mView->filename());
@@ -516,7 +485,7 @@ void MainWindow::exportFile()
         location = read.absolutePath();
     const QDir folder(location);
     QFileDialog dialog(this, QStringLiteral("save as ") + format, folder.path(),
-                       tr("%1 (*.%2)").arg(tr(entry->text), suffix));
+                       tr("%1 (*.%2)").arg(tr(form->text), suffix));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     if (!base.isEmpty())
@@ -530,7 +499,7 @@ void MainWindow::exportFile()
     if (QFileInfo(file).suffix().isEmpty())
         file += QLatin1Char('.') + suffix;
     // Saying nothing would let a failed export pass for a written file.
-    if (!exportView(mView, format, file))
+    if (!form->write(*mView, file))
         QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file, QMessageBox::Ok);
 }
 
@@ -648,25 +617,15 @@ void MainWindow::writeCapture()
     const QString path = capturePath();
     if (path.isEmpty())
         return;
-    // Not QSaveFile: it follows a link planted at the target and replaces what it points to.
-    // A new file of our own, renamed over the name, replaces the link itself.
-    const QFileInfo target(path);
-    QTemporaryFile file(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() +
-                                                      QStringLiteral(".XXXXXX")));
-    if (!file.open())
-        return;
-    {
+    // Whole or not at all, and a link planted at the name is replaced, not written through.
+    AtomicFile::save(path, [this](QIODevice *device) {
         QSvgGenerator generator;
-        generator.setOutputDevice(&file);
+        generator.setOutputDevice(device);
         generator.setTitle(QStringLiteral("test"));
         generator.setDescription(QStringLiteral("description"));
         render(&generator);
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return;
-    if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) == 0)
-        file.setAutoRemove(false);
+        return true;
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
