@@ -1,9 +1,9 @@
 #include "aboutdialog.h"
 
 #include "glyphicons.h"
+#include "webpage.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -182,22 +182,14 @@ QVector<int> AboutDialog::keySequenceSetting()
     return keys;
 }
 
-void AboutDialog::openWebPage(const QUrl &url)
-{
-    // The addresses come from a settings file; only web pages go to the browser.
-    const QString scheme = url.scheme();
-    if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
-        QDesktopServices::openUrl(url);
-}
-
 void AboutDialog::openGithub()
 {
-    openWebPage(codeHostingUrl());
+    WebPage::open(codeHostingUrl());
 }
 
 void AboutDialog::openTwitter()
 {
-    openWebPage(socialUrl());
+    WebPage::open(socialUrl());
 }
 
 bool AboutDialog::event(QEvent *event)
@@ -208,7 +200,7 @@ bool AboutDialog::event(QEvent *event)
             mKeyCount = 0;
         } else if (mKeyCount == keySequenceLength - 1) {
             mKeyCount = 0;
-            openWebPage(hiddenUrl());
+            WebPage::open(hiddenUrl());
         } else {
             ++mKeyCount;
         }

@@ -57,7 +57,6 @@ protected:
 private:
     static QUrl urlSetting(const QString &key, const QString &fallback);
     static QVector<int> keySequenceSetting();
-    static void openWebPage(const QUrl &url);
 
     QTabWidget *mTabs = nullptr;
     QLabel *mHeader = nullptr;

@@ -14,12 +14,12 @@
 #include "trimendscommand.h"
 #include "updatedialog.h"
 #include "viewexport.h"
+#include "webpage.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -282,12 +282,12 @@ void MainWindow::setupActions()
     connect(helpMenu->addAction(tr("Check update")), &QAction::triggered, this,
             &MainWindow::showUpdater);
     connect(helpMenu->addAction(tr("Send issue")), &QAction::triggered, this,
-            [] { openWebPage(issueUrl()); });
+            [] { WebPage::open(issueUrl()); });
     helpMenu->addSeparator();
     connect(helpMenu->addAction(tr("Join fennwick")), &QAction::triggered, this,
-            [] { openWebPage(organizationUrl()); });
+            [] { WebPage::open(organizationUrl()); });
     connect(helpMenu->addAction(tr("Donate")), &QAction::triggered, this,
-            [] { openWebPage(donateUrl()); });
+            [] { WebPage::open(donateUrl()); });
     helpMenu->addSeparator();
     connect(helpMenu->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::about);
     connect(helpMenu->addAction(tr("About Qt")), &QAction::triggered, qApp, &QApplication::aboutQt);
@@ -648,14 +648,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 QUrl MainWindow::webSetting(const QString &key, const QString &fallback)
 {
     return QUrl(QSettings().value(key, fallback).toString());
-}
-
-void MainWindow::openWebPage(const QUrl &url)
-{
-    // The addresses come from a settings file; only web pages go to the browser.
-    const QString scheme = url.scheme();
-    if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
-        QDesktopServices::openUrl(url);
 }
 
 QString MainWindow::capturePath()

@@ -111,7 +111,6 @@ private:
     bool zoomByWheel(QWheelEvent *event, const QPoint &viewPosition);
     void writeCapture();
     static QUrl webSetting(const QString &key, const QString &fallback);
-    static void openWebPage(const QUrl &url);
 
     TraceView *mView = nullptr;
     QSlider *mAmplitudeSlider = nullptr;

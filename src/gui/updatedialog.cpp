@@ -1,10 +1,10 @@
 #include "updatedialog.h"
 
 #include "logcategories.h"
+#include "webpage.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -24,13 +24,6 @@ namespace {
 const char *const defaultApiHost = "api.github.com";
 const char *const defaultRepository = "fennwick/velutra";
 constexpr int transferTimeout = 30000; // milliseconds
-
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty() &&
-        (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-}
 
 bool isLoopbackHost(const QString &host)
 {
@@ -173,7 +166,7 @@ void UpdateDialog::parse()
     }
     mLabel->setText(tr("A new version %1 is avaible").arg(release.toString()));
     const QUrl page(object.value(QStringLiteral("html_url")).toString());
-    if (isWebAddress(page)) {
+    if (WebPage::isWebAddress(page)) {
         mUrl = page;
         mDownloadButton->show();
     } else {
@@ -184,6 +177,5 @@ void UpdateDialog::parse()
 
 void UpdateDialog::openUrl()
 {
-    if (isWebAddress(mUrl))
-        QDesktopServices::openUrl(mUrl);
+    WebPage::open(mUrl);
 }

@@ -20,4 +20,6 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/trimendscommand.h
     ${CMAKE_CURRENT_LIST_DIR}/updatedialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/updatedialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/webpage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/webpage.h
 )
