@@ -171,9 +171,15 @@ MainWindow::~MainWindow()
 
 void MainWindow::setupActions()
 {
-    QMenuBar *bar = menuBar();
+    setupFileMenu();
+    setupEditMenu();
+    setupViewMenu();
+    setupHelpMenu();
+}
 
-    QMenu *fileMenu = bar->addMenu(tr("&File"));
+void MainWindow::setupFileMenu()
+{
+    QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
     QAction *openAction = fileMenu->addAction(GlyphIcons::icon(Glyph::open), tr("&Open"));
     openAction->setShortcut(QKeySequence::Open);
     connect(openAction, &QAction::triggered, this, &MainWindow::openFile);
@@ -197,8 +203,12 @@ void MainWindow::setupActions()
     fileMenu->addSeparator();
     QAction *closeAction = fileMenu->addAction(GlyphIcons::icon(Glyph::close), tr("Close"));
     connect(closeAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    connect(this, &MainWindow::fileChanged, exportMenu->menuAction(), &QAction::setEnabled);
+}
 
-    QMenu *editMenu = bar->addMenu(tr("&Edit"));
+void MainWindow::setupEditMenu()
+{
+    QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
     mUndoAction = mUndoStack->createUndoAction(this, QStringLiteral("Undo"));
     mUndoAction->setShortcut(QKeySequence::Undo);
     mUndoAction->setIcon(GlyphIcons::icon(Glyph::undo));
@@ -253,7 +263,16 @@ void MainWindow::setupActions()
     findAction->setIcon(GlyphIcons::icon(Glyph::find));
     editMenu->addAction(findAction);
 
-    QMenu *viewMenu = bar->addMenu(tr("&View"));
+    // The whole menu and each entry it holds now wait for a trace.
+    connect(this, &MainWindow::fileChanged, editMenu, &QWidget::setEnabled);
+    const QList<QAction *> editEntries = editMenu->actions();
+    for (QAction *entry : editEntries)
+        connect(this, &MainWindow::fileChanged, entry, &QAction::setEnabled);
+}
+
+void MainWindow::setupViewMenu()
+{
+    QMenu *viewMenu = menuBar()->addMenu(tr("&View"));
     QAction *qualityAction = viewMenu->addAction(tr("Show quality"));
     qualityAction->setCheckable(true);
     qualityAction->setChecked(true);
@@ -277,8 +296,12 @@ void MainWindow::setupActions()
     transparentAction->setCheckable(true);
     transparentAction->setChecked(false);
     connect(transparentAction, &QAction::triggered, this, &MainWindow::setTransparent);
+    connect(this, &MainWindow::fileChanged, viewMenu, &QWidget::setEnabled);
+}
 
-    QMenu *helpMenu = bar->addMenu(tr("&Help"));
+void MainWindow::setupHelpMenu()
+{
+    QMenu *helpMenu = menuBar()->addMenu(tr("&Help"));
     connect(helpMenu->addAction(tr("Check update")), &QAction::triggered, this,
             &MainWindow::showUpdater);
     connect(helpMenu->addAction(tr("Send issue")), &QAction::triggered, this,
@@ -291,13 +314,6 @@ void MainWindow::setupActions()
     helpMenu->addSeparator();
     connect(helpMenu->addAction(tr("&About")), &QAction::triggered, this, &MainWindow::about);
     connect(helpMenu->addAction(tr("About Qt")), &QAction::triggered, qApp, &QApplication::aboutQt);
-
-    connect(this, &MainWindow::fileChanged, exportMenu->menuAction(), &QAction::setEnabled);
-    connect(this, &MainWindow::fileChanged, editMenu, &QWidget::setEnabled);
-    const QList<QAction *> editEntries = editMenu->actions();
-    for (QAction *entry : editEntries)
-        connect(this, &MainWindow::fileChanged, entry, &QAction::setEnabled);
-    connect(this, &MainWindow::fileChanged, viewMenu, &QWidget::setEnabled);
 }
 
 void MainWindow::openFile()

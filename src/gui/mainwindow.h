@@ -100,7 +100,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Builds the menu bar, one menu after the other.
     void setupActions();
+    void setupFileMenu();
+    void setupEditMenu();
+    void setupViewMenu();
+    void setupHelpMenu();
     /// The valid trace of filename, or null with the reason in reason (a short clause for the
     /// user: "permission denied", "the file is damaged", ...); warnings gets the limits that
     /// cut what was read.
