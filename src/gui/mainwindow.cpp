@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "atomicfile.h"
 #include "cuttracecommand.h"
+#include "editcallscommand.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
 #include "reversecomplementcommand.h"
@@ -147,6 +148,10 @@ MainWindow::MainWindow(QWidget *parent)
     // Queued: a message box about the file must not open inside the drop, which the program
     // the file was dragged from waits for.
     connect(mView, &TraceView::fileDropped, this, &MainWindow::setFilename, Qt::QueuedConnection);
+    connect(mView, &TraceView::callsTyped, this, &MainWindow::replaceCalls);
+    connect(mView, &TraceView::insertRequested, this, &MainWindow::insertCall);
+    connect(mView, &TraceView::removeRequested, this, &MainWindow::removeCall);
+    connect(mView, &TraceView::insertCancelled, this, &MainWindow::showCurrentSelection);
 
     restoreSettings();
     mSearchBar->hide();
@@ -235,6 +240,16 @@ void MainWindow::setupEditMenu()
         editMenu->addAction(GlyphIcons::icon(Glyph::cut), tr("Remove selection"));
     removeAction->setShortcut(QKeySequence::Delete);
     connect(removeAction, &QAction::triggered, this, &MainWindow::removeSelection);
+    // Delete over a single base reaches the view first (it removes the call there); the entry
+    // names what it does.
+    QAction *removeCallAction = editMenu->addAction(tr("Remove base call"));
+    connect(removeCallAction, &QAction::triggered, this, [this] {
+        if (mView->isValid() && mView->currentSelection().length == 1)
+            removeCall(mView->currentSelection().pos);
+    });
+    QAction *insertAction = editMenu->addAction(tr("Insert base"));
+    insertAction->setShortcut(QKeySequence(Qt::Key_Insert));
+    connect(insertAction, &QAction::triggered, this, &MainWindow::beginInsert);
     QAction *revertAction =
         editMenu->addAction(GlyphIcons::icon(Glyph::revert), tr("Revert Sequence"));
     revertAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -473,6 +488,44 @@ void MainWindow::trimEnds()
     mUndoStack->push(new TrimEndsCommand(this, kept.start, kept.length));
 }
 
+void MainWindow::replaceCalls(int pos, int length, char letter)
+{
+    if (mView->isValid() && length > 0)
+        mUndoStack->push(
+            new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
+}
+
+void MainWindow::insertCall(int index, char letter)
+{
+    if (mView->isValid())
+        mUndoStack->push(new EditCallsCommand(this, EditCallsCommand::Insert, index, 1, letter));
+}
+
+void MainWindow::removeCall(int index)
+{
+    if (!mView->isValid())
+        return;
+    // The last call stays: without one the read could be neither shown nor saved.
+    if (mView->trace()->baseCount() <= 1) {
+        statusBar()->showMessage(tr("The only base of a read keeps its call"));
+        return;
+    }
+    mUndoStack->push(new EditCallsCommand(this, EditCallsCommand::Remove, index, 1, 0));
+}
+
+void MainWindow::beginInsert()
+{
+    if (!mView->isValid())
+        return;
+    mView->beginInsert();
+    const int index = mView->insertIndex();
+    const int first = mView->firstBaseNumber();
+    statusBar()->showMessage(
+        index == 0 ? tr("Insert a base before base %1: type its letter").arg(first)
+                   : tr("Insert a base after base %1: type its letter").arg(index - 1 + first));
+    mView->setFocus(Qt::ShortcutFocusReason);
+}
+
 void MainWindow::revert()
 {
     if (!mView->isValid())
@@ -536,10 +589,17 @@ void MainWindow::addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area)
 
 void MainWindow::showSelection(int pos, int length)
 {
+    QString text = QStringLiteral("position: %1 length: %2")
+                       .arg(qint64(pos) + mView->firstBaseNumber())
+                       .arg(length);
+    // One base: its quality too, the figure a user checks a call by.
+    const Trace *trace = mView->trace();
+    if (length == 1 && trace && pos >= 0 && pos < trace->baseScores().size() &&
+        pos < trace->baseCount())
+        text += QStringLiteral(" Q %1").arg(trace->baseScores().at(pos));
     const int matches = mView->matchCount();
-    const QString text = matches != 0
-        ? QStringLiteral("position: %1 length: %2 match: %3").arg(pos).arg(length).arg(matches)
-        : QStringLiteral("position: %1 length: %2").arg(pos).arg(length);
+    if (matches != 0)
+        text += QStringLiteral(" match: %1").arg(matches);
     statusBar()->showMessage(text);
 }
 

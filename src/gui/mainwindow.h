@@ -68,6 +68,14 @@ public slots:
     void removeSelection();
     /// Reverse-complements the trace as an undoable command; nothing without a valid trace.
     void revert();
+    /// Replaces the calls of length bases from pos by letter as one undoable step.
+    void replaceCalls(int pos, int length, char letter);
+    /// Inserts a base called letter before base index as one undoable step.
+    void insertCall(int index, char letter);
+    /// Removes the call of base index (keeping its samples) as one undoable step.
+    void removeCall(int index);
+    /// Lets the next letter typed in the view insert a base after the selection.
+    void beginInsert();
     /// Cuts the bases outside the view's kept range at both ends as one undoable command;
     /// nothing without a valid trace, and only a status message when nothing or everything
     /// would be cut.

@@ -2,6 +2,7 @@
 #define VELUTRA_SEQUENCEHIGHLIGHTER_H
 
 #include <QSyntaxHighlighter>
+#include <QVector>
 
 class QTextDocument;
 
@@ -13,8 +14,16 @@ public:
     /// Attaches to document (which owns the highlighter when it is its parent).
     explicit SequenceHighlighter(QTextDocument *document);
 
+    /// Characters whose base call was edited by hand, by position in the document (one mark a
+    /// character; none at start): they show bold and underlined on the view's edit colour. Takes
+    /// effect with the next highlighting (a new text does that).
+    void setEditedMarks(const QVector<bool> &marks) { mEdited = marks; }
+
 protected:
     void highlightBlock(const QString &text) override;
+
+private:
+    QVector<bool> mEdited;
 };
 
 #endif

@@ -37,9 +37,17 @@ QString SequencePanelWidget::text() const
 void SequencePanelWidget::load()
 {
     if (!trace()) {
+        mHighlighter->setEditedMarks({});
         setText(QString());
         return;
     }
+    QVector<bool> marks;
+    if (trace()->hasEditedBases()) {
+        marks.resize(trace()->baseCount());
+        for (int i = 0; i < marks.size(); ++i)
+            marks[i] = trace()->isEdited(i);
+    }
+    mHighlighter->setEditedMarks(marks);
     const QByteArray &bytes = trace()->sequence().byteArray();
     setText(QString::fromLatin1(bytes.constData(), int(qstrnlen(bytes.constData(), bytes.size()))));
 }

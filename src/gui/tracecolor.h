@@ -14,6 +14,8 @@ public:
 
     /// The colour of a base letter; black for a letter that is not in colorsHash.
     static QColor color(const QChar &letter);
+    /// The background of a call edited by hand, in the base band and the sequence panel.
+    static QColor editedBackground() { return QColor(0xFF, 0xE0, 0x8A); }
 };
 
 #endif

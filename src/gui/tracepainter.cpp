@@ -23,7 +23,6 @@ const QColor kPositionColor(0xa0, 0xa0, 0xa4);
 const QColor kCodonTopColor(0x3F, 0xA2, 0xFC);
 const QColor kCodonBottomColor(0x11, 0x5F, 0xBE);
 const QColor kQualityColor(0xce, 0xd9, 0xeb);
-const QColor kEditedCellColor(0xFF, 0xE0, 0x8A); // amber: stands out from both grey shades
 const QColor kReferenceLetterColor(0x50, 0x50, 0x50);
 const QColor kDifferenceColor(0xd6, 0x1f, 0x1f);
 constexpr qreal kGridPenWidth = 0.5;
@@ -408,7 +407,7 @@ void TracePainter::drawEdited(QPainter *painter, const PaintParameters &paramete
     QVector<QRect> tints;
     for (const QRect &cell : cells)
         tints.append(cell.width() > 2 ? cell.adjusted(1, 1, -1, -1) : cell);
-    fillRects(painter, tints, QBrush(kEditedCellColor, Qt::SolidPattern));
+    fillRects(painter, tints, QBrush(TraceColor::editedBackground(), Qt::SolidPattern));
     if (!letters)
         return;
     for (int k = 0; k < cells.size(); ++k) {

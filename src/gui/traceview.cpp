@@ -37,6 +37,24 @@ constexpr int kScrollAnimationMs = 500;
 constexpr int kWheelNotch = 120; // eighths of a degree
 constexpr int kWheelNotchPixels = 60; // scrolled along the read per notch
 constexpr double kWheelSamplesLimit = 1e9; // far beyond any read, well inside an int
+// A base brought into view by the keyboard stands at least this share of the width from the
+// edge, so that its neighbours show too.
+constexpr double kKeyboardScrollMargin = 0.1;
+
+// The letters a typed key may set a call to: the upper-case IUPAC nucleotide codes.
+char callLetter(const QKeyEvent *event)
+{
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return 0;
+    const QString text = event->text();
+    if (text.size() != 1)
+        return 0;
+    const QChar letter = text.at(0).toUpper();
+    if (letter.unicode() > 0x7f ||
+        !QByteArrayLiteral("ACGTURYSWKMBDHVN").contains(letter.toLatin1()))
+        return 0;
+    return letter.toLatin1();
+}
 
 } // namespace
 
@@ -277,6 +295,7 @@ PaintParameters TraceView::paintParameters() const
     parameters.layers.setFlag(PaintParameters::Quality, mQualityShown);
     parameters.layers.setFlag(PaintParameters::Trimmed, mTrimmedShown);
     parameters.frame = mFrameShift;
+    parameters.firstBaseNumber = mFirstBaseNumber;
     parameters.facts = mFacts;
     parameters.meanCellWidth = mFacts.meanCellSamples * static_cast<qreal>(mXFactor);
     return parameters;
@@ -312,6 +331,7 @@ void TraceView::setSelection(int pos, int length)
         length = n - pos;
     mSelection.pos = pos;
     mSelection.length = length;
+    mActiveEnd = -1;
 
     scrollTo(mTrace->baseLocations()[pos] - horizontalScrollBar()->pageStep() / 2, true);
     viewport()->update();
@@ -383,6 +403,168 @@ void TraceView::revert()
     viewport()->update();
 }
 
+// ---- Base calls -----------------------------------------------------------------------------
+
+void TraceView::callsChanged()
+{
+    traceChanged();
+    viewport()->update();
+}
+
+bool TraceView::replaceCalls(int pos, const QByteArray &letters)
+{
+    if (!isValid() || !mTrace->replaceCalls(pos, letters))
+        return false;
+    callsChanged();
+    return true;
+}
+
+bool TraceView::restoreCalls(int pos, const QVector<Trace::Call> &records)
+{
+    if (!isValid() || !mTrace->restoreCalls(pos, records))
+        return false;
+    callsChanged();
+    selectBases(pos, records.size());
+    return true;
+}
+
+bool TraceView::insertCall(int index, char letter)
+{
+    if (!isValid() || !mTrace->insertCall(index, letter))
+        return false;
+    callsChanged();
+    selectBases(index, 1);
+    return true;
+}
+
+bool TraceView::insertCall(int index, const Trace::Call &record)
+{
+    if (!isValid() || !mTrace->insertCall(index, record))
+        return false;
+    callsChanged();
+    selectBases(index, 1);
+    return true;
+}
+
+bool TraceView::removeCall(int index, Trace::Call *removed)
+{
+    if (!isValid() || !mTrace->removeCall(index, removed))
+        return false;
+    callsChanged();
+    // The next base takes the removed one's place, so that Delete can go on along the read.
+    selectBases(qMin(index, mTrace->baseCount() - 1), 1);
+    return true;
+}
+
+void TraceView::beginInsert()
+{
+    if (isValid())
+        mInsertPending = true;
+}
+
+void TraceView::cancelInsert()
+{
+    if (!mInsertPending)
+        return;
+    mInsertPending = false;
+    emit insertCancelled();
+}
+
+int TraceView::insertIndex() const
+{
+    return mSelection.pos + mSelection.length;
+}
+
+void TraceView::selectBases(int pos, int length, int focus)
+{
+    if (!isValid())
+        return;
+    const int n = mTrace->baseCount();
+    pos = qBound(0, pos, n - 1);
+    length = qBound(0, length, n - pos);
+    mSelection.pos = pos;
+    mSelection.length = length;
+    mActiveEnd = -1;
+    if (focus < 0)
+        focus = length > 0 ? pos + length - 1 : pos;
+    focus = qBound(0, focus, n - 1);
+
+    // Only as far as needed: a view that jumps to every base moved to loses the reader.
+    const int location = mTrace->baseLocations().at(focus);
+    const int page = horizontalScrollBar()->pageStep();
+    const int margin = int(page * kKeyboardScrollMargin);
+    const int left = horizontalScrollBar()->value();
+    if (location < left + margin)
+        scrollTo(location - margin, false);
+    else if (location > left + page - margin)
+        scrollTo(location - page + margin, false);
+    viewport()->update();
+    emit selectionChanged(pos, length);
+}
+
+void TraceView::setFirstBaseNumber(int number)
+{
+    mFirstBaseNumber = number;
+    viewport()->update();
+}
+
+void TraceView::extendSelection(int to)
+{
+    const int n = mTrace->baseCount();
+    const int first = mSelection.pos;
+    const int last = mSelection.pos + mSelection.length - 1;
+    int anchor = first;
+    if (mSelection.length == 0)
+        anchor = to >= first ? first : first - 1; // a cursor grows from its own edge
+    else if (mActiveEnd == first && mSelection.length > 1)
+        anchor = last;
+    to = qBound(0, to, n - 1);
+    anchor = qBound(0, anchor, n - 1);
+    selectBases(qMin(anchor, to), qAbs(to - anchor) + 1, to);
+    mActiveEnd = to;
+}
+
+bool TraceView::navigate(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
+        return false;
+    const bool extend = modifiers == Qt::ShiftModifier;
+    const int n = mTrace->baseCount();
+    const int first = mSelection.pos;
+    const int last = mSelection.pos + mSelection.length - 1;
+    const int active = mActiveEnd >= 0 ? mActiveEnd : qMax(first, last);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (extend)
+            extendSelection(mSelection.length == 0 ? first - 1 : active - 1);
+        else
+            selectBases(mSelection.length > 1 ? first : first - 1, 1);
+        return true;
+    case Qt::Key_Right:
+        if (extend)
+            extendSelection(mSelection.length == 0 ? first : active + 1);
+        else
+            selectBases(mSelection.length > 1 ? last : (mSelection.length == 0 ? first : first + 1),
+                        1);
+        return true;
+    case Qt::Key_Home:
+        if (extend)
+            extendSelection(0);
+        else
+            selectBases(0, 1);
+        return true;
+    case Qt::Key_End:
+        if (extend)
+            extendSelection(n - 1);
+        else
+            selectBases(n - 1, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- Search --------------------------------------------------------------------------------
 
 void TraceView::search(const QString &expression)
@@ -451,8 +633,24 @@ void TraceView::selectPreviousSearch()
 
 // ---- Input ---------------------------------------------------------------------------------
 
+bool TraceView::event(QEvent *event)
+{
+    // Delete over one base removes its call here; the window's Delete shortcut ("Remove
+    // selection", a cut of the samples) keeps every other selection.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isValid() && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+            mSelection.length == 1) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void TraceView::mousePressEvent(QMouseEvent *event)
 {
+    cancelInsert();
     if (isValid() && event->button() == Qt::LeftButton) {
         const int x = qRound(event->localPos().x());
         const int base = locationFromView(x);
@@ -499,6 +697,30 @@ void TraceView::wheelEvent(QWheelEvent *event)
 
 void TraceView::keyPressEvent(QKeyEvent *event)
 {
+    if (isValid()) {
+        if (const char letter = callLetter(event)) {
+            if (mInsertPending) {
+                mInsertPending = false;
+                emit insertRequested(insertIndex(), letter);
+            } else if (mSelection.length > 0) {
+                emit callsTyped(mSelection.pos, mSelection.length, letter);
+            }
+            return;
+        }
+        // Modifier keys alone (Shift before a letter) keep an insert waiting.
+        const bool modifierOnly = event->key() == Qt::Key_Shift ||
+            event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt ||
+            event->key() == Qt::Key_Meta;
+        if (!modifierOnly)
+            cancelInsert();
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier &&
+            mSelection.length == 1) {
+            emit removeRequested(mSelection.pos);
+            return;
+        }
+        if (navigate(event))
+            return;
+    }
     if (event->key() == Qt::Key_PageUp)
         scrollTo(horizontalScrollBar()->minimum(), true);
     else if (event->key() == Qt::Key_PageDown)

@@ -6,6 +6,7 @@
 #include "referencetrack.h"
 #include "searchpattern.h"
 #include "sequence.h"
+#include "trace.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -16,7 +17,6 @@
 
 class QPainter;
 class QPropertyAnimation;
-class Trace;
 
 /// The chromatogram widget: one trace as a horizontally scrolling picture of layers (base band,
 /// codon band, position numbers, selection, channel curves, quality profile).
@@ -105,6 +105,36 @@ public:
     void pasteTrace(Trace *trace);
     /// Reverse-complements the whole trace and repaints; nothing without a valid trace.
     void revert();
+
+    /// Replaces the calls of bases pos..pos+letters.size()-1 (Trace::replaceCalls) and
+    /// repaints; false, with nothing changed, without a valid trace or when the trace refuses.
+    bool replaceCalls(int pos, const QByteArray &letters);
+    /// Puts records of Trace::calls back at pos (the undo of replaceCalls) and selects them;
+    /// false as replaceCalls.
+    bool restoreCalls(int pos, const QVector<Trace::Call> &records);
+    /// Adds a base called letter before base index (Trace::insertCall) and selects it; false as
+    /// replaceCalls.
+    bool insertCall(int index, char letter);
+    /// Puts a record of removeCall back as base index and selects it; false as replaceCalls.
+    bool insertCall(int index, const Trace::Call &record);
+    /// Removes the call of base index, keeping the samples, and selects the base that takes its
+    /// place; the record goes to removed when given. False as replaceCalls.
+    bool removeCall(int index, Trace::Call *removed = nullptr);
+    /// Makes the next letter typed insert a base after the selected ones (at the cursor when
+    /// none is selected) instead of replacing them; any other key or a click gives that up.
+    void beginInsert();
+    /// Whether a letter typed now inserts a base.
+    bool insertPending() const { return mInsertPending; }
+    /// Where a base inserted now goes: the index it will have.
+    int insertIndex() const;
+    /// As setSelection, but scrolls only as far as needed to show base focus (by default the
+    /// last selected one) instead of centring the first.
+    void selectBases(int pos, int length, int focus = -1);
+
+    /// The number shown for base 0 in the position labels: 0, or 1 when bases count from 1.
+    int firstBaseNumber() const { return mFirstBaseNumber; }
+    /// Sets it (0 or 1) and repaints.
+    void setFirstBaseNumber(int number);
     /// Number of matches of the last search.
     int matchCount() const { return mMatches.size(); }
     /// The switches applied to the search pattern; none at start.
@@ -170,8 +200,19 @@ signals:
     void matchCountChanged(int count);
     /// A local file was dropped onto the view; the view leaves loading it to the receiver.
     void fileDropped(const QString &filename);
+    /// A base letter (upper-case IUPAC code) was typed over a selection of length bases from pos:
+    /// the user asks for their calls to be replaced; the view changes nothing itself.
+    void callsTyped(int pos, int length, char letter);
+    /// A base letter was typed after beginInsert: a base called letter is asked for at index.
+    void insertRequested(int index, char letter);
+    /// Delete was pressed over a single selected base: its call is to be removed (a cut of
+    /// several bases stays the window's "Remove selection").
+    void removeRequested(int index);
+    /// beginInsert ended without a letter (another key, a click).
+    void insertCancelled();
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -211,6 +252,14 @@ private:
     /// Re-reads what the painting takes from the trace once per change of the trace rather
     /// than once per frame: whether its tables ascend, and the bases that trimming keeps.
     void traceChanged();
+    /// After an edit of the calls: facts renewed, repainted.
+    void callsChanged();
+    /// The keys that move and extend the selection; false for any other key.
+    bool navigate(QKeyEvent *event);
+    /// Moves the active end of the selection to base to, the other end staying.
+    void extendSelection(int to);
+    /// Ends a pending insert, telling whoever waits for the letter.
+    void cancelInsert();
 
     QString mFilename;
     std::unique_ptr<Trace> mTrace;
@@ -231,6 +280,11 @@ private:
     bool mTrimmedShown = false; // the window switches it on; the plain view draws as it always has
     bool mSelectionShown = true;
     double mWheelSamples = 0.0; // the fraction of a sample that turns along the read left over
+    int mFirstBaseNumber = 0;
+    bool mInsertPending = false;
+    // The end of the selection that Shift with an arrow key moves; -1 when the selection was
+    // set otherwise, which makes its last base the active end.
+    int mActiveEnd = -1;
 
     // Facts of the shown trace for the painting, renewed by traceChanged().
     PaintParameters::TraceFacts mFacts;

@@ -6,6 +6,8 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/editcallscommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editcallscommand.h
     ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.cpp

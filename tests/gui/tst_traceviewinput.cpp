@@ -72,9 +72,10 @@ private slots:
 
     void arrowKeysStepTheScrollBar()
     {
+        // Plain arrows move the selection now; with Control they still step the scroll bar.
         mView->setFocus();
         mView->jumpTo(500);
-        QTest::keyClick(mView, Qt::Key_Right);
+        QTest::keyClick(mView, Qt::Key_Right, Qt::ControlModifier);
         QCOMPARE(mView->scrollValue(), 500 + mView->horizontalScrollBar()->singleStep());
     }
 

@@ -85,8 +85,9 @@ private slots:
                               "FASTQ"}));
         QCOMPARE(menuTexts(bar, {"&Edit"}),
                  QStringList({"Undo", "Redo", "-", "Copy selection", "-", "Select all", "-",
-                              "Remove selection", "Revert Sequence", "Trim ends", "-", "frame 1",
-                              "frame 2", "frame 3", "-", "Find Sequence ..."}));
+                              "Remove selection", "Remove base call", "Insert base",
+                              "Revert Sequence", "Trim ends", "-", "frame 1", "frame 2", "frame 3",
+                              "-", "Find Sequence ..."}));
         QCOMPARE(menuTexts(bar, {"&View"}),
                  QStringList({"Show quality", "Show aminoacid", "Show trimmed ends", "-",
                               "Sequence", "Metadata", "-", "Window transparent"}));
