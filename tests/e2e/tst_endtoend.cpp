@@ -206,8 +206,13 @@ private slots:
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
         if (!rules.isEmpty())
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        // Into a file, not a pipe: with every debug line on, a pipe nobody reads while the
+        // window runs would fill and stop the program.
+        const QString errFile = mHome.filePath(QStringLiteral("stderr.txt"));
         QProcess app;
         app.setProcessEnvironment(environment);
+        app.setStandardOutputFile(QProcess::nullDevice());
+        app.setStandardErrorFile(errFile);
         app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
         QVERIFY(app.waitForStarted());
         const auto stop = qScopeGuard([&app] {
@@ -226,7 +231,9 @@ private slots:
         QThread::msleep(300);
         app.terminate();
         QVERIFY(app.waitForFinished(10000));
-        const QByteArray err = app.readAllStandardError();
+        QFile errors(errFile);
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        const QByteArray err = errors.readAll();
         QCOMPARE(err.contains("velutra.view: click on base"), shown);
         QCOMPARE(err.contains("velutra.view: search \"gat\""), shown);
         if (!shown)
