@@ -27,6 +27,8 @@ private slots:
     void sharedBlock_data();
     void sharedBlock();
     void extremeValuesAreReadAsTheyAre();
+    void extremeTracesSurviveEditing_data();
+    void extremeTracesSurviveEditing();
     void batchMode_data();
     void batchMode();
 
@@ -181,6 +183,33 @@ void TestHostileInputs::extremeValuesAreReadAsTheyAre()
     QVERIFY(scf.ok());
     QCOMPARE(scf.trace->baseLocations(), QVector<int>({-1, 5, lowest}));
     QCOMPARE(scf.trace->shiftBaseLocations(), QVector<int>({0, 2, -1073741821, 9}));
+}
+
+void TestHostileInputs::extremeTracesSurviveEditing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ABIF") << HostileTraceFiles::extremeValuesAbif();
+    QTest::newRow("SCF") << HostileTraceFiles::extremePeaksScf();
+}
+
+void TestHostileInputs::extremeTracesSurviveEditing()
+{
+    // The edits compute with the locations; under the sanitizers an overflow there fails.
+    QFETCH(QByteArray, bytes);
+    QBuffer buffer(&bytes);
+    const TraceFactory::LoadResult loaded = TraceFactory::load(&buffer);
+    QVERIFY(loaded.ok());
+    Trace &trace = *loaded.trace;
+    const QVector<int> locations = trace.baseLocations();
+    const QByteArray bases = trace.sequence().byteArray();
+    trace.revert();
+    trace.revert();
+    QCOMPARE(trace.baseLocations(), locations);
+    QCOMPARE(trace.sequence().byteArray(), bases);
+    const std::unique_ptr<Trace> piece(trace.cut(1, 1));
+    QVERIFY(piece);
+    trace.paste(piece.get());
+    QCOMPARE(trace.sequence().byteArray(), bases);
 }
 
 void TestHostileInputs::batchMode_data()
