@@ -92,6 +92,7 @@ const QChar copy(0xf0c5);
 const QChar cut(0xf0c4);
 const QChar revert(0xf0ec);
 const QChar find(0xf002);
+const QChar save(0xf0c7); // a floppy disk
 } // namespace Glyph
 
 } // namespace
@@ -198,6 +199,12 @@ void MainWindow::setupFileMenu()
             connect(entry, &QAction::triggered, this, [this, path] { setFilename(path); });
         }
     }
+
+    QMenu *saveMenu = fileMenu->addMenu(tr("Save As"));
+    QAction *scfAction = saveMenu->addAction(GlyphIcons::icon(Glyph::save), tr("SCF trace"));
+    scfAction->setShortcut(QKeySequence::SaveAs);
+    connect(scfAction, &QAction::triggered, this, &MainWindow::saveAsScf);
+    connect(this, &MainWindow::fileChanged, saveMenu->menuAction(), &QAction::setEnabled);
 
     QMenu *exportMenu = fileMenu->addMenu(tr("Export As"));
     for (const ViewExport &form : ViewExport::all()) {
@@ -363,6 +370,9 @@ void MainWindow::setFilename(const QString &filename)
         return;
     }
 
+    // Asked only now: a file that cannot be read replaces nothing, and loses nothing.
+    if (!settleUnsavedEdits())
+        return;
     // The commands hold indexes into the trace they were made on.
     mUndoStack->clear();
     mView->setTrace(std::move(trace), filename);
@@ -542,34 +552,84 @@ void MainWindow::exportFile()
     const ViewExport *form = ViewExport::find(format);
     if (!form)
         return;
-    const QString suffix = QString::fromLatin1(form->suffix);
-    // The trace's name with the format's suffix, so that a user who only confirms gets a file
-    // named after the read.
-    const QFileInfo read(mView->filename());
-    const QString base = read.completeBaseName();
     // The pictures folder, or where the read is when there is none: a suggestion in a folder
     // that does not exist could only fail.
     QString location = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!QFileInfo(location).isDir() && !base.isEmpty())
+    const QFileInfo read(mView->filename());
+    if (!QFileInfo(location).isDir() && !read.completeBaseName().isEmpty())
         location = read.absolutePath();
-    const QDir folder(location);
-    QFileDialog dialog(this, QStringLiteral("save as ") + format, folder.path(),
-                       tr("%1 (*.%2)").arg(tr(form->text), suffix));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    if (!base.isEmpty())
-        dialog.selectFile(folder.filePath(base + QLatin1Char('.') + suffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    QString file = dialog.selectedFiles().constFirst();
+    const QString file = askSaveFile(QStringLiteral("save as ") + format, tr(form->text),
+                                     QString::fromLatin1(form->suffix), location);
     if (file.isEmpty())
         return;
-    // Not every platform's dialog adds the default suffix.
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QLatin1Char('.') + suffix;
     // Saying nothing would let a failed export pass for a written file.
     if (!form->write(*mView, file))
         QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file, QMessageBox::Ok);
+}
+
+QString MainWindow::askSaveFile(const QString &caption, const QString &form, const QString &suffix,
+                                const QString &folder)
+{
+    // The trace's name with the format's suffix, so that a user who only confirms gets a file
+    // named after the read.
+    const QString base = QFileInfo(mView->filename()).completeBaseName();
+    const QDir directory(folder);
+    QFileDialog dialog(this, caption, directory.path(), tr("%1 (*.%2)").arg(form, suffix));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (!base.isEmpty())
+        dialog.selectFile(directory.filePath(base + QLatin1Char('.') + suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    QString file = dialog.selectedFiles().constFirst();
+    if (file.isEmpty())
+        return QString();
+    // Not every platform's dialog adds the default suffix.
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QLatin1Char('.') + suffix;
+    return file;
+}
+
+bool MainWindow::saveAsScf()
+{
+    if (!mView->isValid())
+        return false;
+    // Beside the read: a trace belongs with the other files of its run.
+    const QFileInfo read(mView->filename());
+    const QString folder =
+        read.completeBaseName().isEmpty() ? QDir::currentPath() : read.absolutePath();
+    const QString file =
+        askSaveFile(tr("Save as SCF trace"), tr("SCF trace"), QStringLiteral("scf"), folder);
+    if (file.isEmpty())
+        return false;
+    if (!mView->toScf(file)) {
+        QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file, QMessageBox::Ok);
+        return false;
+    }
+    mUndoStack->setClean();
+    setWindowTitle(QFileInfo(file).fileName());
+    saveRecentFile(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    statusBar()->showMessage(tr("Saved %1").arg(file));
+    return true;
+}
+
+bool MainWindow::settleUnsavedEdits()
+{
+    if (mUndoStack->isClean() || !mView->isValid())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Unsaved edits"),
+                    tr("The read %1 has edits that are not saved.").arg(windowTitle()),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(tr("Save them as an SCF trace first?"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return saveAsScf();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void MainWindow::addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area)
@@ -706,6 +766,10 @@ void MainWindow::writeCapture()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!settleUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
     writeSettings();
     QMainWindow::closeEvent(event);
 }

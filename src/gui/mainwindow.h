@@ -82,6 +82,10 @@ public slots:
     void trimEnds();
     /// Exports the view in the form named by the sending action's "format" property.
     void exportFile();
+    /// Asks for a file name and writes the read, with its edited calls, as an SCF trace; true
+    /// once written (the edits then count as saved), false when cancelled or refused (a box
+    /// says why).
+    bool saveAsScf();
 
 signals:
     /// False at construction, true after every successful load; enables the menus.
@@ -110,6 +114,13 @@ protected:
 private:
     /// Builds the menu bar, one menu after the other.
     void setupActions();
+    /// Before the read and its unsaved edits go (close, another file): asks whether to save
+    /// them, discard them or cancel. True to go on: nothing unsaved, saved, or discarded.
+    bool settleUnsavedEdits();
+    /// Asks for the name of a file to write in form, suggesting the read's own name with
+    /// suffix in folder; empty when cancelled. A name typed without a suffix gets it.
+    QString askSaveFile(const QString &caption, const QString &form, const QString &suffix,
+                        const QString &folder);
     void setupFileMenu();
     void setupEditMenu();
     void setupViewMenu();

@@ -4,6 +4,7 @@
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "logcategories.h"
+#include "scfwriter.h"
 #include "trace.h"
 #include "tracefactory.h"
 #include "tracepainter.h"
@@ -806,4 +807,12 @@ bool TraceView::toFastq(const QString &filename) const
         AtomicFile::save(filename,
                          FastqWriter::record(QFileInfo(filename).baseName(), mTrace->sequence(),
                                              mTrace->baseScores()));
+}
+
+bool TraceView::toScf(const QString &filename) const
+{
+    if (!isValid())
+        return false;
+    const QByteArray bytes = ScfWriter::toBytes(*mTrace);
+    return !bytes.isEmpty() && AtomicFile::save(filename, bytes);
 }

@@ -161,6 +161,9 @@ public:
     /// file's base name. False, writing nothing, without a valid trace or when the file cannot
     /// be written.
     bool toFastq(const QString &filename) const;
+    /// Writes the trace, with its edited calls, as an SCF file of version 3.00 (see ScfWriter).
+    /// False, writing nothing, without a valid trace or when the file cannot be written.
+    bool toScf(const QString &filename) const;
 
 public slots:
     /// Scale in pixels per sample; repaints and updates the scroll bar.

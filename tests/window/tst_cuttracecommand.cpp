@@ -289,7 +289,10 @@ private slots:
         MainWindow window;
         window.setFilename(mTrace);
         cut(window, 10, 5);
+        // The cut is not saved: the window asks first, and the user lets it go.
+        MessageBoxWatcher discard(QMessageBox::Discard);
         window.setFilename(mOther);
+        QCOMPARE(discard.seen().size(), 1);
         QCOMPARE(window.undoStack()->count(), 0);
         QVERIFY(!undoAction(window)->isEnabled());
         QCOMPARE(undoAction(window)->text(), QStringLiteral("Undo"));
@@ -305,6 +308,8 @@ private slots:
         window.setFilename(mTrace);
         cut(window, 10, 5);
 
+        // The cut is not saved: the window asks first, and the user lets it go.
+        MessageBoxWatcher discard(QMessageBox::Discard);
         QVERIFY(dropOnto(window.view()->viewport(), mOther));
         QTRY_COMPARE(window.view()->filename(), mOther);
         const QString dropped = bases(window);

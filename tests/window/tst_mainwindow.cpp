@@ -79,7 +79,9 @@ private slots:
             menus.append(action->text());
         QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
         // Without recent files the "&File" menu has no submenu for them.
-        QCOMPARE(menuTexts(bar, {"&File"}), QStringList({"&Open", "Export As", "-", "Close"}));
+        QCOMPARE(menuTexts(bar, {"&File"}),
+                 QStringList({"&Open", "Save As", "Export As", "-", "Close"}));
+        QCOMPARE(menuTexts(bar, {"&File", "Save As"}), QStringList({"SCF trace"}));
         QCOMPARE(menuTexts(bar, {"&File", "Export As"}),
                  QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein",
                               "FASTQ"}));
@@ -115,6 +117,8 @@ private slots:
                 << path << shortcut << glyph << atStart << afterLoad << checked;
         };
         row({"&File", "&Open"}, QKeySequence::Open, 0xf115, true, true);
+        row({"&File", "Save As"}, {}, 0, false, true);
+        row({"&File", "Save As", "SCF trace"}, QKeySequence::SaveAs, 0xf0c7, true, true);
         row({"&File", "Export As"}, {}, 0, false, true);
         for (const char *format :
              {"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein", "FASTQ"})
@@ -127,6 +131,8 @@ private slots:
         row({"&Edit", "Copy selection"}, QKeySequence::Copy, 0xf0c5, false, true);
         row({"&Edit", "Select all"}, QKeySequence::SelectAll, 0, false, true);
         row({"&Edit", "Remove selection"}, QKeySequence::Delete, 0xf0c4, false, true);
+        row({"&Edit", "Remove base call"}, {}, 0, false, true);
+        row({"&Edit", "Insert base"}, QKeySequence(Qt::Key_Insert), 0, false, true);
         row({"&Edit", "Revert Sequence"}, QKeySequence(Qt::CTRL | Qt::Key_I), 0xf0ec, false, true);
         row({"&Edit", "Trim ends"}, {}, 0, false, true);
         row({"&Edit", "frame 1"}, QKeySequence(Qt::CTRL | Qt::Key_1), 0, false, true, 1);
@@ -496,8 +502,8 @@ private slots:
         for (const QUrl &url : opened.mid(0, 10))
             expected.append(url.toLocalFile());
         QCOMPARE(menuTexts(window.menuBar(), {"&File", "recents files"}), expected);
-        QCOMPARE(menuTexts(window.menuBar(), {"&File"}).mid(0, 3),
-                 QStringList({"&Open", "recents files", "Export As"}));
+        QCOMPARE(menuTexts(window.menuBar(), {"&File"}).mid(0, 4),
+                 QStringList({"&Open", "recents files", "Save As", "Export As"}));
         findAction(window.menuBar(), {"&File", "recents files", expected.at(3)})->trigger();
         QCOMPARE(window.windowTitle(), QFileInfo(expected.at(3)).fileName());
     }

@@ -4,6 +4,7 @@
 #include "glyphicons.h"
 #include "trace.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -97,17 +98,21 @@ inline QStringList menuTexts(QMenuBar *bar, const QStringList &path)
     return texts;
 }
 
-/// Closes every message box that opens while it lives, noting its title and text.
+/// Closes every message box that opens while it lives, noting its title and text; a box with
+/// the answer's button gets that button pressed.
 class MessageBoxWatcher : public QObject
 {
 public:
-    MessageBoxWatcher()
+    explicit MessageBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok)
     {
         mTimer.setInterval(20);
-        connect(&mTimer, &QTimer::timeout, this, [this] {
+        connect(&mTimer, &QTimer::timeout, this, [this, answer] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 mSeen.append(box->windowTitle() + QStringLiteral(" | ") + box->text());
-                box->done(QMessageBox::Ok);
+                if (QAbstractButton *button = box->button(answer))
+                    button->click();
+                else
+                    box->done(QMessageBox::Ok);
             }
         });
         mTimer.start();
