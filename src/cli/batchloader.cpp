@@ -36,7 +36,48 @@ BatchLoader::Result fromLoad(TraceFactory::LoadResult loaded)
     return result;
 }
 
+QByteArray lowerFirst(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.isEmpty() && bytes.at(0) >= 'A' && bytes.at(0) <= 'Z')
+        bytes[0] = char(bytes.at(0) - 'A' + 'a');
+    return bytes;
+}
+
 } // namespace
+
+QByteArray BatchLoader::Result::failure() const
+{
+    switch (status) {
+    case Status::Loaded:
+        break;
+    case Status::Missing:
+        return QByteArrayLiteral("no such file");
+    case Status::Unreadable:
+        return lowerFirst(reason);
+    case Status::NotATrace:
+        return QByteArrayLiteral("not an ABIF or SCF trace");
+    case Status::Damaged:
+        return QByteArrayLiteral("the file is damaged");
+    }
+    return QByteArray();
+}
+
+QString BatchLoader::Result::statusName() const
+{
+    switch (status) {
+    case Status::Loaded:
+        break;
+    case Status::Missing:
+    case Status::Unreadable:
+        return QStringLiteral("unreadable");
+    case Status::NotATrace:
+        return QStringLiteral("not a trace");
+    case Status::Damaged:
+        return QStringLiteral("damaged");
+    }
+    return QString();
+}
 
 BatchLoader::Result BatchLoader::load(const QString &path, TraceFactory::Contents contents)
 {

@@ -28,6 +28,14 @@ public:
         std::unique_ptr<Trace> trace; ///< set exactly when status is Loaded
         QString format; ///< "ABIF" or "SCF" once the magic is known
         QString reason; ///< the system's words for Unreadable
+
+        /// Why there is no trace, as the line "PATH: ..." on standard error goes on ("no such
+        /// file", "permission denied", "not an ABIF or SCF trace", "the file is damaged");
+        /// empty when loaded.
+        QByteArray failure() const;
+        /// The status of a report's row without a trace: "unreadable", "not a trace" or
+        /// "damaged"; empty when loaded.
+        QString statusName() const;
     };
 
     /// Reads the named file, decoding only contents (the file is mapped, not copied).

@@ -97,6 +97,10 @@ void beginDifferences(const BatchSettings &, OutputBuffer &out)
 #define VELUTRA_HELP(text) QT_TRANSLATE_NOOP("CommandLineInterpreter", text)
 
 const BatchPrinter printers[] = {
+    // First: with it, --fastq and --report tell what is written of each consensus.
+    {"consensus", VELUTRA_HELP("write the consensus of each amplicon's reads, paired by name"),
+     nullptr, nullptr, false, false, false, nullptr, nullptr, nullptr, nullptr,
+     TraceFactory::Bases | TraceFactory::Scores, true},
     {"metadatas", VELUTRA_HELP("print metadatas"), nullptr, writeMetadatas, false, false, false,
      nullptr, betweenListings, nullptr, nullptr, TraceFactory::Bases | TraceFactory::Metadata},
     {"fasta", VELUTRA_HELP("export sequence"), nullptr, writeFasta, true, false, false, nullptr,

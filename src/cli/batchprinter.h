@@ -60,6 +60,9 @@ struct BatchPrinter
     FileWriter file = nullptr; ///< for an output to the file named by the value, not stdout
     /// What the writer reads of a trace: nothing else is decoded (trimming adds what it needs).
     TraceFactory::Contents needs = TraceFactory::AllContents;
+    /// The inputs are read in groups of one amplicon and a consensus is written for each
+    /// (ConsensusRunner); the other outputs then say what is written of it.
+    bool pairs = false;
 
     /// Every output option in order of priority.
     static const BatchPrinter *table(int *count);

@@ -30,14 +30,6 @@ constexpr unsigned maxThreads = 8;
 // slow file holds up the output.
 constexpr int resultsAheadPerThread = 4;
 
-QByteArray lowerFirst(const QString &text)
-{
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.isEmpty() && bytes.at(0) >= 'A' && bytes.at(0) <= 'Z')
-        bytes[0] = char(bytes.at(0) - 'A' + 'a');
-    return bytes;
-}
-
 // Whether the file starts as a trace file does: how a folder's entries are chosen.
 bool looksLikeTrace(const QString &path)
 {
@@ -89,7 +81,7 @@ bool BatchRunner::run(const QStringList &names)
         std::fprintf(stderr, "--%s takes one file; use --report for many\n", mPrinter.option);
         return false;
     }
-    const QVector<Input> inputs = expand(names, mSingle);
+    const QVector<Input> inputs = expand(names, mSingle, &mStandardInput);
 
     bool failed = false;
     int written = 0;
@@ -141,7 +133,8 @@ bool BatchRunner::run(const QStringList &names)
     return !failed;
 }
 
-QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool single)
+QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool single,
+                                                QByteArray *standardInput)
 {
     QVector<Input> inputs;
     bool standardInputRead = false;
@@ -156,7 +149,7 @@ QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool s
                 standardInputRead = true;
                 QFile in;
                 if (in.open(stdin, QIODevice::ReadOnly))
-                    mStandardInput = in.readAll();
+                    *standardInput = in.readAll();
             }
             inputs.append(input);
             continue;
@@ -230,25 +223,10 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
     record.many = !mSingle;
     record.format = loaded.format;
     record.errors = &output.errors;
-    switch (loaded.status) {
-    case BatchLoader::Status::Loaded:
-        break;
-    case BatchLoader::Status::Missing:
-        fail("no such file", notExistingText);
-        record.failure = QStringLiteral("unreadable");
-        break;
-    case BatchLoader::Status::Unreadable:
-        fail(lowerFirst(loaded.reason), notSupportedText);
-        record.failure = QStringLiteral("unreadable");
-        break;
-    case BatchLoader::Status::NotATrace:
-        fail("not an ABIF or SCF trace", notSupportedText);
-        record.failure = QStringLiteral("not a trace");
-        break;
-    case BatchLoader::Status::Damaged:
-        fail("the file is damaged", notSupportedText);
-        record.failure = QStringLiteral("damaged");
-        break;
+    if (loaded.status != BatchLoader::Status::Loaded) {
+        fail(loaded.failure(),
+             loaded.status == BatchLoader::Status::Missing ? notExistingText : notSupportedText);
+        record.failure = loaded.statusName();
     }
     if (!loaded.trace) {
         if (mPrinter.writesFailures) {

@@ -31,7 +31,7 @@ public:
     static std::unique_ptr<Trace> trimmed(std::unique_ptr<Trace> trace, double cutoff,
                                           const QString &path, QByteArray *errors);
 
-private:
+    /// One input that a name stands for.
     struct Input
     {
         QString path; ///< as named, or the folder's path joined with the entry's name
@@ -39,6 +39,12 @@ private:
         bool standardInput = false;
         QString error; ///< set for an input that fails before it is read
     };
+    /// The inputs the names stand for, with their record names ("sequence" when single, the
+    /// base name otherwise); an input that cannot be one carries its error. Standard input,
+    /// named "-", is read into standardInput.
+    static QVector<Input> expand(const QStringList &names, bool single, QByteArray *standardInput);
+
+private:
     struct Output
     {
         QByteArray records; ///< what goes to standard output
@@ -47,8 +53,6 @@ private:
         bool failed = false;
     };
 
-    // The inputs the names stand for, with their record names; errors for what cannot be one.
-    QVector<Input> expand(const QStringList &names, bool single);
     // Reads one input and writes its record into out and its errors into output.
     void process(const Input &input, OutputBuffer &out, Output &output) const;
 

@@ -160,7 +160,7 @@ std::unique_ptr<Trace> loadTrace(const QString &filename)
 // module draws them.
 bool isPicture(const BatchPrinter &printer)
 {
-    return !printer.write && !printer.file;
+    return !printer.write && !printer.file && !printer.pairs;
 }
 
 const BatchPrinter *chosenPrinter(const QCommandLineParser &parser)
@@ -243,6 +243,15 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
         QStringLiteral("ref"),
         text("reference to check reads against: a FASTA file (its first record) or NAME@FILE"),
         QStringLiteral("FASTA")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("conflicts"),
+        text("with --consensus, write the conflicts of each consensus as TSV to OUT (- for "
+             "standard output)"),
+        QStringLiteral("OUT")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("pair-pattern"),
+        text("with --consensus, pair files whose names give this pattern's first group alike"),
+        QStringLiteral("REGEX")));
     mParser.addOption(QCommandLineOption(QStringLiteral("circular"),
                                          text("the --ref reference is circular (a plasmid)")));
     mParser.addOption(
@@ -319,7 +328,10 @@ bool CommandLineInterpreter::process()
     mSettings.trimCutoff = mTrimCutoff;
     if (mParser.isSet(QStringLiteral("report-format"))) {
         const QString format = mParser.value(QStringLiteral("report-format"));
-        if (!chosen || std::strcmp(chosen->option, "report") != 0) {
+        const bool reportChosen = chosen &&
+            (std::strcmp(chosen->option, "report") == 0 ||
+             (chosen->pairs && mParser.isSet(QStringLiteral("report"))));
+        if (!reportChosen) {
             printError(reportFormatWithoutReportText);
             return false;
         }
@@ -331,7 +343,7 @@ bool CommandLineInterpreter::process()
                                                                  : ReportWriter::Format::Tsv;
     }
 
-    if (!readReference(chosen))
+    if (!readConsensusRequest(chosen) || !readReference(chosen))
         return false;
 
     if (mParser.positionalArguments().isEmpty()) {
@@ -340,6 +352,8 @@ bool CommandLineInterpreter::process()
     }
     if (!chosen)
         return false;
+    if (chosen->pairs)
+        return ConsensusRunner(mConsensus).run(mParser.positionalArguments());
     if (!chosen->write) {
         if (mParser.positionalArguments().size() > 1 || QFileInfo(filename()).isDir()) {
             std::fprintf(stderr, "--%s takes one file\n", chosen->option);
@@ -393,6 +407,80 @@ bool CommandLineInterpreter::readPictureRequest()
         request.scale = scale;
     }
     mPicture = request;
+    return true;
+}
+
+bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
+{
+    const char *const companions[] = {"conflicts", "pair-pattern"};
+    if (!chosen || !chosen->pairs) {
+        for (const char *option : companions) {
+            if (mParser.isSet(QLatin1String(option))) {
+                std::fprintf(stderr, "--%s needs --consensus\n", option);
+                return false;
+            }
+        }
+        return true;
+    }
+    // The outputs that say what is written of each consensus; the others have no meaning here.
+    int count = 0;
+    const BatchPrinter *printers = BatchPrinter::table(&count);
+    for (int i = 0; i < count; ++i) {
+        const char *option = printers[i].option;
+        if (printers[i].pairs || !mParser.isSet(QLatin1String(option)))
+            continue;
+        if (std::strcmp(option, "fasta") != 0 && std::strcmp(option, "fastq") != 0 &&
+            std::strcmp(option, "report") != 0) {
+            std::fprintf(stderr, "--consensus cannot go with --%s\n", option);
+            return false;
+        }
+    }
+    if (mParser.isSet(QStringLiteral("ref"))) {
+        printError("--consensus cannot go with --ref");
+        return false;
+    }
+
+    ConsensusRunner::Settings settings;
+    settings.trimCutoff = mTrimCutoff;
+    settings.reportFormat = mSettings.reportFormat;
+    if (mParser.isSet(QStringLiteral("fastq")))
+        settings.output = ConsensusRunner::Output::Fastq;
+    else if (mParser.isSet(QStringLiteral("report")))
+        settings.output = ConsensusRunner::Output::Report;
+    if (mParser.isSet(QStringLiteral("conflicts"))) {
+        const QString file = mParser.value(QStringLiteral("conflicts"));
+        if (file.isEmpty()) {
+            printInvalidValue("conflicts", file, "a file name, or - for standard output");
+            return false;
+        }
+        if (file == QLatin1String("-")) {
+            for (const char *option : {"fasta", "fastq", "report"}) {
+                if (mParser.isSet(QLatin1String(option))) {
+                    std::fprintf(stderr,
+                                 "--conflicts - takes standard output: it cannot go with --%s\n",
+                                 option);
+                    return false;
+                }
+            }
+            settings.output = ConsensusRunner::Output::Conflicts;
+        } else {
+            settings.conflictsFile = file;
+        }
+    }
+    if (mParser.isSet(QStringLiteral("pair-pattern"))) {
+        const QString text = mParser.value(QStringLiteral("pair-pattern"));
+        const QRegularExpression pattern(text);
+        if (!pattern.isValid()) {
+            printInvalidValue("pair-pattern", text, pattern.errorString().toUtf8().constData());
+            return false;
+        }
+        if (pattern.captureCount() < 1) {
+            printInvalidValue("pair-pattern", text, "it needs a capture group for the stem");
+            return false;
+        }
+        settings.pattern = pattern;
+    }
+    mConsensus = settings;
     return true;
 }
 

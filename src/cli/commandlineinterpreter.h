@@ -2,6 +2,7 @@
 #define VELUTRA_COMMANDLINEINTERPRETER_H
 
 #include "batchprinter.h"
+#include "consensusrunner.h"
 #include "picturerequest.h"
 #include "qualitytrimmer.h"
 
@@ -70,6 +71,8 @@ private:
     bool readPictureRequest();
     // Reads --ref and its companions and makes the aligner; false after a one-line error.
     bool readReference(const BatchPrinter *chosen);
+    // Reads what --consensus writes and how it pairs files; false after a one-line error.
+    bool readConsensusRequest(const BatchPrinter *chosen);
 
     QCommandLineParser mParser;
     QCoreApplication *mApp;
@@ -77,6 +80,7 @@ private:
     double mTrimCutoff = QualityTrimmer::defaultCutoff;
     PictureRequest mPicture;
     std::unique_ptr<const ReadAligner> mAligner;
+    ConsensusRunner::Settings mConsensus;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "reportwriter.h"
 
+#include "consensus.h"
 #include "differencewriter.h"
 #include "outputbuffer.h"
 #include "readaligner.h"
@@ -231,6 +232,38 @@ void appendValue(const Field &field, OutputBuffer &out)
         out.appendFixed(field.decimal, field.decimals);
 }
 
+// A row of the table, or one object of the JSON array keyed by the column names.
+void writeFields(ReportWriter::Format format, const QStringList &names,
+                 const std::vector<Field> &fields, OutputBuffer &out)
+{
+    if (format == ReportWriter::Format::Tsv) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out.append('\t');
+            if (fields[i].kind == Field::Text)
+                appendTsvText(fields[i].text, out);
+            else
+                appendValue(fields[i], out);
+        }
+        out.append('\n');
+        return;
+    }
+    out.append('{');
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out.append(QByteArrayLiteral(", "));
+        appendJsonText(names.at(int(i)).toUtf8(), out);
+        out.append(QByteArrayLiteral(": "));
+        if (fields[i].kind == Field::Empty)
+            out.append(QByteArrayLiteral("null"));
+        else if (fields[i].kind == Field::Text)
+            appendJsonText(fields[i].text, out);
+        else
+            appendValue(fields[i], out);
+    }
+    out.append('}');
+}
+
 } // namespace
 
 QStringList ReportWriter::columns()
@@ -294,34 +327,45 @@ void ReportWriter::writeBetween(Format format, OutputBuffer &out)
 void ReportWriter::writeRow(Format format, const Entry &entry, const Options &options,
                             OutputBuffer &out)
 {
-    const std::vector<Field> fields = fieldsOf(entry, options);
-    if (format == Format::Tsv) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0)
-                out.append('\t');
-            if (fields[i].kind == Field::Text)
-                appendTsvText(fields[i].text, out);
-            else
-                appendValue(fields[i], out);
-        }
-        out.append('\n');
+    writeFields(format, columns(options), fieldsOf(entry, options), out);
+}
+
+QStringList ReportWriter::pairColumns()
+{
+    return {QStringLiteral("pair"),         QStringLiteral("files"),
+            QStringLiteral("reads_used"),   QStringLiteral("consensus_length"),
+            QStringLiteral("conflicts"),    QStringLiteral("mean_quality"),
+            QStringLiteral("both_covered"), QStringLiteral("status")};
+}
+
+void ReportWriter::writePairBegin(Format format, OutputBuffer &out)
+{
+    if (format == Format::Json) {
+        out.append(QByteArrayLiteral("[\n"));
         return;
     }
-    const QStringList names = columns(options);
-    out.append('{');
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out.append(QByteArrayLiteral(", "));
-        appendJsonText(names.at(int(i)).toUtf8(), out);
-        out.append(QByteArrayLiteral(": "));
-        if (fields[i].kind == Field::Empty)
-            out.append(QByteArrayLiteral("null"));
-        else if (fields[i].kind == Field::Text)
-            appendJsonText(fields[i].text, out);
-        else
-            appendValue(fields[i], out);
+    out.append(pairColumns().join(QLatin1Char('\t')).toUtf8());
+    out.append('\n');
+}
+
+void ReportWriter::writePairRow(Format format, const PairEntry &entry, OutputBuffer &out)
+{
+    std::vector<Field> fields;
+    fields.push_back(Field::ofText(entry.pair));
+    fields.push_back(Field::ofText(entry.files.join(QStringLiteral(", "))));
+    if (const Consensus *consensus = entry.consensus) {
+        fields.push_back(Field::ofInteger(consensus->readsUsed()));
+        fields.push_back(Field::ofInteger(consensus->bases.size()));
+        fields.push_back(Field::ofInteger(consensus->conflicts.size()));
+        fields.push_back(consensus->bases.isEmpty()
+                             ? Field()
+                             : Field::ofDecimal(consensus->meanQuality(), qualityDecimals));
+        fields.push_back(Field::ofInteger(consensus->multiplyCovered()));
+    } else {
+        fields.resize(fields.size() + 5);
     }
-    out.append('}');
+    fields.push_back(Field::ofText(entry.status));
+    writeFields(format, pairColumns(), fields, out);
 }
 
 void ReportWriter::writeEnd(Format format, int rows, OutputBuffer &out)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class OutputBuffer;
+struct Consensus;
 class ReadAligner;
 class Trace;
 
@@ -54,6 +55,26 @@ public:
                          OutputBuffer &out);
     /// What closes the report after rows rows.
     static void writeEnd(Format format, int rows, OutputBuffer &out);
+
+    /// One amplicon of the consensus report (the report of a run with --consensus).
+    struct PairEntry
+    {
+        QString pair; ///< the amplicon's name
+        QStringList files; ///< its files, as the user named them
+        const Consensus *consensus = nullptr; ///< null when none of its files could be read
+        /// "ok", "no partner", "reads left out", or the status of a file that could not be read
+        QString status;
+    };
+    /// The columns of the consensus report: pair, files (joined by ", "), reads_used,
+    /// consensus_length, conflicts, mean_quality (of the consensus, 2 decimals), both_covered
+    /// (consensus positions covered by two reads or more), status.
+    static QStringList pairColumns();
+    /// What comes before the first row of a consensus report.
+    static void writePairBegin(Format format, OutputBuffer &out);
+    /// One row of a consensus report; the figures are empty without a consensus, the mean
+    /// quality also when the consensus has no base. Rows are separated and closed as those of
+    /// the report of reads.
+    static void writePairRow(Format format, const PairEntry &entry, OutputBuffer &out);
 };
 
 #endif

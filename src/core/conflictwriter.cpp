@@ -1,0 +1,63 @@
+#include "conflictwriter.h"
+
+#include "consensus.h"
+#include "outputbuffer.h"
+
+namespace {
+
+QByteArray field(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    for (char &c : bytes) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return bytes;
+}
+
+} // namespace
+
+void ConflictWriter::writeHeader(OutputBuffer &out)
+{
+    out.append(QByteArrayLiteral("pair\tposition\tread\tbase\tquality\tdecision\tconsensus\n"));
+}
+
+void ConflictWriter::write(const QString &pair, const Consensus &consensus, OutputBuffer &out)
+{
+    const QByteArray pairName = field(pair);
+    QVector<QByteArray> readNames;
+    for (const Consensus::Read &read : consensus.reads)
+        readNames.append(field(read.name));
+    for (const Consensus::Conflict &conflict : consensus.conflicts) {
+        const QByteArray decision = Consensus::decisionName(conflict.decision).toLatin1();
+        for (const Consensus::Entry &entry : conflict.entries) {
+            out.append(pairName);
+            out.append('\t');
+            out.appendNumber(conflict.position);
+            out.append('\t');
+            out.append(readNames.value(entry.read));
+            out.append('\t');
+            out.append(entry.base);
+            out.append('\t');
+            if (entry.quality >= 0)
+                out.appendNumber(entry.quality);
+            out.append('\t');
+            out.append(decision);
+            out.append('\t');
+            out.append(conflict.letter);
+            out.append('\n');
+        }
+    }
+}
+
+QByteArray ConflictWriter::table(const QString &pair, const Consensus &consensus)
+{
+    QByteArray bytes;
+    {
+        OutputBuffer out(&bytes);
+        writeHeader(out);
+        write(pair, consensus, out);
+        out.finish();
+    }
+    return bytes;
+}
