@@ -12,7 +12,11 @@ CutTraceCommand::CutTraceCommand(MainWindow *window, int pos, int length, QUndoC
     , mLength(length)
     , mTrace(window->view()->trace())
 {
-    setText(QStringLiteral("Remove [%1:%2]").arg(mPos).arg(mPos + mLength));
+    // Counting from 0 the range is half-open, [10:15]; counting from 1 it names the first and
+    // the last base, [11:15]: the second number is the same either way.
+    setText(QStringLiteral("Remove [%1:%2]")
+                .arg(mPos + window->view()->firstBaseNumber())
+                .arg(mPos + mLength));
 }
 
 // Out of line: the piece's destructor is known here.

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -59,6 +60,9 @@ constexpr int controlWheelStep = 6; // slider steps per notch with Control; divi
 // Far beyond any real turn, small enough that adding a few never overflows.
 constexpr int wheelDeltaLimit = 1 << 20;
 constexpr qreal transparentOpacity = 0.6;
+constexpr double zoomKeyFactor = 1.25; // scale change of one Ctrl++ or Ctrl+-
+const char *const fitSettingKey = "view/fitToHeight";
+const char *const countSettingKey = "view/countFromOne";
 
 const QSize defaultSize(800, 400);
 const QSize initialSize(1000, 400);
@@ -136,8 +140,15 @@ MainWindow::MainWindow(QWidget *parent)
     connect(mAmplitudeSlider, &QSlider::valueChanged, mView, [this] {
         mView->setAmplitudeFactor(float(mAmplitudeSlider->value() / amplitudeStepsPerUnit));
     });
+    // Moved by the user (not set from the view), the amplitude is the user's: fitting stops.
+    connect(mAmplitudeSlider, &QSlider::actionTriggered, this, [this] {
+        if (mFitAction)
+            mFitAction->setChecked(false);
+    });
+    connect(mView, &TraceView::amplitudeFitted, this, [this] { showAmplitude(); });
+    // The slider zooms about the selection (or the middle), so that the base worked on stays.
     connect(mScaleSlider, &QSlider::valueChanged, mView,
-            [this] { mView->setScaleFactor(float(mScaleSlider->value() / scaleStepsPerUnit)); });
+            [this] { mView->zoomTo(float(mScaleSlider->value() / scaleStepsPerUnit)); });
 
     setupActions();
 
@@ -284,6 +295,9 @@ void MainWindow::setupEditMenu()
     findAction->setShortcut(QKeySequence::Find);
     findAction->setIcon(GlyphIcons::icon(Glyph::find));
     editMenu->addAction(findAction);
+    QAction *goToAction = editMenu->addAction(tr("Go to base..."));
+    goToAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(goToAction, &QAction::triggered, this, &MainWindow::goToBase);
 
     // The whole menu and each entry it holds now wait for a trace.
     connect(this, &MainWindow::fileChanged, editMenu, &QWidget::setEnabled);
@@ -308,6 +322,30 @@ void MainWindow::setupViewMenu()
     trimmedAction->setChecked(true);
     mView->showTrimmed(true);
     connect(trimmedAction, &QAction::triggered, mView, &TraceView::showTrimmed);
+    // Both remembered: a user who chose them once wants them in every window.
+    const QSettings settings;
+    mFitAction = viewMenu->addAction(tr("Fit peaks to height"));
+    mFitAction->setCheckable(true);
+    connect(mFitAction, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue(QLatin1String(fitSettingKey), on);
+        mView->setFitToHeight(on);
+    });
+    mFitAction->setChecked(settings.value(QLatin1String(fitSettingKey), true).toBool());
+    mView->setFitToHeight(mFitAction->isChecked());
+    QAction *countAction = viewMenu->addAction(tr("Count bases from 1"));
+    countAction->setCheckable(true);
+    connect(countAction, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue(QLatin1String(countSettingKey), on);
+        mView->setFirstBaseNumber(on ? 1 : 0);
+        showCurrentSelection();
+    });
+    countAction->setChecked(settings.value(QLatin1String(countSettingKey), false).toBool());
+    QAction *zoomInAction = viewMenu->addAction(tr("Zoom in"));
+    zoomInAction->setShortcut(QKeySequence::ZoomIn);
+    connect(zoomInAction, &QAction::triggered, this, [this] { zoomBy(zoomKeyFactor); });
+    QAction *zoomOutAction = viewMenu->addAction(tr("Zoom out"));
+    zoomOutAction->setShortcut(QKeySequence::ZoomOut);
+    connect(zoomOutAction, &QAction::triggered, this, [this] { zoomBy(1.0 / zoomKeyFactor); });
     viewMenu->addSeparator();
     for (AbstractPanelWidget *panel : qAsConst(mPanels)) {
         if (auto *dock = qobject_cast<QDockWidget *>(panel->parentWidget()))
@@ -382,8 +420,11 @@ void MainWindow::setFilename(const QString &filename)
     mView->releaseReplacedTrace();
     setWindowTitle(QFileInfo(filename).fileName());
     mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
-    mAmplitudeSlider->setValue(
-        sliderValue(mAmplitudeSlider, mView->yFactor(), amplitudeStepsPerUnit));
+    if (mView->fitsToHeight())
+        showAmplitude();
+    else
+        mAmplitudeSlider->setValue(
+            sliderValue(mAmplitudeSlider, mView->yFactor(), amplitudeStepsPerUnit));
     // A name relative to today's working directory would open nothing from the menu tomorrow.
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(filename).absoluteFilePath()));
     emit fileChanged(true);
@@ -534,6 +575,37 @@ void MainWindow::beginInsert()
         index == 0 ? tr("Insert a base before base %1: type its letter").arg(first)
                    : tr("Insert a base after base %1: type its letter").arg(index - 1 + first));
     mView->setFocus(Qt::ShortcutFocusReason);
+}
+
+void MainWindow::goToBase()
+{
+    if (!mView->isValid())
+        return;
+    const int first = mView->firstBaseNumber();
+    const int bases = mView->trace()->baseCount();
+    bool ok = false;
+    const int number = QInputDialog::getInt(this, tr("Go to base"), tr("Base number:"),
+                                            mView->currentSelection().pos + first, first,
+                                            bases - 1 + first, 1, &ok);
+    if (ok)
+        mView->setSelection(number - first, 1);
+}
+
+void MainWindow::zoomBy(double factor)
+{
+    const int value = mScaleSlider->value();
+    // At least one step, so that a small scale still changes.
+    int next = int(std::lround(value * factor));
+    if (next == value)
+        next += factor > 1.0 ? 1 : -1;
+    mScaleSlider->setValue(next);
+}
+
+void MainWindow::showAmplitude()
+{
+    const QSignalBlocker quiet(mAmplitudeSlider);
+    mAmplitudeSlider->setValue(
+        sliderValue(mAmplitudeSlider, mView->yFactor(), amplitudeStepsPerUnit));
 }
 
 void MainWindow::revert()
@@ -726,6 +798,9 @@ bool MainWindow::zoomByWheel(QWheelEvent *event, const QPoint &viewPosition)
     // A turn along the read scrolls it; the view does that.
     if (qAbs(qint64(angle.x())) > qAbs(qint64(angle.y())))
         return false;
+    // With Shift the turn scrolls along the read; the view does that too.
+    if (event->modifiers() == Qt::ShiftModifier)
+        return false;
     const int step = event->modifiers() == Qt::ControlModifier ? controlWheelStep : 1;
     // Fine-step wheels and touchpads send fractions of a notch: they add up to whole steps of
     // the slider. A turn the other way, or with other keys held, starts afresh.
@@ -736,8 +811,15 @@ bool MainWindow::zoomByWheel(QWheelEvent *event, const QPoint &viewPosition)
     mWheelRemainder += delta;
     const int steps = step * mWheelRemainder / wheelNotch;
     mWheelRemainder -= steps * wheelNotch / step;
-    if (steps != 0)
-        mScaleSlider->setValue(mScaleSlider->value() + steps);
+    if (steps != 0) {
+        // About the pointer: the base under it stays under it.
+        const int value =
+            qBound(mScaleSlider->minimum(), mScaleSlider->value() + steps, mScaleSlider->maximum());
+        const QPoint at = mView->viewport()->mapFrom(mView, viewPosition);
+        mView->zoomAt(float(value / scaleStepsPerUnit), at.x());
+        const QSignalBlocker quiet(mScaleSlider);
+        mScaleSlider->setValue(value);
+    }
     event->accept();
     return true;
 }

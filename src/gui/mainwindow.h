@@ -76,6 +76,10 @@ public slots:
     void removeCall(int index);
     /// Lets the next letter typed in the view insert a base after the selection.
     void beginInsert();
+    /// Asks for a base number (as the view counts them) and selects that base.
+    void goToBase();
+    /// Multiplies the scale by factor (at least one slider step), keeping the selection.
+    void zoomBy(double factor);
     /// Cuts the bases outside the view's kept range at both ends as one undoable command;
     /// nothing without a valid trace, and only a status message when nothing or everything
     /// would be cut.
@@ -114,6 +118,8 @@ protected:
 private:
     /// Builds the menu bar, one menu after the other.
     void setupActions();
+    /// The amplitude slider set to the view's factor without passing it back.
+    void showAmplitude();
     /// Before the read and its unsaved edits go (close, another file): asks whether to save
     /// them, discard them or cancel. True to go on: nothing unsaved, saved, or discarded.
     bool settleUnsavedEdits();
@@ -145,6 +151,7 @@ private:
     QUndoStack *mUndoStack = nullptr;
     QAction *mUndoAction = nullptr;
     QAction *mRedoAction = nullptr;
+    QAction *mFitAction = nullptr;
     // The part of the wheel turns (eighths of a degree) that has not made a whole slider step
     // yet, and the steps per notch it was turned with.
     int mWheelRemainder = 0;

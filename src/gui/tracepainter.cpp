@@ -284,7 +284,17 @@ void TracePainter::drawAll(QPainter *painter, const PaintParameters &parameters,
         }
         const int offset = row.place == Place::Band ? parameters.bandOffset() : 0;
         painter->translate(0, offset);
+        const bool cut = row.layer == PaintParameters::Curves && parameters.curveTop > 0;
+        if (cut) {
+            // In the turned-over rows y' = h - 1 - y: the rows from curveTop down are y' < h - 1 -
+            // curveTop.
+            painter->save();
+            painter->setClipRect(QRectF(0, -h, w, 2.0 * h - 1 - parameters.curveTop),
+                                 Qt::IntersectClip);
+        }
         row.draw(painter, parameters, *trace);
+        if (cut)
+            painter->restore();
         painter->translate(0, -offset);
     }
     if (axis != Axis::Down)

@@ -1,5 +1,6 @@
 #include "traceview.h"
 
+#include "amplitudefit.h"
 #include "atomicfile.h"
 #include "fastawriter.h"
 #include "fastqwriter.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QScroller>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -41,6 +43,10 @@ constexpr double kWheelSamplesLimit = 1e9; // far beyond any read, well inside a
 // A base brought into view by the keyboard stands at least this share of the width from the
 // edge, so that its neighbours show too.
 constexpr double kKeyboardScrollMargin = 0.1;
+// The curves fitted to the height stop this far under the baseline of the position numbers.
+constexpr int kCurveTopGap = 4; // pixels
+// The position numbers stand on this many rows of the band height.
+constexpr int kRowsAboveCurves = 3;
 
 // The letters a typed key may set a call to: the upper-case IUPAC nucleotide codes.
 char callLetter(const QKeyEvent *event)
@@ -163,6 +169,9 @@ QualityTrimmer::Range TraceView::keptRange() const
 void TraceView::traceChanged()
 {
     mFacts = PaintParameters::TraceFacts::of(mTrace.get());
+    // Cuts and reverse complements change the signal; the fit follows.
+    mFitReference = mTrace ? AmplitudeFit::referenceHeight(*mTrace) : 0;
+    fitAmplitude();
     // A track names bases of the trace it was made for: after any change it is out of date
     // until its owner makes it again.
     mReferenceTrack = ReferenceTrack();
@@ -171,6 +180,8 @@ void TraceView::traceChanged()
 void TraceView::setReferenceTrack(const ReferenceTrack &track)
 {
     mReferenceTrack = track;
+    // A reference band moves the bands down and takes its row from the curves.
+    fitAmplitude();
     viewport()->update();
 }
 
@@ -185,6 +196,62 @@ void TraceView::setScaleFactor(float factor)
     mXFactor = factor;
     viewport()->update();
     updateScrollbar();
+}
+
+void TraceView::zoomTo(float factor)
+{
+    // The base the user works on stays put; without one in view, the middle does.
+    int x = viewport()->width() / 2;
+    if (isValid() && mSelection.pos >= 0 && mSelection.pos < mTrace->baseCount()) {
+        const int location = mTrace->baseLocations().at(mSelection.pos);
+        if (inView(location, 0))
+            x = traceToView(location);
+    }
+    zoomAt(factor, x);
+}
+
+void TraceView::zoomAt(float factor, int x)
+{
+    // The sample under x, with its fraction, before and after.
+    const double anchor = mScrollX + double(x) / double(mXFactor);
+    mXFactor = factor;
+    viewport()->update();
+    updateScrollbar();
+    if (isValid() && factor > 0) {
+        const double left = anchor - double(x) / double(factor);
+        scrollTo(int(qBound<double>(INT_MIN, std::round(left), INT_MAX)), false);
+    }
+}
+
+void TraceView::setFitToHeight(bool on)
+{
+    mFitToHeight = on;
+    fitAmplitude();
+}
+
+int TraceView::curveTop() const
+{
+    return paintParameters().bandOffset() + kRowsAboveCurves * mRowHeight;
+}
+
+int TraceView::curveAreaHeight() const
+{
+    return qMax(0, viewport()->height() - 1 - curveTop() - kCurveTopGap);
+}
+
+void TraceView::fitAmplitude()
+{
+    if (!mFitToHeight || mFitReference <= 0)
+        return;
+    const int height = curveAreaHeight();
+    if (height <= 0)
+        return;
+    const float factor = float(double(height) / mFitReference);
+    if (factor == mYFactor)
+        return;
+    mYFactor = factor;
+    viewport()->update();
+    emit amplitudeFitted(factor);
 }
 
 void TraceView::setAmplitudeFactor(float factor)
@@ -240,6 +307,7 @@ void TraceView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollbar();
+    fitAmplitude();
 }
 
 void TraceView::scrollContentsBy(int dx, int dy)
@@ -297,6 +365,10 @@ PaintParameters TraceView::paintParameters() const
     parameters.layers.setFlag(PaintParameters::Trimmed, mTrimmedShown);
     parameters.frame = mFrameShift;
     parameters.firstBaseNumber = mFirstBaseNumber;
+    // Fitted, about one position in a hundred rises above the area: cut there, not over the
+    // letters.
+    if (mFitToHeight)
+        parameters.curveTop = parameters.bandOffset() + kRowsAboveCurves * mRowHeight;
     parameters.facts = mFacts;
     parameters.meanCellWidth = mFacts.meanCellSamples * static_cast<qreal>(mXFactor);
     return parameters;
@@ -674,12 +746,19 @@ void TraceView::mouseMoveEvent(QMouseEvent *event)
 
 void TraceView::wheelEvent(QWheelEvent *event)
 {
-    const QPoint angle = event->angleDelta();
-    const QPoint pixels = event->pixelDelta();
+    QPoint angle = event->angleDelta();
+    QPoint pixels = event->pixelDelta();
+    // With Shift a turn across the read scrolls along it, as a turn along it does.
+    const bool along = qAbs(qint64(angle.x())) > qAbs(qint64(angle.y()));
+    const bool shifted = event->modifiers() == Qt::ShiftModifier;
     // Turns across the read are left to the parents: the main window zooms with them.
-    if (qAbs(qint64(angle.x())) <= qAbs(qint64(angle.y()))) {
+    if (!along && !shifted) {
         event->ignore();
         return;
+    }
+    if (!along) {
+        angle = QPoint(angle.y(), angle.x());
+        pixels = QPoint(pixels.y(), pixels.x());
     }
     // A turn along the read scrolls it by the pixels a touchpad reports, or by a fixed width
     // per notch; fractions of a sample add up. Leftward (positive) turns show earlier samples.
@@ -763,7 +842,52 @@ void TraceView::dropEvent(QDropEvent *event)
 
 bool TraceView::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = baseToolTip(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString TraceView::baseToolTip(const QPoint &at) const
+{
+    if (!isValid())
+        return QString();
+    const QVector<int> &shifts = mTrace->shiftBaseLocations();
+    const int n = mTrace->baseCount();
+    if (shifts.size() != n + 1)
+        return QString();
+    // Only over the bases: left of the first cell or right of the last there is none.
+    const int sample = traceFromView(at.x());
+    if (sample < shifts.first() || sample > shifts.last())
+        return QString();
+    const int base = locationFromView(at.x());
+    const int peak = mTrace->baseLocations().at(base);
+    QStringList heights;
+    for (const QChar letter :
+         {QLatin1Char('A'), QLatin1Char('C'), QLatin1Char('G'), QLatin1Char('T')}) {
+        const auto channel = mTrace->datas().constFind(letter);
+        if (channel == mTrace->datas().constEnd())
+            continue;
+        const bool inside = peak >= 0 && peak < channel->size();
+        heights.append(QStringLiteral("%1 %2").arg(letter).arg(
+            inside ? QString::number(channel->at(peak)) : QStringLiteral("-")));
+    }
+    const QVector<int> &scores = mTrace->baseScores();
+    const QString quality =
+        base < scores.size() ? QString::number(scores.at(base)) : QStringLiteral("-");
+    QString text = tr("Base %1: %2")
+                       .arg(qint64(base) + mFirstBaseNumber)
+                       .arg(QChar::fromLatin1(mTrace->sequence().at(base)));
+    if (mTrace->isEdited(base))
+        text += tr(" (edited)");
+    return text + QLatin1Char('\n') + tr("Quality %1").arg(quality) + QLatin1Char('\n') +
+        heights.join(QStringLiteral("  "));
 }
 
 // ---- Export --------------------------------------------------------------------------------

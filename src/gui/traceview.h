@@ -131,6 +131,20 @@ public:
     /// last selected one) instead of centring the first.
     void selectBases(int pos, int length, int focus = -1);
 
+    /// Whether the amplitude follows the view's height (see AmplitudeFit); off at start.
+    bool fitsToHeight() const { return mFitToHeight; }
+    /// Switches fitting on or off; on, the amplitude is fitted at once and after every change
+    /// of the trace or the height, and amplitudeFitted tells the new factor.
+    void setFitToHeight(bool on);
+    /// Height in pixels that the curves may fill: from the bottom row up to just under the
+    /// position numbers.
+    int curveAreaHeight() const;
+    /// The top row of the curve area, under the bands and the position numbers (pixels).
+    int curveTop() const;
+    /// Scales to factor pixels per sample keeping the sample under viewport column x where it
+    /// is on screen (within one sample's width: the view scrolls by whole samples).
+    void zoomAt(float factor, int x);
+
     /// The number shown for base 0 in the position labels: 0, or 1 when bases count from 1.
     int firstBaseNumber() const { return mFirstBaseNumber; }
     /// Sets it (0 or 1) and repaints.
@@ -166,8 +180,12 @@ public:
     bool toScf(const QString &filename) const;
 
 public slots:
-    /// Scale in pixels per sample; repaints and updates the scroll bar.
+    /// Scale in pixels per sample; repaints and updates the scroll bar (the left edge keeps its
+    /// sample).
     void setScaleFactor(float factor);
+    /// As setScaleFactor, but the first selected base stays where it is on screen when it is
+    /// in view, otherwise the middle of the view does: the zoom of the slider and the keyboard.
+    void zoomTo(float factor);
     /// Amplitude in pixels per unit of signal; repaints and updates the scroll bar.
     void setAmplitudeFactor(float factor);
     /// Selects length bases from pos (a negative length selects leftward), clamped to the
@@ -213,6 +231,8 @@ signals:
     void removeRequested(int index);
     /// beginInsert ended without a letter (another key, a click).
     void insertCancelled();
+    /// Fitting to the height set the amplitude to factor (pixels per unit of signal).
+    void amplitudeFitted(float factor);
 
 protected:
     bool event(QEvent *event) override;
@@ -257,6 +277,11 @@ private:
     void traceChanged();
     /// After an edit of the calls: facts renewed, repainted.
     void callsChanged();
+    /// Fits the amplitude to the height when fitting is on.
+    void fitAmplitude();
+    /// The tool tip of the base under viewport position at: its number, call, quality and the
+    /// four channels' heights at its peak; empty off the bases.
+    QString baseToolTip(const QPoint &at) const;
     /// The keys that move and extend the selection; false for any other key.
     bool navigate(QKeyEvent *event);
     /// Moves the active end of the selection to base to, the other end staying.
@@ -284,6 +309,8 @@ private:
     bool mSelectionShown = true;
     double mWheelSamples = 0.0; // the fraction of a sample that turns along the read left over
     int mFirstBaseNumber = 0;
+    bool mFitToHeight = false;
+    int mFitReference = 0; // signal height that fitting brings to the top, per trace change
     bool mInsertPending = false;
     // The end of the selection that Shift with an arrow key moves; -1 when the selection was
     // set otherwise, which makes its last base the active end.

@@ -7,7 +7,9 @@
 
 TrimEndsCommand::TrimEndsCommand(MainWindow *window, int keptStart, int keptLength)
 {
-    setText(QStringLiteral("Trim ends [%1:%2]").arg(keptStart).arg(keptStart + keptLength));
+    setText(QStringLiteral("Trim ends [%1:%2]")
+                .arg(keptStart + window->view()->firstBaseNumber())
+                .arg(keptStart + keptLength));
     const Trace *trace = window->view()->trace();
     const int bases = trace ? trace->baseCount() : 0;
     const int keptEnd = keptStart + keptLength;

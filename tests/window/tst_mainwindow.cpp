@@ -89,10 +89,11 @@ private slots:
                  QStringList({"Undo", "Redo", "-", "Copy selection", "-", "Select all", "-",
                               "Remove selection", "Remove base call", "Insert base",
                               "Revert Sequence", "Trim ends", "-", "frame 1", "frame 2", "frame 3",
-                              "-", "Find Sequence ..."}));
+                              "-", "Find Sequence ...", "Go to base..."}));
         QCOMPARE(menuTexts(bar, {"&View"}),
-                 QStringList({"Show quality", "Show aminoacid", "Show trimmed ends", "-",
-                              "Sequence", "Metadata", "-", "Window transparent"}));
+                 QStringList({"Show quality", "Show aminoacid", "Show trimmed ends",
+                              "Fit peaks to height", "Count bases from 1", "Zoom in", "Zoom out",
+                              "-", "Sequence", "Metadata", "-", "Window transparent"}));
         QCOMPARE(menuTexts(bar, {"&Help"}),
                  QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
                               "&About", "About Qt"}));
@@ -139,10 +140,15 @@ private slots:
         row({"&Edit", "frame 2"}, QKeySequence(Qt::CTRL | Qt::Key_2), 0, false, true, 0);
         row({"&Edit", "frame 3"}, QKeySequence(Qt::CTRL | Qt::Key_3), 0, false, true, 0);
         row({"&Edit", "Find Sequence ..."}, QKeySequence::Find, 0xf002, false, true);
+        row({"&Edit", "Go to base..."}, QKeySequence(Qt::CTRL | Qt::Key_G), 0, false, true);
         // The whole "&View" menu waits for a trace.
         row({"&View", "Show quality"}, {}, 0, false, true, 1);
         row({"&View", "Show aminoacid"}, {}, 0, false, true, 1);
         row({"&View", "Show trimmed ends"}, {}, 0, false, true, 1);
+        row({"&View", "Fit peaks to height"}, {}, 0, false, true, 1);
+        row({"&View", "Count bases from 1"}, {}, 0, false, true, 0);
+        row({"&View", "Zoom in"}, QKeySequence::ZoomIn, 0, false, true);
+        row({"&View", "Zoom out"}, QKeySequence::ZoomOut, 0, false, true);
         row({"&View", "Sequence"}, {}, 0, false, true, 0);
         row({"&View", "Metadata"}, {}, 0, false, true, 0);
         row({"&View", "Window transparent"}, {}, 0, false, true, 0);
