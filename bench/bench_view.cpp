@@ -89,6 +89,10 @@ void BM_DrawAll(benchmark::State &state)
 
 // One layer at a time, on the painter state drawAll gives it, to see where a frame's time goes.
 enum Layer { Bases, Positions, Selection, AminoAcid, Traces, Confident };
+const TracePainter::LayerRoutine kRoutines[] = {
+    &TracePainter::drawBases,     &TracePainter::drawPositions, &TracePainter::drawSelection,
+    &TracePainter::drawAminoAcid, &TracePainter::drawTraces,    &TracePainter::drawConfident,
+};
 
 void BM_Layer(benchmark::State &state)
 {
@@ -98,10 +102,6 @@ void BM_Layer(benchmark::State &state)
     if (!v->isValid())
         return;
     const auto layer = static_cast<Layer>(state.range(1));
-    const TracePainter::LayerRoutine routines[] = {
-        &TracePainter::drawBases,     &TracePainter::drawPositions, &TracePainter::drawSelection,
-        &TracePainter::drawAminoAcid, &TracePainter::drawTraces,    &TracePainter::drawConfident,
-    };
     const PaintParameters parameters = v->paintParameters();
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -112,7 +112,7 @@ void BM_Layer(benchmark::State &state)
             painter.translate(0, kHeight - 1);
             painter.scale(1, -1);
         }
-        routines[layer](&painter, parameters, *v->trace());
+        kRoutines[layer](&painter, parameters, *v->trace());
     }
 }
 
@@ -238,16 +238,16 @@ PaintedView *tiledView(int copies)
     return instance.get();
 }
 
-// A whole frame of the read tiled range(0) times at range(1) hundredths of a pixel per sample
-// (0: the scale at which the whole read fills the frame), from the middle of the read. Every
-// layer on, a selection in view.
-void BM_TiledFrame(benchmark::State &state)
+// The view of the read tiled range(0) times at range(1) hundredths of a pixel per sample (0: the
+// scale at which the whole read fills the frame), scrolled to the middle of the read, every
+// layer on, a selection in view; null after SkipWithError.
+PaintedView *tiledFrame(benchmark::State &state)
 {
     const int copies = static_cast<int>(state.range(0));
     PaintedView *v = tiledView(copies);
     if (!v || !v->isValid()) {
         state.SkipWithError("3730.ab1 of the corpus cannot be read");
-        return;
+        return nullptr;
     }
     const int samples = v->trace()->length();
     const float scale = state.range(1) > 0 ? static_cast<float>(state.range(1)) / 100.0f
@@ -259,19 +259,55 @@ void BM_TiledFrame(benchmark::State &state)
     const int middleBase = v->trace()->baseCount() / 2;
     v->setSelection(middleBase, 3);
     v->jumpTo(std::max(0, samples / 2 - static_cast<int>(kWidth / scale / 2)));
+    state.counters["samples"] = samples;
+    return v;
+}
+
+// A whole 1920 x 600 frame.
+void BM_TiledFrame(benchmark::State &state)
+{
+    PaintedView *v = tiledFrame(state);
+    if (!v)
+        return;
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
         v->drawAll(&painter);
     }
-    state.counters["samples"] = samples;
+}
+
+// One layer of that frame, range(2) from Layer.
+void BM_TiledLayer(benchmark::State &state)
+{
+    PaintedView *v = tiledFrame(state);
+    if (!v)
+        return;
+    const auto layer = static_cast<Layer>(state.range(2));
+    const PaintParameters parameters = v->paintParameters();
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        if (layer == Traces || layer == Confident) {
+            painter.translate(0, kHeight - 1);
+            painter.scale(1, -1);
+        }
+        kRoutines[layer](&painter, parameters, *v->trace());
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_TiledFrame)
     ->ArgNames({"copies", "scale%"})
-    ->ArgsProduct({{1, 10, 100}, {200, 50, 10, 2, 1, 0}})
+    ->ArgsProduct({{1, 10, 100}, {200, 50, 35, 25, 15, 10, 5, 2, 1, 0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledLayer)
+    ->ArgNames({"copies", "scale%", "layer"})
+    ->ArgsProduct({{1, 100},
+                   {200, 50, 35, 25, 15, 10, 5, 2},
+                   {Bases, Positions, Selection, AminoAcid, Traces, Confident}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAll)->ArgName("scale%")->Arg(200)->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareStroke)

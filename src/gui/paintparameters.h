@@ -35,6 +35,21 @@ struct PaintParameters
     };
     Q_DECLARE_FLAGS(Layers, Layer)
 
+    /// How much of a trace narrower than the pixels is drawn.
+    enum Detail {
+        /// At scales under 0.5 pixels a sample (more than two samples a pixel column), each curve
+        /// goes through the lowest and the highest of the samples in each pixel column (in
+        /// their order), and is drawn by CurveRaster where the painter draws pixels; base
+        /// cells and codon boxes that start in one column are drawn as one, and so are the
+        /// quality steps of bases that stand in one column. The cost follows the pixels, not
+        /// the read. From 0.5 pixels a sample on, and for cells and steps a pixel or more
+        /// apart, the same as Every (see thinned()).
+        PerPixel,
+        /// One vertex per sample, one cell per base, one step per base, however many fall into
+        /// one pixel column.
+        Every,
+    };
+
     /// What a paint uses of a trace that only changes with the trace: made once per change of
     /// the trace, not once per frame.
     struct TraceFacts
@@ -74,6 +89,7 @@ struct PaintParameters
     int firstBaseNumber = 0;
     /// Reading frame of the codon band.
     Sequence::ReadFame frame = Sequence::FrameOne;
+    Detail detail = PerPixel;
     TraceFacts facts;
     /// Mean width of a base cell in pixels (facts.meanCellSamples x the scale); the bands
     /// and the numbers choose their level of detail by it, so that it holds while scrolling.
@@ -94,6 +110,11 @@ struct PaintParameters
     /// How far the base band and the bands under it stand below the top: one row under the
     /// reference band, none without it.
     int bandOffset() const { return showsReference() ? rowHeight : 0; }
+    /// Scales in pixels per sample from which every sample, cell and step is drawn, whatever
+    /// the detail: below, more than two samples share a pixel column.
+    static constexpr float kEverySampleFrom = 0.5f;
+    /// Whether this paint thins curves, cells and steps to the pixels (see PerPixel).
+    bool thinned() const { return detail == PerPixel && geometry.xFactor() < kEverySampleFrom; }
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(PaintParameters::Layers)

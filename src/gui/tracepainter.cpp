@@ -1,17 +1,21 @@
 #include "tracepainter.h"
 
+#include "curveraster.h"
 #include "trace.h"
 #include "tracecolor.h"
 
 #include <QFontMetrics>
 #include <QHash>
 #include <QLinearGradient>
+#include <QMap>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStaticText>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -150,14 +154,54 @@ void fillRects(QPainter *painter, QVector<QRect> &rects, const QBrush &brush)
 //
 // Shades index brushes: a band uses two, the reference band a third for its differences.
 constexpr int kMaxShades = 3;
-void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<int> &shades,
-                  const QBrush *brushes)
+
+// The cells of a band, left to right: each its rectangle, shade (an index into the band's
+// brushes), the item it shows (base or codon) and how many cells it stands for. With merge, a cell
+// that starts in the same column as the one before takes its place: of the two, only the later
+// one's fill can show (the band draws a fill up to the next cell's first column), and the grid
+// lines of both, which fall on the same two columns, are drawn as one at their combined opacity.
+struct BandCells
 {
+    QVector<QRect> cells;
+    QVector<int> shades;
+    QVector<int> items;
+    QVector<int> counts;
+
+    void add(const QRect &cell, int shade, int item, bool merge)
+    {
+        if (merge && !cells.isEmpty() && cells.last().left() == cell.left()) {
+            QRect &previous = cells.last();
+            previous = QRect(cell.topLeft(),
+                             QPoint(std::max(previous.right(), cell.right()), cell.bottom()));
+            shades.last() = shade;
+            items.last() = item;
+            ++counts.last();
+            return;
+        }
+        cells.append(cell);
+        shades.append(shade);
+        items.append(item);
+        counts.append(1);
+    }
+
+    // The cells start to start + length - 1.
+    BandCells mid(int start, int length) const
+    {
+        return {cells.mid(start, length), shades.mid(start, length), items.mid(start, length),
+                counts.mid(start, length)};
+    }
+};
+
+void drawBandGrid(QPainter *painter, const BandCells &band, const QBrush *brushes)
+{
+    const QVector<QRect> &cells = band.cells;
     if (cells.isEmpty())
         return;
     QVector<QRect> fills[kMaxShades];
-    QVector<QRect> grid;
-    grid.reserve(cells.size() + 3);
+    // Grid lines by the number of cells they stand for (at most a few distinct counts).
+    QMap<int, QVector<QRect>> grid;
+    QVector<QRect> &single = grid[1];
+    single.reserve(cells.size() + 3);
     int left = cells.first().left();
     int right = cells.first().right();
     bool tiled = true;
@@ -167,22 +211,22 @@ void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<
         if (k + 1 < cells.size())
             fill.setRight(cells[k + 1].left() - 1);
         if (fill.isValid())
-            fills[shades[k]].append(fill);
+            fills[band.shades[k]].append(fill);
         tiled = tiled && fill.left() <= fill.right() + 1 && cell.left() <= cell.right() + 1;
-        grid.append(QRect(cell.left() - 1, cell.top(), 2, cell.height()));
+        grid[band.counts[k]].append(QRect(cell.left() - 1, cell.top(), 2, cell.height()));
         left = std::min(left, cell.left());
         right = std::max(right, cell.right());
     }
     const QRect &last = cells.last();
-    grid.append(QRect(last.right(), last.top(), 2, last.height()));
-    grid.append(QRect(QPoint(left, last.top() - 1), QPoint(right + 1, last.top())));
-    grid.append(QRect(QPoint(left, last.bottom()), QPoint(right + 1, last.bottom() + 1)));
+    single.append(QRect(last.right(), last.top(), 2, last.height()));
+    single.append(QRect(QPoint(left, last.top() - 1), QPoint(right + 1, last.top())));
+    single.append(QRect(QPoint(left, last.bottom()), QPoint(right + 1, last.bottom() + 1)));
 
     // In order the fills tile the band from its first column to its last, so the first shade
     // can go as one rectangle under the other's cells.
     if (tiled) {
-        QVector<QRect> band = {QRect(QPoint(left, last.top()), QPoint(right, last.bottom()))};
-        fillRects(painter, band, brushes[0]);
+        QVector<QRect> whole = {QRect(QPoint(left, last.top()), QPoint(right, last.bottom()))};
+        fillRects(painter, whole, brushes[0]);
         for (int shade = 1; shade < kMaxShades; ++shade) {
             if (!fills[shade].isEmpty())
                 fillRects(painter, fills[shade], brushes[shade]);
@@ -193,9 +237,13 @@ void drawBandGrid(QPainter *painter, const QVector<QRect> &cells, const QVector<
                 fillRects(painter, fills[shade], brushes[shade]);
         }
     }
-    QColor line = kGridColor;
-    line.setAlpha(qRound(255 * kGridPenWidth * kGridPenWidth));
-    fillRects(painter, grid, QBrush(line, Qt::SolidPattern));
+    // k lines laid over each other at opacity a cover as one at 1 - (1 - a)^k.
+    const qreal opacity = kGridPenWidth * kGridPenWidth;
+    for (auto it = grid.begin(); it != grid.end(); ++it) {
+        QColor line = kGridColor;
+        line.setAlpha(qRound(255 * (1 - std::pow(1 - opacity, it.key()))));
+        fillRects(painter, it.value(), QBrush(line, Qt::SolidPattern));
+    }
 }
 
 // Draws the text of cells[k] centred in it. A text wider than its cell is cut to the cell, as
@@ -348,9 +396,8 @@ void TracePainter::drawBases(QPainter *painter, const PaintParameters &parameter
 
     // Boundaries grow with the base index, so the first visible cell is found by bisection;
     // the shade still follows the base index.
-    QVector<QRect> cells;
-    QVector<int> shades;
-    QVector<int> bases;
+    BandCells band;
+    const bool merge = parameters.thinned();
     // A cell is drawn when any part of it is in view: the one whose left boundary lies before
     // the first boundary in view reaches in from the left edge.
     const int firstBase =
@@ -361,20 +408,20 @@ void TracePainter::drawBases(QPainter *painter, const PaintParameters &parameter
                 break;
             continue;
         }
-        cells.append(QRect(QPoint(geometry.toView(shifts[i]), 0),
-                           QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)));
-        shades.append(i % 2);
-        bases.append(i);
+        band.add(QRect(QPoint(geometry.toView(shifts[i]), 0),
+                       QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)),
+                 i % 2, i, merge);
     }
-    drawBandGrid(painter, cells, shades, brushes);
+    drawBandGrid(painter, band, brushes);
     if (!bandTextsLegible(parameters))
         return;
 
     // One laid-out text per distinct letter: laying out the same glyph again for every base
     // costs more than drawing it.
     QHash<char, CellText> letters;
+    const QVector<QRect> &cells = band.cells;
     for (int k = 0; k < cells.size(); ++k) {
-        const char letter = sequence.at(bases[k]);
+        const char letter = sequence.at(band.items[k]);
         auto text = letters.find(letter);
         if (text == letters.end())
             text = letters.insert(letter, layOut(QString(QChar::fromLatin1(letter)), font));
@@ -446,9 +493,8 @@ void TracePainter::drawReference(QPainter *painter, const PaintParameters &param
                                QBrush(kOddCellColor, Qt::SolidPattern),
                                QBrush(kDifferenceColor, Qt::SolidPattern)};
 
-    QVector<QRect> cells;
-    QVector<int> shades;
-    QVector<int> bases;
+    BandCells band;
+    const bool merge = parameters.thinned();
     const int firstBase =
         geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
     for (int i = firstBase; i < n; ++i) {
@@ -460,19 +506,20 @@ void TracePainter::drawReference(QPainter *painter, const PaintParameters &param
         const ReferenceTrack::Mark mark = track.mark(i);
         if (mark == ReferenceTrack::Outside)
             continue;
-        cells.append(QRect(QPoint(geometry.toView(shifts[i]), 0),
-                           QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)));
-        shades.append(mark == ReferenceTrack::Match ? i % 2 : 2);
-        bases.append(i);
+        band.add(QRect(QPoint(geometry.toView(shifts[i]), 0),
+                       QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)),
+                 mark == ReferenceTrack::Match ? i % 2 : 2, i, merge);
     }
+    const QVector<QRect> &cells = band.cells;
+    const QVector<int> &shades = band.shades;
+    const QVector<int> &bases = band.items;
     // Cells of the alignment only: the band has holes where the read is trimmed, so each run
     // of neighbouring cells is one band of its own.
     for (int start = 0; start < cells.size();) {
         int end = start + 1;
         while (end < cells.size() && bases[end] == bases[end - 1] + 1)
             ++end;
-        drawBandGrid(painter, cells.mid(start, end - start), shades.mid(start, end - start),
-                     brushes);
+        drawBandGrid(painter, band.mid(start, end - start), brushes);
         start = end;
     }
 
@@ -649,17 +696,17 @@ void TracePainter::drawAminoAcid(QPainter *painter, const PaintParameters &param
     int c = frame;
     if (firstEnd > frame)
         c = frame + (firstEnd - frame) / 3 * 3;
-    QVector<QRect> boxes;
-    QVector<int> codons;
+    BandCells band;
+    const bool merge = parameters.thinned();
     for (; c < n - 3; c += 3) {
         if (!geometry.spanInView(shifts[c], shifts[c + 3], kCodonMargin)) {
             if (shifts[c] > geometry.scrollX() && parameters.facts.boundariesAscend)
                 break;
             continue;
         }
-        boxes.append(QRect(QPoint(geometry.toView(shifts[c]), parameters.rowHeight),
-                           QPoint(geometry.toView(shifts[c + 3]), 2 * parameters.rowHeight - 1)));
-        codons.append(c);
+        band.add(QRect(QPoint(geometry.toView(shifts[c]), parameters.rowHeight),
+                       QPoint(geometry.toView(shifts[c + 3]), 2 * parameters.rowHeight - 1)),
+                 0, c, merge);
     }
 
     // Each box's gradient runs from (x1, top) to (x1, bottom): vertical, so one brush in the
@@ -668,7 +715,7 @@ void TracePainter::drawAminoAcid(QPainter *painter, const PaintParameters &param
     gradient.setColorAt(0, kCodonTopColor);
     gradient.setColorAt(1, kCodonBottomColor);
     const QBrush brushes[2] = {QBrush(gradient), QBrush(gradient)};
-    drawBandGrid(painter, boxes, QVector<int>(boxes.size(), 0), brushes);
+    drawBandGrid(painter, band, brushes);
     if (!bandTextsLegible(parameters))
         return;
 
@@ -676,8 +723,9 @@ void TracePainter::drawAminoAcid(QPainter *painter, const PaintParameters &param
     painter->setFont(font);
     painter->setPen(Qt::white);
     QHash<QByteArray, CellText> labels;
+    const QVector<QRect> &boxes = band.cells;
     for (int k = 0; k < boxes.size(); ++k) {
-        const QByteArray codon = bases.mid(codons[k], 3);
+        const QByteArray codon = bases.mid(band.items[k], 3);
         auto label = labels.find(codon);
         if (label == labels.end()) {
             const QString name =
@@ -696,8 +744,21 @@ void TracePainter::drawTraces(QPainter *painter, const PaintParameters &paramete
     const int scrollX = geometry.scrollX();
     const double xFactor = geometry.xFactor();
     const double yFactor = parameters.yFactor;
+    const bool perColumn = parameters.thinned();
     const QHash<QChar, QVector<int>> &datas = trace.datas();
     painter->setBrush(Qt::NoBrush);
+    // Drawn into pixels, the per-column curves go through a raster of their own (see
+    // CurveRaster); vector devices (SVG) get the same polylines as strokes.
+    const QTransform transform = painter->worldTransform();
+    std::unique_ptr<CurveRaster> raster;
+    if (perColumn && painter->paintEngine() &&
+        painter->paintEngine()->type() == QPaintEngine::Raster &&
+        transform.type() <= QTransform::TxScale) {
+        raster = std::make_unique<CurveRaster>(
+            transform.mapRect(QRectF(parameters.rect)).toAlignedRect());
+        if (!raster->isValid())
+            raster.reset();
+    }
     QVector<QPointF> points;
     for (const QChar &letter : trace.basesAvaible()) {
         const auto channel = datas.constFind(letter);
@@ -706,12 +767,43 @@ void TracePainter::drawTraces(QPainter *painter, const PaintParameters &paramete
         const QVector<int> &values = *channel;
         const int first = static_cast<int>(std::max<qint64>(visible.first, 0));
         const int last = static_cast<int>(std::min<qint64>(visible.last + 1, values.size()));
-        points.resize(1 + std::max(0, last - first));
-        QPointF *point = points.data();
-        *point++ = QPointF(0, 0);
         const int *value = values.constData();
-        for (int i = first; i < last; ++i)
-            *point++ = QPointF((i - scrollX) * xFactor, value[i] * yFactor);
+        const auto at = [&](int i) { return QPointF((i - scrollX) * xFactor, value[i] * yFactor); };
+        if (!perColumn) {
+            points.resize(1 + std::max(0, last - first));
+            QPointF *point = points.data();
+            *point++ = QPointF(0, 0);
+            for (int i = first; i < last; ++i)
+                *point++ = at(i);
+        } else {
+            // The samples of one pixel column, i to end, through their lowest and highest in
+            // the order they come: the curve covers the same rows of the column, and the
+            // segment to the next column stands for the samples between.
+            points.resize(1);
+            points[0] = QPointF(0, 0);
+            for (int i = first; i < last;) {
+                const double columnEnd = std::floor((i - scrollX) * xFactor) + 1;
+                int lowest = i;
+                int highest = i;
+                int end = i + 1;
+                for (; end < last && (end - scrollX) * xFactor < columnEnd; ++end) {
+                    if (value[end] < value[lowest])
+                        lowest = end;
+                    if (value[end] > value[highest])
+                        highest = end;
+                }
+                points.append(at(std::min(lowest, highest)));
+                if (lowest != highest)
+                    points.append(at(std::max(lowest, highest)));
+                i = end;
+            }
+        }
+        if (raster) {
+            for (QPointF &point : points)
+                point = transform.map(point);
+            raster->drawPolyline(points.constData(), points.size(), TraceColor::color(letter));
+            continue;
+        }
         // The same vertices as a path from (0, 0), handed over as a polyline: a fresh path
         // would be converted to the engine's vector form on every frame, which costs about
         // half as much as stroking it.
@@ -719,6 +811,8 @@ void TracePainter::drawTraces(QPainter *painter, const PaintParameters &paramete
                              Qt::RoundJoin));
         painter->drawPolyline(points.constData(), points.size());
     }
+    if (raster)
+        raster->paint(painter);
 }
 
 void TracePainter::drawConfident(QPainter *painter, const PaintParameters &parameters,
@@ -768,6 +862,33 @@ void TracePainter::drawConfident(QPainter *painter, const PaintParameters &param
     constexpr int half = 1; // half the outline's width of 2 pixels
     QVector<QRect> outline;
     outline.reserve(2 * steps.size() + 2);
+    // Where several bases stand in one pixel column, all but the first take their step in that
+    // column and end there: the area over the column is the last one's, the outline there the
+    // column from the lowest to the highest of them. The first and the last of them stay steps,
+    // the outline between is one rectangle.
+    if (parameters.thinned()) {
+        QVector<Step> kept;
+        kept.reserve(steps.size());
+        for (int k = 0; k < steps.size();) {
+            int end = k + 1;
+            int low = steps[k].y;
+            int high = steps[k].y;
+            while (end < steps.size() && steps[end].x == steps[k].x && steps[end].a == steps[k].x) {
+                low = std::min(low, steps[end].y);
+                high = std::max(high, steps[end].y);
+                ++end;
+            }
+            kept.append(steps[k]);
+            if (end - k > 1) {
+                kept.append(steps[end - 1]);
+                const int x = steps[k].x;
+                outline.append(
+                    QRect(QPoint(x - half, low - half), QPoint(x + half - 1, high + half - 1)));
+            }
+            k = end;
+        }
+        steps.swap(kept);
+    }
     // From below the bottom edge up to the first base, as the polygon starts at the floor.
     outline.append(QRect(QPoint(steps.first().a - half, floor - half),
                          QPoint(steps.first().a + half - 1, steps.first().y + half - 1)));

@@ -1,5 +1,7 @@
 # The trace view, its colours, the search bar, the icon font service and the exports.
 set(VELUTRA_VIEW_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/curveraster.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/curveraster.h
     ${CMAKE_CURRENT_LIST_DIR}/glyphiconengine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyphiconengine.h
     ${CMAKE_CURRENT_LIST_DIR}/glyphicons.cpp

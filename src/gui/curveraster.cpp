@@ -1,0 +1,164 @@
+#include "curveraster.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// x (premultiplied ARGB) times a / 255 in each component, rounded.
+inline quint32 byteMultiply(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// 16.16 fixed point.
+constexpr double kOne = 65536.0;
+
+} // namespace
+
+CurveRaster::CurveRaster(const QRect &area)
+    : mArea(area)
+{
+    if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxPixels)
+        return;
+    mImage = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (mImage.isNull())
+        return;
+    mImage.fill(Qt::transparent);
+    mBits = mImage.bits();
+    mStride = mImage.bytesPerLine();
+    mWidth = mImage.width();
+    mHeight = mImage.height();
+}
+
+inline void CurveRaster::blend(int x, int y, quint32 colour, int alpha)
+{
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(mWidth) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(mHeight) || alpha <= 0)
+        return;
+    quint32 *pixel = reinterpret_cast<quint32 *>(mBits + static_cast<qsizetype>(y) * mStride) + x;
+    // Source over, premultiplied: the colour at alpha over what is there.
+    *pixel =
+        alpha >= 255 ? colour : byteMultiply(colour, alpha) + byteMultiply(*pixel, 255 - alpha);
+}
+
+void CurveRaster::touch(int left, int top, int right, int bottom)
+{
+    mLeft = std::max(0, std::min(mLeft, left));
+    mTop = std::max(0, std::min(mTop, top));
+    mRight = std::min(mWidth - 1, std::max(mRight, right));
+    mBottom = std::min(mHeight - 1, std::max(mBottom, bottom));
+}
+
+// Both scans walk the segment one row (steep) or column (shallow) at a time with the crossing
+// in 16.16 fixed point, so that a row costs a few integer operations: on the tall strokes of a
+// dense read, rows are what there are most of.
+void CurveRaster::steep(QPointF a, QPointF b, quint32 colour)
+{
+    if (a.y() > b.y())
+        std::swap(a, b);
+    const double dy = b.y() - a.y();
+    const double slope = dy > 0 ? (b.x() - a.x()) / dy : 0;
+    const int first = std::max(0, static_cast<int>(std::floor(a.y())));
+    const int last = std::min(mHeight - 1, static_cast<int>(std::floor(b.y())));
+    if (first > last)
+        return;
+    // The crossing of row first's middle, less half a pixel: the left one of the two pixels
+    // the stroke covers, and how far into it the stroke stands.
+    qint64 x = static_cast<qint64>((a.x() + (first + 0.5 - a.y()) * slope - 0.5) * kOne);
+    const qint64 step = static_cast<qint64>(slope * kOne);
+    const qint64 xLast = x + step * (last - first);
+    touch(static_cast<int>(std::min(x, xLast) >> 16), first,
+          static_cast<int>(std::max(x, xLast) >> 16) + 1, last);
+    // Rows whose both pixels lie inside the layer take the loop without checks.
+    const bool inside = std::min(x, xLast) >= 0 && (std::max(x, xLast) >> 16) + 1 < mWidth;
+    uchar *line = mBits + static_cast<qsizetype>(first) * mStride;
+    for (int row = first; row <= last; ++row, x += step, line += mStride) {
+        const int column = static_cast<int>(x >> 16);
+        const int right = static_cast<int>((x >> 8) & 0xff);
+        if (inside && row != first && row != last) {
+            quint32 *pixel = reinterpret_cast<quint32 *>(line) + column;
+            const int left = 255 - right;
+            pixel[0] = byteMultiply(colour, left) + byteMultiply(pixel[0], right);
+            pixel[1] = byteMultiply(colour, right) + byteMultiply(pixel[1], left);
+            continue;
+        }
+        int share = 256; // of the row the segment spans, in 256ths
+        if (row == first || row == last) {
+            const double top = std::max<double>(row, a.y());
+            const double bottom = std::min<double>(row + 1, b.y());
+            share = dy > 0 ? static_cast<int>((bottom - top) * 256 + 0.5) : 256;
+        }
+        blend(column, row, colour, ((255 - right) * share) >> 8);
+        blend(column + 1, row, colour, (right * share) >> 8);
+    }
+}
+
+void CurveRaster::shallow(QPointF a, QPointF b, quint32 colour)
+{
+    if (a.x() > b.x())
+        std::swap(a, b);
+    const double dx = b.x() - a.x();
+    const double slope = dx > 0 ? (b.y() - a.y()) / dx : 0;
+    const int first = std::max(0, static_cast<int>(std::floor(a.x())));
+    const int last = std::min(mWidth - 1, static_cast<int>(std::floor(b.x())));
+    if (first > last)
+        return;
+    qint64 y = static_cast<qint64>((a.y() + (first + 0.5 - a.x()) * slope - 0.5) * kOne);
+    const qint64 step = static_cast<qint64>(slope * kOne);
+    const qint64 yLast = y + step * (last - first);
+    touch(first, static_cast<int>(std::min(y, yLast) >> 16), last,
+          static_cast<int>(std::max(y, yLast) >> 16) + 1);
+    for (int column = first; column <= last; ++column, y += step) {
+        int share = 256;
+        if (column == first || column == last) {
+            const double left = std::max<double>(column, a.x());
+            const double right = std::min<double>(column + 1, b.x());
+            share = dx > 0 ? static_cast<int>((right - left) * 256 + 0.5) : 256;
+        }
+        const int row = static_cast<int>(y >> 16);
+        const int lower = static_cast<int>((y >> 8) & 0xff);
+        blend(column, row, colour, ((255 - lower) * share) >> 8);
+        blend(column, row + 1, colour, (lower * share) >> 8);
+    }
+}
+
+void CurveRaster::drawPolyline(const QPointF *points, int count, const QColor &colour)
+{
+    if (!isValid() || count < 2)
+        return;
+    const quint32 pixel = colour.rgba() | 0xff000000u;
+    const QPointF origin = mArea.topLeft();
+    for (int k = 1; k < count; ++k) {
+        const QPointF a = points[k - 1] - origin;
+        const QPointF b = points[k] - origin;
+        // Far outside the layer in the direction it does not scan: nothing to draw. (Values
+        // from files can reach any int; the scans below only visit rows and columns inside.)
+        if ((a.x() < -1 && b.x() < -1) || (a.x() > mWidth + 1 && b.x() > mWidth + 1) ||
+            (a.y() < -1 && b.y() < -1) || (a.y() > mHeight + 1 && b.y() > mHeight + 1))
+            continue;
+        if (std::abs(b.y() - a.y()) >= std::abs(b.x() - a.x()))
+            steep(a, b, pixel);
+        else
+            shallow(a, b, pixel);
+    }
+}
+
+void CurveRaster::paint(QPainter *painter) const
+{
+    if (!isValid() || mLeft > mRight)
+        return;
+    const QRect touched(QPoint(mLeft, mTop), QPoint(mRight, mBottom));
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(mArea.topLeft() + touched.topLeft(), mImage, touched);
+    painter->restore();
+}

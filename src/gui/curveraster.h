@@ -1,0 +1,59 @@
+#ifndef VELUTRA_CURVERASTER_H
+#define VELUTRA_CURVERASTER_H
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+
+#include <climits>
+
+class QPainter;
+
+/// Antialiased polylines one pixel wide, drawn straight into an image and laid over a painter in
+/// one piece: the curves where many samples share a pixel column. Their strokes are tall and
+/// steep, and Qt's stroker spends about 20 ns on every row a stroke crosses; this one a few.
+///
+/// Each segment covers, in every pixel row (steep) or column (shallow) it crosses, the two
+/// pixels nearest to it, shared by its distance to their centres, scaled by the part of the row
+/// or column the segment spans; later strokes are laid over earlier ones as a painter would.
+class CurveRaster
+{
+public:
+    /// A transparent layer over area, in the painter's device pixels; nothing for an empty or
+    /// oversized area (more than kMaxPixels).
+    explicit CurveRaster(const QRect &area);
+    /// Layers larger than this (in pixels) are not made: whoever draws falls back to QPainter.
+    static constexpr qint64 kMaxPixels = qint64(1) << 24;
+
+    /// Whether the layer could be made.
+    bool isValid() const { return !mImage.isNull(); }
+    /// Strokes points[0] to points[count - 1], in the layer's device pixels, in colour
+    /// (opaque). Coordinates may be anything: what lies outside the area is left out.
+    void drawPolyline(const QPointF *points, int count, const QColor &colour);
+    /// Lays the layer over painter's device, at the area it was made for.
+    void paint(QPainter *painter) const;
+
+private:
+    void steep(QPointF a, QPointF b, quint32 colour);
+    void shallow(QPointF a, QPointF b, quint32 colour);
+    // Lays colour (premultiplied, opaque) over the pixel at (x, y) of the layer at alpha
+    // 0..255; outside the layer nothing happens.
+    inline void blend(int x, int y, quint32 colour, int alpha);
+    // Widens the part drawn on by this box (clipped to the layer).
+    void touch(int left, int top, int right, int bottom);
+
+    QRect mArea;
+    QImage mImage;
+    uchar *mBits = nullptr;
+    qsizetype mStride = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+    // The part of the layer drawn on, in its own pixels; empty while mLeft > mRight.
+    int mLeft = INT_MAX;
+    int mRight = INT_MIN;
+    int mTop = INT_MAX;
+    int mBottom = INT_MIN;
+};
+
+#endif

@@ -1,0 +1,119 @@
+// The drawing that follows the pixels (PerPixel) against the one that draws every sample, cell
+// and step (Every): the same pixels where at most two samples share a pixel column, and within
+// a stated difference below that, on real reads.
+
+#include "paintparameters.h"
+#include "trace.h"
+#include "tracefactory.h"
+#include "tracepicture.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The stated bound below two samples a column: how far the per-pixel picture may stray from
+// the one with every sample. Antialiased strokes through fewer vertices cover the same rows of
+// each column but blend a little lighter where many strokes of the full curve overlap.
+constexpr int kStrongDifference = 96; // of 255, in any colour component
+constexpr double kMaxStrongShare = 0.001; // of the picture's pixels
+constexpr double kMaxMeanDifference = 1.0; // of 255, over every component of every pixel
+
+const QSize kSize(1600, 500);
+
+struct Difference
+{
+    int largest = 0;
+    double strongShare = 0;
+    double mean = 0;
+};
+
+Difference compare(const QImage &a, const QImage &b)
+{
+    Difference difference;
+    qint64 strong = 0;
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d[3] = {std::abs(qRed(lineA[x]) - qRed(lineB[x])),
+                              std::abs(qGreen(lineA[x]) - qGreen(lineB[x])),
+                              std::abs(qBlue(lineA[x]) - qBlue(lineB[x]))};
+            const int largest = std::max({d[0], d[1], d[2]});
+            difference.largest = std::max(difference.largest, largest);
+            if (largest > kStrongDifference)
+                ++strong;
+            sum += d[0] + d[1] + d[2];
+        }
+    }
+    const qint64 pixels = qint64(a.width()) * a.height();
+    difference.strongShare = double(strong) / pixels;
+    difference.mean = double(sum) / (3.0 * pixels);
+    return difference;
+}
+
+} // namespace
+
+class TestTraceDetail : public QObject
+{
+    Q_OBJECT
+
+private:
+    static PaintParameters parameters(const Trace &trace, float scale, int scroll,
+                                      PaintParameters::Detail detail)
+    {
+        PaintParameters result = PaintParameters::picture(
+            &trace, kSize, scale, scroll,
+            PaintParameters::Bases | PaintParameters::Positions | PaintParameters::AminoAcid |
+                PaintParameters::Curves | PaintParameters::Quality | PaintParameters::Trimmed);
+        result.detail = detail;
+        return result;
+    }
+
+private slots:
+    void perPixelAgainstEverySample_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<bool>("same"); // the same pixels, not only close ones
+        for (const char *file : {"3730.ab1", "310.ab1", "13-pilE-F.scf", "A6_1-DB3.ab1",
+                                 "plate/Dmel_BBDCN941-10_1_F.ab1"}) {
+            for (float scale : {2.0f, 0.5f, 0.1f, 0.02f})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(file).arg(scale)))
+                    << QString::fromLatin1(file) << scale << (scale >= 0.5f);
+        }
+    }
+    void perPixelAgainstEverySample()
+    {
+        QFETCH(QString, file);
+        QFETCH(float, scale);
+        QFETCH(bool, same);
+        const QString path = QStringLiteral(VELUTRA_CORPUS_DIR "/") + file;
+        if (!QFile::exists(path))
+            QSKIP("the trace corpus is not at hand");
+        const std::unique_ptr<Trace> trace(TraceFactory::createTrace(path));
+        QVERIFY(trace && trace->isValid());
+        // Past the first quarter of the read, where the peaks are tall and dense.
+        const int scroll = trace->length() / 4;
+        const QImage every = TracePicture::image(
+            parameters(*trace, scale, scroll, PaintParameters::Every), trace.get());
+        const QImage perPixel = TracePicture::image(
+            parameters(*trace, scale, scroll, PaintParameters::PerPixel), trace.get());
+        const Difference difference = compare(every, perPixel);
+        qInfo("largest %d, strong share %.5f, mean %.4f", difference.largest,
+              difference.strongShare, difference.mean);
+        if (same) {
+            QCOMPARE(difference.largest, 0);
+            return;
+        }
+        QVERIFY2(difference.strongShare <= kMaxStrongShare,
+                 qPrintable(QString::number(difference.strongShare)));
+        QVERIFY2(difference.mean <= kMaxMeanDifference,
+                 qPrintable(QString::number(difference.mean)));
+    }
+};
+
+QTEST_MAIN(TestTraceDetail)
+#include "tst_tracedetail.moc"
