@@ -8,6 +8,22 @@
 namespace {
 // Halves the brightness: the curve colours are too light to read as text on white.
 constexpr int darkerFactor = 200;
+
+// The format of each letter of the colour table, made once.
+const QHash<QChar, QTextCharFormat> &letterFormats()
+{
+    static const QHash<QChar, QTextCharFormat> formats = [] {
+        QHash<QChar, QTextCharFormat> table;
+        for (auto it = TraceColor::colorsHash.cbegin(); it != TraceColor::colorsHash.cend(); ++it) {
+            QTextCharFormat format;
+            format.setForeground(QBrush(it.value().darker(darkerFactor), Qt::SolidPattern));
+            table.insert(it.key(), format);
+        }
+        return table;
+    }();
+    return formats;
+}
+
 } // namespace
 
 SequenceHighlighter::SequenceHighlighter(QTextDocument *document)
@@ -16,12 +32,18 @@ SequenceHighlighter::SequenceHighlighter(QTextDocument *document)
 
 void SequenceHighlighter::highlightBlock(const QString &text)
 {
-    for (auto it = TraceColor::colorsHash.cbegin(); it != TraceColor::colorsHash.cend(); ++it) {
-        const QChar letter = it.key();
-        QTextCharFormat format;
-        format.setForeground(QBrush(it.value().darker(darkerFactor), Qt::SolidPattern));
-        for (int start = text.indexOf(letter); start >= 0; start = text.indexOf(letter, start + 1))
-            setFormat(start, 1, format);
+    // One format per run of equal letters rather than one per letter.
+    const QHash<QChar, QTextCharFormat> &formats = letterFormats();
+    const int n = text.size();
+    for (int start = 0; start < n;) {
+        const QChar letter = text.at(start);
+        int end = start + 1;
+        while (end < n && text.at(end) == letter)
+            ++end;
+        const auto format = formats.constFind(letter);
+        if (format != formats.constEnd())
+            setFormat(start, end - start, *format);
+        start = end;
     }
 
     // Edited bases on top of their colour: the same marks as in the view's base band.

@@ -15,6 +15,9 @@ SequencePanelWidget::SequencePanelWidget(QWidget *parent)
     setWindowTitle(tr("Sequence"));
     connect(mEdit, &QPlainTextEdit::selectionChanged, this, &SequencePanelWidget::test);
     mEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The bases hold no spaces: looking for a word boundary before breaking a line anywhere
+    // makes the layout of a long read quadratic in its length.
+    mEdit->setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 // The highlighter is a child of the editor's document and goes with it.
@@ -22,16 +25,41 @@ SequencePanelWidget::~SequencePanelWidget() = default;
 
 void SequencePanelWidget::setText(const QString &text)
 {
+    mWaiting = text;
+    mWaits = true;
+    if (isVisible())
+        fill();
+}
+
+void SequencePanelWidget::fill() const
+{
+    if (!mWaits)
+        return;
+    mWaits = false;
     // Replacing the text drops the editor's selection; passing that on would move the view's
     // selection to base 0 right after a cut or an undo had set it.
-    mReplacing = true;
-    mEdit->setPlainText(text);
-    mReplacing = false;
+    auto *self = const_cast<SequencePanelWidget *>(this);
+    self->mReplacing = true;
+    mEdit->setPlainText(mWaiting);
+    self->mReplacing = false;
+    mWaiting.clear();
 }
 
 QString SequencePanelWidget::text() const
 {
-    return mEdit->toPlainText();
+    return mWaits ? mWaiting : mEdit->toPlainText();
+}
+
+QPlainTextEdit *SequencePanelWidget::editor() const
+{
+    fill();
+    return mEdit;
+}
+
+void SequencePanelWidget::showEvent(QShowEvent *event)
+{
+    fill();
+    AbstractPanelWidget::showEvent(event);
 }
 
 void SequencePanelWidget::load()

@@ -3,6 +3,8 @@
 
 #include "abstractpanelwidget.h"
 
+#include <QString>
+
 class QPlainTextEdit;
 class SequenceHighlighter;
 
@@ -16,11 +18,13 @@ public:
     ~SequencePanelWidget() override;
 
     /// Replaces the whole text; emits no selectionChanged for the selection the old text loses.
+    /// While the panel is hidden the text only waits: laying out and colouring a long read
+    /// costs more than everything else a load does, and a hidden panel shows nothing.
     void setText(const QString &text);
-    /// The editor's whole text.
+    /// The editor's whole text (the one waiting, while the panel is hidden).
     QString text() const;
-    /// The text editor, the panel's content.
-    QPlainTextEdit *editor() const { return mEdit; }
+    /// The text editor, the panel's content, holding the text set last.
+    QPlainTextEdit *editor() const;
 
     /// Shows the called bases of trace() (nothing for a null trace).
     void load() override;
@@ -33,10 +37,19 @@ signals:
     /// A text selection: first character index and number of characters.
     void selectionChanged(int pos, int length);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Hands the waiting text to the editor, if any waits.
+    void fill() const;
+
     QPlainTextEdit *mEdit = nullptr;
     SequenceHighlighter *mHighlighter = nullptr;
     bool mReplacing = false;
+    // The text set while the panel was hidden, not yet in the editor.
+    mutable QString mWaiting;
+    mutable bool mWaits = false;
 };
 
 #endif

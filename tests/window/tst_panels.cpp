@@ -70,6 +70,27 @@ private slots:
         QVERIFY(panel.text().isEmpty());
     }
 
+    void sequenceWaitsUntilShown()
+    {
+        // Laying out and colouring a long read is the dearest part of a load: a hidden panel
+        // keeps the text aside until it is shown (or someone asks for its editor).
+        SequencePanelWidget panel;
+        std::unique_ptr<Trace> trace(makeTrace("ACGTNACGTT"));
+        panel.setTrace(trace.get());
+        QPlainTextEdit *edit = panel.findChild<QPlainTextEdit *>();
+        QVERIFY(edit);
+        QVERIFY(edit->document()->isEmpty());
+        QCOMPARE(panel.text(), QStringLiteral("ACGTNACGTT"));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("ACGTNACGTT"));
+        // Shown, a new text goes in at once.
+        panel.setText(QStringLiteral("GATTACA"));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("GATTACA"));
+        // A read holds no spaces: lines break anywhere, which keeps a long read's layout linear.
+        QCOMPARE(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+    }
+
     void selectionSignal()
     {
         SequencePanelWidget panel;
