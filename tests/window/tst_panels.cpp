@@ -43,8 +43,9 @@ private slots:
     void centralWidgetOnce()
     {
         InfoPanelWidget panel;
+        // The summary and the table share the one central widget.
         QWidget *table = panel.centralWidget();
-        QVERIFY(qobject_cast<QTableView *>(table));
+        QVERIFY(table->isAncestorOf(panel.table()));
         QWidget other;
         panel.setCentralWidget(&other);
         QCOMPARE(panel.centralWidget(), table);
@@ -176,7 +177,7 @@ private slots:
         QCOMPARE(shown.size(), rows.size());
         QCOMPARE(panel.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Key"));
         QCOMPARE(panel.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
-        auto *table = qobject_cast<QTableView *>(panel.centralWidget());
+        QTableView *table = panel.table();
         QVERIFY(table->verticalHeader()->isHidden());
         QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
         QCOMPARE(table->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
