@@ -67,6 +67,9 @@ const char *const countSettingKey = "view/countFromOne";
 const QSize defaultSize(800, 400);
 const QSize initialSize(1000, 400);
 const QSize smallestRestoredSize(200, 100);
+// Beyond any desktop, and far enough inside the int range that positions and sizes add up.
+const QSize largestRestoredSize(1 << 16, 1 << 16);
+constexpr int farthestRestoredPosition = 1 << 20; // pixels
 // At least this much of a restored window must lie on a screen for the user to grab it.
 constexpr int minimumVisible = 50; // pixels
 // More entries than this in a settings file are not recent files but damage.
@@ -78,7 +81,7 @@ constexpr int maxRecentEntriesRead = 100;
 int sliderValue(const QSlider *slider, float factor, double stepsPerUnit)
 {
     const double steps = double(factor) * stepsPerUnit;
-    if (!std::isfinite(steps))
+    if (std::isnan(steps))
         return slider->minimum();
     return int(std::lround(qBound(double(slider->minimum()), steps, double(slider->maximum()))));
 }
@@ -425,6 +428,14 @@ void MainWindow::setFilename(const QString &filename)
     else
         mAmplitudeSlider->setValue(
             sliderValue(mAmplitudeSlider, mView->yFactor(), amplitudeStepsPerUnit));
+    // A slider that did not move sent nothing; the view must still show what it shows (the
+    // fitted amplitude excepted, which the slider only shows).
+    const float scale = float(mScaleSlider->value() / scaleStepsPerUnit);
+    if (mView->xFactor() != scale)
+        mView->setScaleFactor(scale);
+    const float amplitude = float(mAmplitudeSlider->value() / amplitudeStepsPerUnit);
+    if (!mView->fitsToHeight() && mView->yFactor() != amplitude)
+        mView->setAmplitudeFactor(amplitude);
     // A name relative to today's working directory would open nothing from the menu tomorrow.
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(filename).absoluteFilePath()));
     emit fileChanged(true);
@@ -473,8 +484,12 @@ void MainWindow::restoreSettings()
     QSize size = settings.value(QStringLiteral("size"), defaultSize).toSize();
     if (!size.isValid() || size.isEmpty())
         size = defaultSize;
-    size = size.expandedTo(smallestRestoredSize);
+    // Clamped before any arithmetic: a damaged file can hold the ends of the int range, and a
+    // rectangle built from them overflows.
+    size = size.expandedTo(smallestRestoredSize).boundedTo(largestRestoredSize);
     QPoint position = settings.value(QStringLiteral("pos"), QPoint(0, 0)).toPoint();
+    position = QPoint(qBound(-farthestRestoredPosition, position.x(), farthestRestoredPosition),
+                      qBound(-farthestRestoredPosition, position.y(), farthestRestoredPosition));
 
     // A settings file from another screen layout (or a damaged one) must not put the window
     // where no screen shows it.

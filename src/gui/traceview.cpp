@@ -390,23 +390,27 @@ void TraceView::setSelection(int pos, int length)
 {
     if (!isValid())
         return;
-    const int n = mTrace->baseLocations().size();
-    if (length < 0) {
-        const int k = -length;
-        pos = pos - k - 1;
-        length = k + 2;
+    // In 64 bits: the ends of the int range must clamp like any other value, not overflow.
+    const qint64 n = mTrace->baseLocations().size();
+    qint64 first = pos;
+    qint64 count = length;
+    if (count < 0) {
+        const qint64 k = -count;
+        first = first - k - 1;
+        count = k + 2;
     }
-    if (pos < 0)
-        pos = 0;
-    if (pos >= n)
-        pos = n - 1;
-    if (pos + length > n)
-        length = n - pos;
+    first = qBound<qint64>(0, first, n - 1);
+    count = qMin(count, n - first);
+    pos = int(first);
+    length = int(count);
     mSelection.pos = pos;
     mSelection.length = length;
     mActiveEnd = -1;
 
-    scrollTo(mTrace->baseLocations()[pos] - horizontalScrollBar()->pageStep() / 2, true);
+    // A peak location comes from the file and may lie anywhere in the int range.
+    const qint64 target =
+        qint64(mTrace->baseLocations()[pos]) - horizontalScrollBar()->pageStep() / 2;
+    scrollTo(int(qBound<qint64>(INT_MIN, target, INT_MAX)), true);
     viewport()->update();
     emit selectionChanged(pos, length);
 }

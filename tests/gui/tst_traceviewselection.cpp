@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 using namespace ViewTest;
@@ -55,6 +56,11 @@ private slots:
         QTest::newRow("end past the end") << kBases - 2 << 10 << QList<int> {kBases - 2, 2};
         QTest::newRow("cursor") << 6 << 0 << QList<int> {6, 0};
         QTest::newRow("leftward past the start") << 1 << -5 << QList<int> {0, 7};
+        QTest::newRow("largest start and length")
+            << INT_MAX << INT_MAX << QList<int> {kBases - 1, 1};
+        QTest::newRow("smallest start and length") << INT_MIN << INT_MIN << QList<int> {0, kBases};
+        QTest::newRow("smallest length") << 5 << INT_MIN << QList<int> {0, kBases};
+        QTest::newRow("largest length") << kBases - 2 << INT_MAX << QList<int> {kBases - 2, 2};
     }
     void setSelectionRules()
     {
@@ -67,6 +73,22 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().at(0).toInt(), expected[0]);
         QCOMPARE(spy.first().at(1).toInt(), expected[1]);
+    }
+
+    void peaksAtTheEndsOfTheIntRange()
+    {
+        // Peak locations come from the file: selecting a base at either end of the int range
+        // scrolls as far as the bar goes, and nothing overflows on the way.
+        QHash<QChar, QVector<int>> datas;
+        for (const char letter : {'A', 'C', 'G', 'T'})
+            datas.insert(QChar::fromLatin1(letter), QVector<int>(30, 100));
+        mView->setTrace(
+            new Trace(datas, {INT_MIN, 15, INT_MAX}, {20, 20, 20}, Sequence("ACG"), {}));
+        for (const int base : {0, 2, 1}) {
+            mView->setSelection(base, 1);
+            QCOMPARE(selection(*mView), (QList<int> {base, 1}));
+            QTest::qWait(600);
+        }
     }
 
     void defaultLengthIsOne()

@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <climits>
+#include <limits>
 
 using namespace WindowTest;
 
@@ -264,6 +265,35 @@ private slots:
             window.setFilename(mTrace);
         QCOMPARE(slider(window, QStringLiteral("Scale"))->value(), scale);
         QCOMPARE(slider(window, QStringLiteral("Amplitude"))->value(), amplitude);
+    }
+
+    void slidersFromExtremeFactors_data()
+    {
+        QTest::addColumn<float>("factor");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("amplitude");
+        QTest::newRow("huge") << 1e30f << 1000 << 1000;
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << 1000 << 1000;
+        QTest::newRow("below every step") << -1e30f << 10 << 6;
+        QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 10 << 6;
+    }
+    void slidersFromExtremeFactors()
+    {
+        // The sliders take the view's factors after a load; whatever they are, each slider
+        // ends inside its range, and the view with it.
+        QFETCH(float, factor);
+        QFETCH(int, scale);
+        QFETCH(int, amplitude);
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.view()->setScaleFactor(factor);
+        window.view()->setAmplitudeFactor(factor);
+        window.setFilename(mTrace);
+        QCOMPARE(slider(window, QStringLiteral("Scale"))->value(), scale);
+        QCOMPARE(slider(window, QStringLiteral("Amplitude"))->value(), amplitude);
+        QCOMPARE(window.view()->xFactor(), float(scale / 100.0));
+        QCOMPARE(window.view()->yFactor(), float(amplitude / 1000.0));
     }
 
     void failedLoad_data()
@@ -567,6 +597,10 @@ private slots:
         QTest::newRow("far away") << "pos" << QVariant(QPoint(100000, 100000));
         QTest::newRow("far left") << "pos" << QVariant(QPoint(-5000, 0));
         QTest::newRow("huge") << "size" << QVariant(QSize(100000, 100000));
+        QTest::newRow("bottom of the int range") << "pos" << QVariant(QPoint(0, INT_MAX));
+        QTest::newRow("both ends of the int range") << "pos" << QVariant(QPoint(INT_MIN, INT_MAX));
+        QTest::newRow("largest size") << "size" << QVariant(QSize(INT_MAX, INT_MAX));
+        QTest::newRow("smallest size") << "size" << QVariant(QSize(INT_MIN, INT_MIN));
         QTest::newRow("recents of words") << "recents/size" << QVariant(QStringLiteral("many"));
         QTest::newRow("recents too many") << "recents/size" << QVariant(100000000);
     }
