@@ -48,6 +48,12 @@ constexpr int kCurveTopGap = 4; // pixels
 // The position numbers stand on this many rows of the band height.
 constexpr int kRowsAboveCurves = 3;
 
+// A scroll target worked out in 64 bits, brought back into the int range of the scroll bar.
+int clampedToInt(qint64 value)
+{
+    return int(qBound<qint64>(INT_MIN, value, INT_MAX));
+}
+
 // The letters a typed key may set a call to: the upper-case IUPAC nucleotide codes.
 char callLetter(const QKeyEvent *event)
 {
@@ -408,9 +414,9 @@ void TraceView::setSelection(int pos, int length)
     mActiveEnd = -1;
 
     // A peak location comes from the file and may lie anywhere in the int range.
-    const qint64 target =
-        qint64(mTrace->baseLocations()[pos]) - horizontalScrollBar()->pageStep() / 2;
-    scrollTo(int(qBound<qint64>(INT_MIN, target, INT_MAX)), true);
+    scrollTo(
+        clampedToInt(qint64(mTrace->baseLocations()[pos]) - horizontalScrollBar()->pageStep() / 2),
+        true);
     viewport()->update();
     emit selectionChanged(pos, length);
 }
@@ -567,14 +573,15 @@ void TraceView::selectBases(int pos, int length, int focus)
     focus = qBound(0, focus, n - 1);
 
     // Only as far as needed: a view that jumps to every base moved to loses the reader.
-    const int location = mTrace->baseLocations().at(focus);
-    const int page = horizontalScrollBar()->pageStep();
-    const int margin = int(page * kKeyboardScrollMargin);
-    const int left = horizontalScrollBar()->value();
+    // In 64 bits: a peak location from the file may lie at either end of the int range.
+    const qint64 location = mTrace->baseLocations().at(focus);
+    const qint64 page = horizontalScrollBar()->pageStep();
+    const qint64 margin = qint64(page * kKeyboardScrollMargin);
+    const qint64 left = horizontalScrollBar()->value();
     if (location < left + margin)
-        scrollTo(location - margin, false);
+        scrollTo(clampedToInt(location - margin), false);
     else if (location > left + page - margin)
-        scrollTo(location - page + margin, false);
+        scrollTo(clampedToInt(location - page + margin), false);
     viewport()->update();
     emit selectionChanged(pos, length);
 }
@@ -773,8 +780,7 @@ void TraceView::wheelEvent(QWheelEvent *event)
     const int whole = static_cast<int>(mWheelSamples);
     mWheelSamples -= whole;
     if (whole != 0) {
-        const qint64 target = qint64(horizontalScrollBar()->value()) - whole;
-        scrollTo(int(qBound<qint64>(INT_MIN, target, INT_MAX)), false);
+        scrollTo(clampedToInt(qint64(horizontalScrollBar()->value()) - whole), false);
     }
     event->accept();
 }
