@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,8 +63,9 @@ private:
         return run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
     }
 
-    /// The id of the visible window of app titled title; empty when none appears in time.
-    QString waitForWindow(const QProcess &app, const QString &title)
+    /// The id of the visible window of app titled title; empty when none appears in time or
+    /// the program ends first.
+    QString waitForWindow(QProcess &app, const QString &title)
     {
         QElapsedTimer timer;
         timer.start();
@@ -77,10 +79,28 @@ private:
                     .value(0));
             if (!id.isEmpty())
                 return id;
-            QThread::msleep(100);
+            if (app.waitForFinished(100))
+                return QString();
         }
         return QString();
     }
+    /// Starts the program on trace and waits for its window. An X server under load refuses a
+    /// connection now and then, and the program then ends saying it has no display; such a
+    /// start is tried again, twice at most.
+    QString startWindow(QProcess &app, const QString &trace)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
+            if (!app.waitForStarted())
+                return QString();
+            const QString id = waitForWindow(app, QFileInfo(trace).fileName());
+            if (!id.isEmpty() || app.state() != QProcess::NotRunning ||
+                app.exitCode() != noDisplayStatus)
+                return id;
+        }
+        return QString();
+    }
+    static constexpr int noDisplayStatus = 1;
 
 private slots:
     void initTestCase()
@@ -124,8 +144,6 @@ private slots:
         QProcess app;
         app.setProcessEnvironment(mEnvironment);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
-        QVERIFY(app.waitForStarted());
         const auto stop = qScopeGuard([&app] {
             if (app.state() != QProcess::NotRunning) {
                 app.kill();
@@ -134,7 +152,7 @@ private slots:
         });
 
         // The window is titled with the file name.
-        mWindow = waitForWindow(app, QStringLiteral("3730.ab1"));
+        mWindow = startWindow(app, trace);
         QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
         QCOMPARE(run(QStringLiteral("xdotool"), {"getwindowname", mWindow}).trimmed(),
                  QByteArray("3730.ab1"));
@@ -213,16 +231,19 @@ private slots:
         app.setProcessEnvironment(environment);
         app.setStandardOutputFile(QProcess::nullDevice());
         app.setStandardErrorFile(errFile);
-        app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
-        QVERIFY(app.waitForStarted());
         const auto stop = qScopeGuard([&app] {
             if (app.state() != QProcess::NotRunning) {
                 app.kill();
                 app.waitForFinished();
             }
         });
-        mWindow = waitForWindow(app, QStringLiteral("3730.ab1"));
-        QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
+        mWindow = startWindow(app, trace);
+        if (mWindow.isEmpty()) {
+            QFile errors(errFile);
+            errors.open(QIODevice::ReadOnly);
+            QFAIL(qPrintable("no window titled 3730.ab1 appeared; standard error:\n" +
+                             QString::fromLocal8Bit(errors.readAll().right(2000))));
+        }
         QThread::msleep(300);
         run(QStringLiteral("xdotool"),
             {"mousemove", "--sync", "--window", mWindow, "300", "150", "click", "1"});
