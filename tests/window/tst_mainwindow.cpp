@@ -287,6 +287,11 @@ private slots:
         if (mTrace.isEmpty())
             QSKIP("the trace corpus is not at hand");
         MainWindow window;
+        // The amplitude from the slider, not fitted to the window's height.
+        QAction *fit = findAction(window.menuBar(), {"&View", "Fit peaks to height"});
+        QVERIFY(fit);
+        if (fit->isChecked())
+            fit->trigger();
         window.view()->setScaleFactor(factor);
         window.view()->setAmplitudeFactor(factor);
         window.setFilename(mTrace);
