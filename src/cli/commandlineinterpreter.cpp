@@ -291,6 +291,11 @@ QString CommandLineInterpreter::filename() const
     return mParser.positionalArguments().value(0);
 }
 
+QStringList CommandLineInterpreter::filenames() const
+{
+    return mParser.positionalArguments();
+}
+
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;

@@ -29,6 +29,8 @@ public:
     bool needCLI() const;
     /// The first positional argument; empty when there is none.
     QString filename() const;
+    /// Every positional argument, in order: the files the window mode opens, one window each.
+    QStringList filenames() const;
     /// Runs the printer of the highest-priority output option given, after
     /// trimming when --trim or --trim-cutoff asks for it; true when its output
     /// was printed (for --png and --svg: ready in pictureRequest()), false after

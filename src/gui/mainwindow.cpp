@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -61,6 +62,7 @@ constexpr int controlWheelStep = 6; // slider steps per notch with Control; divi
 constexpr int wheelDeltaLimit = 1 << 20;
 constexpr qreal transparentOpacity = 0.6;
 constexpr double zoomKeyFactor = 1.25; // scale change of one Ctrl++ or Ctrl+-
+constexpr int cascadeStep = 30; // pixels between the corners of windows opened together
 const char *const fitSettingKey = "view/fitToHeight";
 const char *const countSettingKey = "view/countFromOne";
 
@@ -386,9 +388,33 @@ void MainWindow::openFile()
         patterns.append(QStringLiteral("*.") + suffix);
     const QString filters = tr("Trace files (%1)").arg(patterns.join(QLatin1Char(' '))) +
         QStringLiteral(";;") + tr("All files (*)");
-    const QString filename =
-        QFileDialog::getOpenFileName(this, tr("Open file"), QDir::currentPath(), filters);
-    setFilename(filename);
+    QStringList files =
+        QFileDialog::getOpenFileNames(this, tr("Open file"), QDir::currentPath(), filters);
+    // A read on screen stays: every file chosen gets a window (and an undo history) of its own.
+    if (!files.isEmpty() && !mView->isValid())
+        setFilename(files.takeFirst());
+    const QWidget *previous = this;
+    for (const QString &file : qAsConst(files)) {
+        if (MainWindow *window = openWindow(file, previous))
+            previous = window;
+    }
+}
+
+MainWindow *MainWindow::openWindow(const QString &filename, const QWidget *after)
+{
+    auto *window = new MainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (after)
+        window->move(after->pos() + QPoint(cascadeStep, cascadeStep));
+    window->setFilename(filename);
+    // The box has told why; an empty window for a file that did not load would only be in
+    // the way.
+    if (!window->view()->isValid()) {
+        delete window;
+        return nullptr;
+    }
+    window->show();
+    return window;
 }
 
 void MainWindow::setFilename(const QString &filename)
@@ -867,7 +893,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    writeSettings();
+    // Once, by the last window to close: the geometry the program starts with next time.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool last = std::none_of(windows.cbegin(), windows.cend(), [this](const QWidget *widget) {
+        return widget != this && widget->isVisible() && qobject_cast<const MainWindow *>(widget);
+    });
+    if (last)
+        writeSettings();
     QMainWindow::closeEvent(event);
 }
 

@@ -47,8 +47,13 @@ public:
     static QUrl organizationUrl();
     static QUrl donateUrl();
 
+    /// Opens filename in a window of its own, shown a little below and right of after (when
+    /// given) and freed when closed; null when the file cannot be loaded (a box said why).
+    static MainWindow *openWindow(const QString &filename, const QWidget *after = nullptr);
+
 public slots:
-    /// Asks for a file and loads it; a cancelled dialog does nothing.
+    /// Asks for files and opens each in a window of its own; the first goes into this window
+    /// when it shows no read yet. A cancelled dialog does nothing.
     void openFile();
     /// Loads a file: the one road of "&Open", the recent files, the command line and files
     /// dropped onto the view. An empty name does nothing; a missing file, or one that does not

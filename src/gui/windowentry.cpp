@@ -82,8 +82,16 @@ extern "C" Q_DECL_EXPORT int velutraWindowMain(int *argc, char **argv)
     GlyphIcons::instance();
     GlyphIcons::addFont(QStringLiteral(":/font/fontawesome.ttf"));
 
+    // One window for each file named; the first (or an empty one) lives here, the others are
+    // freed when closed. The last window closed ends the loop.
+    const QStringList files = interpreter.filenames();
     MainWindow window;
-    window.setFilename(interpreter.filename());
+    window.setFilename(files.value(0));
     window.show();
+    const QWidget *previous = &window;
+    for (int i = 1; i < files.size(); ++i) {
+        if (MainWindow *next = MainWindow::openWindow(files.at(i), previous))
+            previous = next;
+    }
     return app.exec();
 }
