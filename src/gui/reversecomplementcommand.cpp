@@ -12,22 +12,38 @@ ReverseComplementCommand::ReverseComplementCommand(MainWindow *window)
     setText(QStringLiteral("Reverse complement"));
 }
 
-void ReverseComplementCommand::apply()
+bool ReverseComplementCommand::apply()
 {
     TraceView *view = mWindow->view();
     if (view->trace() != mTrace || !view->isValid())
-        return;
-    // Reversing twice gives back every letter a reader calls: the complements pair up.
+        return false;
     view->revert();
-    mWindow->panel()->setText(view->trace()->sequence().toString(Sequence::OneLetter));
+    return true;
+}
+
+void ReverseComplementCommand::refreshPanel()
+{
+    mWindow->panel()->setText(mTrace->sequence().toString(Sequence::OneLetter));
 }
 
 void ReverseComplementCommand::undo()
 {
-    apply();
+    if (!apply())
+        return;
+    // The complements of the IUPAC codes pair up, so reversing again gives back every letter
+    // a base caller writes; U (to A) and letters without a complement (to '?') do not come
+    // back that way, so the calls are put back as they were.
+    if (mTrace->sequence().byteArray() != mLetters)
+        mWindow->view()->restoreCalls(0, mCalls);
+    refreshPanel();
 }
 
 void ReverseComplementCommand::redo()
 {
-    apply();
+    if (mTrace && mWindow->view()->trace() == mTrace) {
+        mLetters = mTrace->sequence().byteArray();
+        mCalls = mTrace->calls(0, mTrace->baseCount());
+    }
+    if (apply())
+        refreshPanel();
 }

@@ -1,13 +1,17 @@
 #ifndef VELUTRA_REVERSECOMPLEMENTCOMMAND_H
 #define VELUTRA_REVERSECOMPLEMENTCOMMAND_H
 
+#include "trace.h"
+
+#include <QByteArray>
 #include <QUndoCommand>
+#include <QVector>
 
 class MainWindow;
-class Trace;
 
-/// The undoable reverse complement of the window's whole trace. Its undo reverses again, so
-/// that the undo stack stays one line: a cut made before it is undone on the trace it was made
+/// The undoable reverse complement of the window's whole trace. Its undo reverses again (and
+/// puts back the calls that have no complement to return from), so that the undo stack stays
+/// one line: a cut made before it is undone on the trace it was made
 /// on. Like a cut, it works only on the trace that was shown when it was made.
 class ReverseComplementCommand : public QUndoCommand
 {
@@ -21,10 +25,15 @@ public:
     void redo() override;
 
 private:
-    void apply();
+    // Reverses the trace through the view; false when it is not the command's own trace.
+    bool apply();
+    void refreshPanel();
 
     MainWindow *mWindow = nullptr;
     const Trace *mTrace = nullptr;
+    // The calls as they were before the reverse complement, for letters it cannot give back.
+    QByteArray mLetters;
+    QVector<Trace::Call> mCalls;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "windowtestsupport.h"
 
 #include <QTest>
+#include <QUndoStack>
 
 using namespace WindowTest;
 using Fixture = TraceFixture;
@@ -83,6 +84,33 @@ private slots:
         QCOMPARE(window.panel()->text(), reverted);
         // And back: every code of the table is its partner's partner.
         revert(window);
+        QCOMPARE(window.view()->trace()->sequence().byteArray(), bases);
+    }
+
+    void undoRestoresLettersWithoutPartner_data()
+    {
+        QTest::addColumn<QByteArray>("bases");
+        // U complements to A, X and digits to '?': reversing again cannot tell them back.
+        QTest::newRow("uracil") << QByteArray("ACGUU");
+        QTest::newRow("no complement") << QByteArray("AX7*C");
+    }
+    void undoRestoresLettersWithoutPartner()
+    {
+        QFETCH(QByteArray, bases);
+        const QString file = writeTrace(QStringLiteral("rare.ab1"), bases, 4 * bases.size() + 4);
+        QVERIFY(!file.isEmpty());
+        MainWindow window;
+        window.setFilename(file);
+        QVERIFY(window.view()->isValid());
+        const Trace loaded = *window.view()->trace();
+
+        revert(window);
+        QVERIFY(window.view()->trace()->sequence().byteArray() != bases);
+        window.undoStack()->undo();
+        QCOMPARE(traceDifference(*window.view()->trace(), loaded), QString());
+        QCOMPARE(window.panel()->text(), QString::fromLatin1(bases));
+        window.undoStack()->redo();
+        window.undoStack()->undo();
         QCOMPARE(window.view()->trace()->sequence().byteArray(), bases);
     }
 
