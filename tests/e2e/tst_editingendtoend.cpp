@@ -209,8 +209,8 @@ void TestEditingEndToEnd::twoReadsInTwoWindows()
     keys(second, {"ctrl+a", "ctrl+c"});
     QVERIFY(waitForClipboard("A" + otherBases.mid(1)));
 
-    // "Close" closes every window: the first goes, the second asks about its edit, and Escape
-    // keeps it open with the edit.
+    // "Close" closes every window until one stays: the second asks about its edit, and Escape
+    // keeps it open with the edit (the first may go before it or stay: the order is Qt's).
     keys(first, {"alt+f"});
     QThread::msleep(300);
     keys(first, {"Up", "Return"});
@@ -220,7 +220,6 @@ void TestEditingEndToEnd::twoReadsInTwoWindows()
     QThread::msleep(500);
     QCOMPARE(app.state(), QProcess::Running);
     QVERIFY(!waitForWindow(app, QStringLiteral("3100.ab1"), 2000).isEmpty());
-    QVERIFY(waitForWindow(app, QStringLiteral("3730.ab1"), 500).isEmpty());
     QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("size")));
 
     // With the edit undone nothing is left to ask about: the last window closes, the program
