@@ -39,15 +39,14 @@ CurveRaster::CurveRaster(const QRect &area)
     mHeight = mImage.height();
 }
 
-inline void CurveRaster::blend(int x, int y, quint32 colour, int alpha)
+inline void CurveRaster::blend(int x, int y, int alpha)
 {
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(mWidth) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(mHeight) || alpha <= 0)
         return;
     quint32 *pixel = reinterpret_cast<quint32 *>(mBits + static_cast<qsizetype>(y) * mStride) + x;
     // Source over, premultiplied: the colour at alpha over what is there.
-    *pixel =
-        alpha >= 255 ? colour : byteMultiply(colour, alpha) + byteMultiply(*pixel, 255 - alpha);
+    *pixel = alpha >= 255 ? mSource[255] : mSource[alpha] + byteMultiply(*pixel, 255 - alpha);
 }
 
 void CurveRaster::touch(int left, int top, int right, int bottom)
@@ -61,7 +60,7 @@ void CurveRaster::touch(int left, int top, int right, int bottom)
 // Both scans walk the segment one row (steep) or column (shallow) at a time with the crossing
 // in 16.16 fixed point, so that a row costs a few integer operations: on the tall strokes of a
 // dense read, rows are what there are most of.
-void CurveRaster::steep(QPointF a, QPointF b, quint32 colour)
+void CurveRaster::steep(QPointF a, QPointF b)
 {
     if (a.y() > b.y())
         std::swap(a, b);
@@ -87,8 +86,9 @@ void CurveRaster::steep(QPointF a, QPointF b, quint32 colour)
         if (inside && row != first && row != last) {
             quint32 *pixel = reinterpret_cast<quint32 *>(line) + column;
             const int left = 255 - right;
-            pixel[0] = byteMultiply(colour, left) + byteMultiply(pixel[0], right);
-            pixel[1] = byteMultiply(colour, right) + byteMultiply(pixel[1], left);
+            // Most pixels are still empty when a stroke reaches them.
+            pixel[0] = mSource[left] + (pixel[0] ? byteMultiply(pixel[0], right) : 0);
+            pixel[1] = mSource[right] + (pixel[1] ? byteMultiply(pixel[1], left) : 0);
             continue;
         }
         int share = 256; // of the row the segment spans, in 256ths
@@ -97,12 +97,12 @@ void CurveRaster::steep(QPointF a, QPointF b, quint32 colour)
             const double bottom = std::min<double>(row + 1, b.y());
             share = dy > 0 ? static_cast<int>((bottom - top) * 256 + 0.5) : 256;
         }
-        blend(column, row, colour, ((255 - right) * share) >> 8);
-        blend(column + 1, row, colour, (right * share) >> 8);
+        blend(column, row, ((255 - right) * share) >> 8);
+        blend(column + 1, row, (right * share) >> 8);
     }
 }
 
-void CurveRaster::shallow(QPointF a, QPointF b, quint32 colour)
+void CurveRaster::shallow(QPointF a, QPointF b)
 {
     if (a.x() > b.x())
         std::swap(a, b);
@@ -126,8 +126,8 @@ void CurveRaster::shallow(QPointF a, QPointF b, quint32 colour)
         }
         const int row = static_cast<int>(y >> 16);
         const int lower = static_cast<int>((y >> 8) & 0xff);
-        blend(column, row, colour, ((255 - lower) * share) >> 8);
-        blend(column, row + 1, colour, (lower * share) >> 8);
+        blend(column, row, ((255 - lower) * share) >> 8);
+        blend(column, row + 1, (lower * share) >> 8);
     }
 }
 
@@ -135,7 +135,10 @@ void CurveRaster::drawPolyline(const QPointF *points, int count, const QColor &c
 {
     if (!isValid() || count < 2)
         return;
+    // The colour at every opacity, premultiplied, once per stroke rather than once per pixel.
     const quint32 pixel = colour.rgba() | 0xff000000u;
+    for (int alpha = 0; alpha < 256; ++alpha)
+        mSource[alpha] = byteMultiply(pixel, alpha);
     const QPointF origin = mArea.topLeft();
     for (int k = 1; k < count; ++k) {
         const QPointF a = points[k - 1] - origin;
@@ -146,9 +149,9 @@ void CurveRaster::drawPolyline(const QPointF *points, int count, const QColor &c
             (a.y() < -1 && b.y() < -1) || (a.y() > mHeight + 1 && b.y() > mHeight + 1))
             continue;
         if (std::abs(b.y() - a.y()) >= std::abs(b.x() - a.x()))
-            steep(a, b, pixel);
+            steep(a, b);
         else
-            shallow(a, b, pixel);
+            shallow(a, b);
     }
 }
 

@@ -35,15 +35,16 @@ public:
     void paint(QPainter *painter) const;
 
 private:
-    void steep(QPointF a, QPointF b, quint32 colour);
-    void shallow(QPointF a, QPointF b, quint32 colour);
-    // Lays colour (premultiplied, opaque) over the pixel at (x, y) of the layer at alpha
-    // 0..255; outside the layer nothing happens.
-    inline void blend(int x, int y, quint32 colour, int alpha);
+    void steep(QPointF a, QPointF b);
+    void shallow(QPointF a, QPointF b);
+    // Lays the stroke's colour over the pixel at (x, y) of the layer at alpha 0..255; outside
+    // the layer nothing happens.
+    inline void blend(int x, int y, int alpha);
     // Widens the part drawn on by this box (clipped to the layer).
     void touch(int left, int top, int right, int bottom);
 
     QRect mArea;
+    quint32 mSource[256] = {}; // the stroke's colour at each alpha, premultiplied
     QImage mImage;
     uchar *mBits = nullptr;
     qsizetype mStride = 0;
