@@ -48,6 +48,41 @@ int createSibling(const QString &target, QByteArray *name)
     return -1;
 }
 
+bool isSpecial(mode_t mode)
+{
+    return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
+}
+
+// Writes to the device, pipe or socket at target itself (no new file, no rename). Sets *special
+// to false, writing nothing, when what opens there is not one after all (a link swapped for
+// another since it was looked at).
+bool writeInPlace(const QByteArray &target, const std::function<bool(QIODevice *)> &write,
+                  QString *error, bool *special)
+{
+    *special = true;
+    const int fd = ::open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !isSpecial(opened.st_mode)) {
+        ::close(fd);
+        *special = false;
+        return false;
+    }
+    QFile file;
+    const bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+        write(&file) && file.flush() && file.error() == QFileDevice::NoError;
+    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    file.close();
+    ::close(fd);
+    if (!written)
+        setError(error,
+                 reason.isEmpty() ? QStringLiteral("the content could not be written") : reason);
+    return written;
+}
+
 } // namespace
 
 bool AtomicFile::save(const QString &path, const QByteArray &bytes, QString *error)
@@ -65,6 +100,18 @@ bool AtomicFile::save(const QString &path, const std::function<bool(QIODevice *)
         return false;
     }
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    // A device, a pipe or a socket at the target, or behind a link there (/dev/stdout), takes
+    // the bytes itself: a file renamed over it would put a plain file where the device node or
+    // the link was (/dev/full, /dev/null, /dev/stdout, for whoever may write there), and a
+    // reader at the other end of a pipe would get nothing. A link is still never followed to a
+    // regular file.
+    struct stat present;
+    if (::stat(target.constData(), &present) == 0 && isSpecial(present.st_mode)) {
+        bool special = true;
+        const bool written = writeInPlace(target, write, error, &special);
+        if (special)
+            return written;
+    }
     QByteArray sibling;
     const int fd = createSibling(path, &sibling);
     if (fd < 0) {

@@ -12,7 +12,9 @@ class QIODevice;
 /// is renamed over the target's name only once complete. A failed write leaves an existing
 /// file as it was, and a symbolic link planted at the target is replaced, never followed (the
 /// file it points to stays untouched). The new file keeps the permissions of the regular file
-/// it replaces, and otherwise gets the usual ones (0666 less the process's umask).
+/// it replaces, and otherwise gets the usual ones (0666 less the process's umask). A device, a
+/// pipe or a socket at the target, or behind a link there (/dev/stdout), is written to in
+/// place, never replaced.
 class AtomicFile
 {
 public:

@@ -21,6 +21,14 @@ inline quint32 byteMultiply(quint32 x, quint32 a)
 
 // 16.16 fixed point.
 constexpr double kOne = 65536.0;
+// Crossings are kept this far around the layer (in pixels), so that the fixed-point value and
+// the pixel index taken from it fit their integers.
+constexpr double kCrossingLimit = 1 << 24;
+
+qint64 fixed(double pixels)
+{
+    return static_cast<qint64>(std::clamp(pixels, -kCrossingLimit, kCrossingLimit) * kOne);
+}
 
 } // namespace
 
@@ -66,13 +74,14 @@ void CurveRaster::steep(QPointF a, QPointF b)
         std::swap(a, b);
     const double dy = b.y() - a.y();
     const double slope = dy > 0 ? (b.x() - a.x()) / dy : 0;
-    const int first = std::max(0, static_cast<int>(std::floor(a.y())));
-    const int last = std::min(mHeight - 1, static_cast<int>(std::floor(b.y())));
+    // Within the layer before any conversion: a sample of 2^31 stands that many pixels high.
+    const int first = static_cast<int>(std::floor(std::max(a.y(), 0.0)));
+    const int last = static_cast<int>(std::floor(std::min(b.y(), mHeight - 1.0)));
     if (first > last)
         return;
     // The crossing of row first's middle, less half a pixel: the left one of the two pixels
     // the stroke covers, and how far into it the stroke stands.
-    qint64 x = static_cast<qint64>((a.x() + (first + 0.5 - a.y()) * slope - 0.5) * kOne);
+    qint64 x = fixed(a.x() + (first + 0.5 - a.y()) * slope - 0.5);
     const qint64 step = static_cast<qint64>(slope * kOne);
     const qint64 xLast = x + step * (last - first);
     touch(static_cast<int>(std::min(x, xLast) >> 16), first,
@@ -108,11 +117,11 @@ void CurveRaster::shallow(QPointF a, QPointF b)
         std::swap(a, b);
     const double dx = b.x() - a.x();
     const double slope = dx > 0 ? (b.y() - a.y()) / dx : 0;
-    const int first = std::max(0, static_cast<int>(std::floor(a.x())));
-    const int last = std::min(mWidth - 1, static_cast<int>(std::floor(b.x())));
+    const int first = static_cast<int>(std::floor(std::max(a.x(), 0.0)));
+    const int last = static_cast<int>(std::floor(std::min(b.x(), mWidth - 1.0)));
     if (first > last)
         return;
-    qint64 y = static_cast<qint64>((a.y() + (first + 0.5 - a.x()) * slope - 0.5) * kOne);
+    qint64 y = fixed(a.y() + (first + 0.5 - a.x()) * slope - 0.5);
     const qint64 step = static_cast<qint64>(slope * kOne);
     const qint64 yLast = y + step * (last - first);
     touch(first, static_cast<int>(std::min(y, yLast) >> 16), last,

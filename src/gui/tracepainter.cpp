@@ -852,7 +852,11 @@ void TracePainter::drawConfident(QPainter *painter, const PaintParameters &param
         const int score = i < scores.size() ? scores[i] : 0;
         const qreal x = geometry.toView(loc);
         const qreal m = px + (x - px) * 0.5;
-        steps.append({static_cast<int>(m), static_cast<int>(x), kQualityScale * score});
+        // Scores are file values: the height is kept within what the layer's integers hold.
+        const int height = static_cast<int>(std::clamp<qint64>(qint64(kQualityScale) * score,
+                                                               -TraceGeometry::kPixelLimit,
+                                                               TraceGeometry::kPixelLimit));
+        steps.append({static_cast<int>(m), static_cast<int>(x), height});
         px = x;
     }
     if (steps.isEmpty())

@@ -1,9 +1,12 @@
 // The layers of the chromatogram, probed pixel by pixel in drawAll's picture.
 
+#include "hostiletracefiles.h"
 #include "tracecolor.h"
+#include "tracefactory.h"
 #include "viewtesthelpers.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -551,6 +554,64 @@ private slots:
         view->showQuality(false);
         image = view->render();
         QCOMPARE(image.pixelColor(scored, row), QColor(Qt::white));
+    }
+
+    void extremeTracesPaint_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<bool>("atEnd");
+        // Base locations of -2^31 and 2^31 - 1 with samples at both ends of the int range
+        // (ABIF), and peaks of 0xFFFFFFFF and 0x80000000 (SCF): every pixel computed from them
+        // is clamped, painted or left out, never undefined (a sanitizer build stops at the
+        // first conversion that overflows).
+        for (const char *format : {"ABIF", "SCF"}) {
+            for (float scale : {2.0f, 0.5f, 0.1f, 0.02f}) {
+                for (bool atEnd : {false, true}) {
+                    const QByteArray file = qstrcmp(format, "ABIF") == 0
+                        ? HostileTraceFiles::extremeValuesAbif()
+                        : HostileTraceFiles::extremePeaksScf();
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1 at %2%3")
+                                       .arg(QLatin1String(format))
+                                       .arg(scale)
+                                       .arg(atEnd ? QStringLiteral(", at the end") : QString())))
+                        << file << scale << atEnd;
+                }
+            }
+        }
+    }
+    void extremeTracesPaint()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(float, scale);
+        QFETCH(bool, atEnd);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("extreme.trace"));
+        QVERIFY(HostileTraceFiles::write(path, file));
+        Trace *trace = TraceFactory::createTrace(path);
+        QVERIFY(trace && trace->isValid());
+        auto view = makeView(trace, true);
+        QVERIFY(view);
+        view->showTrimmed(true);
+        view->setScaleFactor(scale);
+        view->selectAll();
+        view->jumpTo(atEnd ? view->horizontalScrollBar()->maximum() : 0);
+        // The window's largest amplitude, a pixel per unit: samples of 2^31 stand that high.
+        view->setAmplitudeFactor(1.0f);
+        QCOMPARE(view->render().size(), view->viewport()->size());
+        view->setAmplitudeFactor(0.1f);
+        const QImage image = view->render();
+        QCOMPARE(image.size(), view->viewport()->size());
+        // Whatever the values, the picture is drawn: the base band's cells are there.
+        QVERIFY(countNear(image, QRect(0, 0, image.width(), 25), QColor(Qt::white), 2) <
+                image.width() * 25);
+        QVERIFY(view->toPng(dir.filePath(QStringLiteral("extreme.png"))));
+        QVERIFY(view->toSvg(dir.filePath(QStringLiteral("extreme.svg"))));
+        for (int x : {0, image.width() / 2, image.width() - 1}) {
+            const int base = view->locationFromView(x);
+            QVERIFY(base >= 0 && base < trace->baseCount());
+        }
     }
 
     void withoutTraceThePictureIsWhite()

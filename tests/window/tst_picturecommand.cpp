@@ -2,6 +2,7 @@
 // own export at the same state, and every refusal is one line on standard error, exit status 1.
 
 #include "executablerun.h"
+#include "hostiletracefiles.h"
 #include "trace.h"
 #include "tracefactory.h"
 #include "tracefixture.h"
@@ -15,6 +16,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 class TestPictureCommand : public QObject
 {
@@ -132,6 +136,78 @@ private slots:
         QVERIFY(svg.contains("<title>Sanger trace file</title>"));
         file.close();
         QFile::remove(out);
+    }
+
+    void extremeTracesDraw_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("options");
+        const QByteArray abif = HostileTraceFiles::extremeValuesAbif();
+        const QByteArray scf = HostileTraceFiles::extremePeaksScf();
+        // Locations and peaks at the ends of the int range: drawn, never undefined.
+        QTest::newRow("ABIF, png") << abif << QStringList({"--png", "x.png"});
+        QTest::newRow("ABIF, svg, from the last base")
+            << abif << QStringList({"--svg", "x.svg", "--from", "2"});
+        QTest::newRow("ABIF, png at 0.01")
+            << abif << QStringList({"--png", "x.png", "--scale", "0.01"});
+        QTest::newRow("ABIF, png at 100")
+            << abif << QStringList({"--png", "x.png", "--scale", "100"});
+        QTest::newRow("SCF, png") << scf << QStringList({"--png", "x.png"});
+        QTest::newRow("SCF, svg at 0.01, from the last base")
+            << scf << QStringList({"--svg", "x.svg", "--scale", "0.01", "--from", "2"});
+    }
+    void extremeTracesDraw()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, options);
+        const QString trace = mDir.filePath(QStringLiteral("extreme.trace"));
+        QVERIFY(HostileTraceFiles::write(trace, file));
+        const Result result = run(options + QStringList(trace));
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.status, 0);
+        const QString out = mDir.filePath(options.at(1));
+        QVERIFY(QFileInfo(out).size() > 0);
+        QFile::remove(out);
+        QFile::remove(trace);
+    }
+
+    void fullDiskIsOneLine()
+    {
+        // A disk that is full: a device that refuses every write, made here (as /dev/full is)
+        // so that no device of the system is ever written to. Making one needs the right to.
+        const QString device = mDir.filePath(QStringLiteral("full"));
+        if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            QSKIP("cannot make a device node here");
+        const Result result = run({"--png", device, mSmall});
+        QCOMPARE(result.err, QByteArray("cannot write " + device.toLocal8Bit() + "\n"));
+        QCOMPARE(result.status, 1);
+        // The device is still the device: nothing was renamed over it.
+        struct stat status;
+        QCOMPARE(::lstat(QFile::encodeName(device).constData(), &status), 0);
+        QVERIFY(S_ISCHR(status.st_mode));
+        // The same behind a link.
+        const QString link = mDir.filePath(QStringLiteral("full-link"));
+        QVERIFY(QFile::link(device, link));
+        const Result linked = run({"--svg", link, mSmall});
+        QCOMPARE(linked.err, QByteArray("cannot write " + link.toLocal8Bit() + "\n"));
+        QCOMPARE(linked.status, 1);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile::remove(link);
+        QFile::remove(device);
+    }
+
+    void pictureOntoStandardOutput()
+    {
+        // A link to the process's standard output (what /dev/stdout is): the picture arrives
+        // there, and the link stays a link.
+        const QString link = mDir.filePath(QStringLiteral("stdout"));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/fd/1"), link));
+        const Result result = run({"--png", link, mSmall});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.status, 0);
+        QVERIFY(result.out.startsWith("\x89PNG"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile::remove(link);
     }
 
     void outputPriority_data()
