@@ -34,10 +34,15 @@ public:
     void jumpTo(int sample) { scrollTo(sample, false); }
 };
 
+// The views of the rows, built on first use, after the application object exists, and gone
+// before it is (a widget must not outlive it).
+std::unique_ptr<PaintedView> gView;
+std::map<int, std::unique_ptr<PaintedView>> gTiledViews;
+
 // One view for every row; built on first use, after the application object exists.
 PaintedView *view()
 {
-    static std::unique_ptr<PaintedView> instance;
+    std::unique_ptr<PaintedView> &instance = gView;
     if (!instance) {
         instance = std::make_unique<PaintedView>();
         instance->resize(kWidth, kHeight);
@@ -220,8 +225,7 @@ void BM_DrawAllOverBareStroke(benchmark::State &state)
 // One shown view per tiled read, its viewport 1920 x 600.
 PaintedView *tiledView(int copies)
 {
-    static std::map<int, std::unique_ptr<PaintedView>> views;
-    std::unique_ptr<PaintedView> &instance = views[copies];
+    std::unique_ptr<PaintedView> &instance = gTiledViews[copies];
     if (!instance) {
         std::unique_ptr<Trace> read = TiledRead::trace(copies);
         if (!read)
@@ -336,5 +340,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gView.reset();
+    gTiledViews.clear();
     return 0;
 }
