@@ -6,6 +6,7 @@
 #include "editcallscommand.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
+#include "readsheet.h"
 #include "reversecomplementcommand.h"
 #include "searchbar.h"
 #include "sequencepanelwidget.h"
@@ -32,6 +33,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
@@ -102,6 +105,7 @@ const QChar cut(0xf0c4);
 const QChar revert(0xf0ec);
 const QChar find(0xf002);
 const QChar save(0xf0c7); // a floppy disk
+const QChar print(0xf02f);
 } // namespace Glyph
 
 } // namespace
@@ -228,6 +232,10 @@ void MainWindow::setupFileMenu()
         action->setProperty("format", QString::fromLatin1(form.format));
         connect(action, &QAction::triggered, this, &MainWindow::exportFile);
     }
+    QAction *printAction = fileMenu->addAction(GlyphIcons::icon(Glyph::print), tr("Print..."));
+    printAction->setShortcut(QKeySequence::Print);
+    connect(printAction, &QAction::triggered, this, &MainWindow::print);
+    connect(this, &MainWindow::fileChanged, printAction, &QAction::setEnabled);
     fileMenu->addSeparator();
     QAction *closeAction = fileMenu->addAction(GlyphIcons::icon(Glyph::close), tr("Close"));
     connect(closeAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
@@ -616,6 +624,20 @@ void MainWindow::beginInsert()
         index == 0 ? tr("Insert a base before base %1: type its letter").arg(first)
                    : tr("Insert a base after base %1: type its letter").arg(index - 1 + first));
     mView->setFocus(Qt::ShortcutFocusReason);
+}
+
+void MainWindow::print()
+{
+    if (!mView->isValid())
+        return;
+    QPrinter printer;
+    printer.setDocName(windowTitle());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!ReadSheet(*mView, windowTitle()).print(&printer))
+        QMessageBox::warning(this, tr("Error"), tr("Cannot print %1").arg(windowTitle()),
+                             QMessageBox::Ok);
 }
 
 void MainWindow::goToBase()

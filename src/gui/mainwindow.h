@@ -81,6 +81,9 @@ public slots:
     void removeCall(int index);
     /// Lets the next letter typed in the view insert a base after the selection.
     void beginInsert();
+    /// Lays the whole read out in rows on pages (see ReadSheet) and prints them on the printer
+    /// the print dialog chooses.
+    void print();
     /// Asks for a base number (as the view counts them) and selects that base.
     void goToBase();
     /// Multiplies the scale by factor (at least one slider step), keeping the selection.

@@ -82,8 +82,9 @@ struct PaintParameters
     QColor highlight;
     Layers layers =
         Layers(Bases | Edited | Positions | Selection | AminoAcid | Curves | Quality | Reference);
-    /// The channel curves are cut off above this row (pixels from the top), so that peaks taller
-    /// than their area do not run over the bands; 0 lets them rise over everything.
+    /// The channel curves and the quality profile are cut off above this row (pixels from the
+    /// top), so that what is taller than their area does not run over the bands; 0 lets them
+    /// rise over everything.
     int curveTop = 0;
     /// The number the position labels give the first base: 0, or 1 when bases count from 1.
     int firstBaseNumber = 0;

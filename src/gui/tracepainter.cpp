@@ -332,7 +332,9 @@ void TracePainter::drawAll(QPainter *painter, const PaintParameters &parameters,
         }
         const int offset = row.place == Place::Band ? parameters.bandOffset() : 0;
         painter->translate(0, offset);
-        const bool cut = row.layer == PaintParameters::Curves && parameters.curveTop > 0;
+        const bool cut =
+            (row.layer == PaintParameters::Curves || row.layer == PaintParameters::Quality) &&
+            parameters.curveTop > 0;
         if (cut) {
             // In the turned-over rows y' = h - 1 - y: the rows from curveTop down are y' < h - 1 -
             // curveTop.

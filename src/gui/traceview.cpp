@@ -5,6 +5,7 @@
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "logcategories.h"
+#include "readsheet.h"
 #include "scfwriter.h"
 #include "trace.h"
 #include "tracefactory.h"
@@ -21,7 +22,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -53,6 +57,9 @@ int clampedToInt(qint64 value)
 {
     return int(qBound<qint64>(INT_MIN, value, INT_MAX));
 }
+
+// The margins of a PDF page.
+constexpr qreal kPdfMarginMm = 10.0;
 
 // The letters a typed key may set a call to: the upper-case IUPAC nucleotide codes.
 char callLetter(const QKeyEvent *event)
@@ -949,4 +956,21 @@ bool TraceView::toScf(const QString &filename) const
         return false;
     const QByteArray bytes = ScfWriter::toBytes(*mTrace);
     return !bytes.isEmpty() && AtomicFile::save(filename, bytes);
+}
+
+bool TraceView::toPdf(const QString &filename) const
+{
+    if (!isValid())
+        return false;
+    const ReadSheet sheet(*this, QFileInfo(mFilename).fileName());
+    return AtomicFile::save(filename, [&sheet](QIODevice *device) {
+        QPdfWriter writer(device);
+        writer.setTitle(QStringLiteral("Sanger trace file"));
+        writer.setCreator(QCoreApplication::applicationName());
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                        QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                        QPageLayout::Millimeter));
+        return sheet.print(&writer);
+    });
 }

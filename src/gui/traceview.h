@@ -175,6 +175,10 @@ public:
     /// file's base name. False, writing nothing, without a valid trace or when the file cannot
     /// be written.
     bool toFastq(const QString &filename) const;
+    /// Writes the whole read laid out in rows on A4 pages as a PDF file (see ReadSheet), each
+    /// page headed by the read's file name. False, writing nothing, without a valid trace or
+    /// when the file cannot be written.
+    bool toPdf(const QString &filename) const;
     /// Writes the trace, with its edited calls, as an SCF file of version 3.00 (see ScfWriter).
     /// False, writing nothing, without a valid trace or when the file cannot be written.
     bool toScf(const QString &filename) const;

@@ -8,6 +8,8 @@ set(VELUTRA_VIEW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/glyphicons.h
     ${CMAKE_CURRENT_LIST_DIR}/paintparameters.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paintparameters.h
+    ${CMAKE_CURRENT_LIST_DIR}/readsheet.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/readsheet.h
     ${CMAKE_CURRENT_LIST_DIR}/searchbar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/searchbar.h
     ${CMAKE_CURRENT_LIST_DIR}/tracecolor.cpp

@@ -7,6 +7,7 @@
 namespace {
 constexpr char16_t imageGlyph = 0xf1c5; // a file with a picture
 constexpr char16_t textGlyph = 0xf0f6; // a file with lines of text
+constexpr char16_t pdfGlyph = 0xf1c1; // a file of pages
 } // namespace
 
 const QVector<ViewExport> &ViewExport::all()
@@ -29,6 +30,9 @@ const QVector<ViewExport> &ViewExport::all()
          }},
         {"FASTQ", QT_TRANSLATE_NOOP("MainWindow", "FASTQ"), textGlyph, "fastq",
          [](const TraceView &view, const QString &file) { return view.toFastq(file); }},
+        // The whole read on pages, not the viewport.
+        {"PDF", QT_TRANSLATE_NOOP("MainWindow", "PDF"), pdfGlyph, "pdf",
+         [](const TraceView &view, const QString &file) { return view.toPdf(file); }},
     };
     return forms;
 }

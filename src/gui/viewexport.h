@@ -10,7 +10,7 @@ class TraceView;
 /// menu. Adding a form is one row of all().
 struct ViewExport
 {
-    /// The key the form is chosen by ("PNG", "SVG", "CSV", "DNA", "PROTEIN", "FASTQ").
+    /// The key the form is chosen by ("PNG", "SVG", "CSV", "DNA", "PROTEIN", "FASTQ", "PDF").
     const char *format;
     /// The menu text, untranslated; the window translates it in its own context.
     const char *text;

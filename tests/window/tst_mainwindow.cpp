@@ -81,11 +81,11 @@ private slots:
         QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
         // Without recent files the "&File" menu has no submenu for them.
         QCOMPARE(menuTexts(bar, {"&File"}),
-                 QStringList({"&Open", "Save As", "Export As", "-", "Close"}));
+                 QStringList({"&Open", "Save As", "Export As", "Print...", "-", "Close"}));
         QCOMPARE(menuTexts(bar, {"&File", "Save As"}), QStringList({"SCF trace"}));
         QCOMPARE(menuTexts(bar, {"&File", "Export As"}),
                  QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein",
-                              "FASTQ"}));
+                              "FASTQ", "PDF"}));
         QCOMPARE(menuTexts(bar, {"&Edit"}),
                  QStringList({"Undo", "Redo", "-", "Copy selection", "-", "Select all", "-",
                               "Remove selection", "Remove base call", "Insert base",
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(menuTexts(bar, {"&Help"}),
                  QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
                               "&About", "About Qt"}));
-        const QStringList formats = {"PNG", "SVG", "CSV", "DNA", "PROTEIN", "FASTQ"};
+        const QStringList formats = {"PNG", "SVG", "CSV", "DNA", "PROTEIN", "FASTQ", "PDF"};
         const QList<QAction *> exports = findAction(bar, {"&File", "Export As"})->menu()->actions();
         for (int i = 0; i < exports.size(); ++i)
             QCOMPARE(exports.at(i)->property("format").toString(), formats.at(i));
@@ -126,6 +126,8 @@ private slots:
              {"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein", "FASTQ"})
             row({"&File", "Export As", format}, {},
                 QString::fromLatin1(format).endsWith("Image") ? 0xf1c5 : 0xf0f6, true, true);
+        row({"&File", "Export As", "PDF"}, {}, 0xf1c1, true, true);
+        row({"&File", "Print..."}, QKeySequence::Print, 0xf02f, false, true);
         row({"&File", "Close"}, {}, 0xf00d, true, true);
         // Nothing to undo right after a load: the entries follow the empty stack.
         row({"&Edit", "Undo"}, QKeySequence::Undo, 0xf0e2, false, false);

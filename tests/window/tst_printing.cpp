@@ -1,0 +1,139 @@
+// The whole read on paper: "Print..." through the print dialog, "Export As" > "PDF" into a file.
+
+#include "mainwindow.h"
+#include "readsheet.h"
+#include "traceview.h"
+#include "windowtestsupport.h"
+
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTest>
+
+using namespace WindowTest;
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void exportPdf();
+    void printThroughTheDialog();
+
+private:
+    QTemporaryDir mConfig;
+    QTemporaryDir mFiles;
+    QString mRead;
+};
+
+namespace {
+
+int pdfPages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    return bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r");
+}
+
+// The page of a paged device in the view's pixels, as the sheet lays it out.
+QSizeF pageOf(const QPagedPaintDevice &device)
+{
+    const qreal scale = device.logicalDpiX() / 96.0;
+    return QSizeF(device.width() / scale, device.height() / scale);
+}
+
+// Closes the print dialog once it shows, accepting or cancelling it.
+class PrintDialogAnswer : public QObject
+{
+public:
+    explicit PrintDialogAnswer(bool accept)
+    {
+        mTimer.setInterval(20);
+        connect(&mTimer, &QTimer::timeout, this, [this, accept] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++count;
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        mTimer.start();
+    }
+    int count = 0;
+
+private:
+    QTimer mTimer;
+};
+
+} // namespace
+
+void TestPrinting::initTestCase()
+{
+    QVERIFY(mConfig.isValid());
+    QVERIFY(mFiles.isValid());
+    setUp(mConfig);
+    mRead = corpusFile(QStringLiteral("3730.ab1"));
+}
+
+void TestPrinting::init()
+{
+    clearSettings();
+    if (mRead.isEmpty())
+        QSKIP("the trace corpus is not at hand");
+}
+
+void TestPrinting::exportPdf()
+{
+    MainWindow window;
+    window.setFilename(mRead);
+    const QString path = mFiles.filePath(QStringLiteral("read"));
+    {
+        FileDialogAnswer answer(path);
+        findAction(window.menuBar(), {"&File", "Export As", "PDF"})->trigger();
+        QCOMPARE(answer.filters, QStringList({"PDF (*.pdf)"}));
+        QVERIFY(answer.suggested.endsWith(QStringLiteral("/3730.pdf")));
+    }
+    const QString written = path + QStringLiteral(".pdf");
+    QVERIFY(QFile::exists(written));
+    // The pages the sheet lays the read out on: every base, in rows of the page's width.
+    QPdfWriter writer(mFiles.filePath(QStringLiteral("layout.pdf")));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    const ReadSheet sheet(*window.view(), QStringLiteral("3730.ab1"));
+    QCOMPARE(pdfPages(written), sheet.pageCount(pageOf(writer)));
+    QVERIFY(pdfPages(written) > 1);
+}
+
+void TestPrinting::printThroughTheDialog()
+{
+    MainWindow window;
+    window.setFilename(mRead);
+    QAction *entry = findAction(window.menuBar(), {"&File", "Print..."});
+    QVERIFY(entry && entry->isEnabled());
+    {
+        // Cancelled: nothing printed, nothing said.
+        PrintDialogAnswer answer(false);
+        MessageBoxWatcher boxes;
+        entry->trigger();
+        QCOMPARE(answer.count, 1);
+        QCOMPARE(boxes.seen(), QStringList());
+    }
+    // What a printer gets: the same sheet, printed here into the printer's own PDF output.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = mFiles.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(path);
+    const ReadSheet sheet(*window.view(), window.windowTitle());
+    QVERIFY(sheet.print(&printer));
+    QCOMPARE(pdfPages(path), sheet.pageCount(pageOf(printer)));
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
