@@ -128,3 +128,20 @@ bool Reference::looksLikeFasta(const QByteArray &start)
         ++i;
     return i < start.size() && start.at(i) == '>';
 }
+
+bool Reference::isFastaFile(const QString &path)
+{
+    // Enough for a byte order mark and the blank lines some tools write before the header.
+    constexpr qint64 sniffBytes = 256;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return looksLikeFasta(file.read(sniffBytes));
+}
+
+QStringList Reference::suffixes()
+{
+    return {QStringLiteral("fa"),  QStringLiteral("fasta"), QStringLiteral("fas"),
+            QStringLiteral("fna"), QStringLiteral("ffn"),   QStringLiteral("fsa"),
+            QStringLiteral("seq")};
+}

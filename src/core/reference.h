@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -41,6 +42,11 @@ public:
     /// Whether the start of a file looks like FASTA (its first character that is not white
     /// space is '>'), for telling a dropped reference from a dropped trace.
     static bool looksLikeFasta(const QByteArray &start);
+    /// Whether the file at path looks like FASTA (looksLikeFasta() of its first bytes); false
+    /// when it cannot be read.
+    static bool isFastaFile(const QString &path);
+    /// The file name suffixes of FASTA files, lower case, without the dot.
+    static QStringList suffixes();
 
 private:
     QString mName;

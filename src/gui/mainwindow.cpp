@@ -3,10 +3,12 @@
 #include "aboutdialog.h"
 #include "atomicfile.h"
 #include "cuttracecommand.h"
+#include "differencespanelwidget.h"
 #include "editcallscommand.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
 #include "readsheet.h"
+#include "referencecontroller.h"
 #include "reversecomplementcommand.h"
 #include "searchbar.h"
 #include "sequencepanelwidget.h"
@@ -132,6 +134,10 @@ MainWindow::MainWindow(QWidget *parent)
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::ForceTabbedDocks);
     addPanel(mSequencePanel, Qt::LeftDockWidgetArea);
     addPanel(new InfoPanelWidget, Qt::LeftDockWidgetArea);
+    mReference = new ReferenceController(mView, this);
+    mDifferencesPanel = new DifferencesPanelWidget(mReference);
+    // A table as wide as it is long: under the trace rather than beside it.
+    addPanel(mDifferencesPanel, Qt::BottomDockWidgetArea);
 
     mAmplitudeSlider->setRange(amplitudeMinimum, amplitudeMaximum);
     mScaleSlider->setRange(scaleMinimum, scaleMaximum);
@@ -160,6 +166,12 @@ MainWindow::MainWindow(QWidget *parent)
             [this] { mView->zoomTo(float(mScaleSlider->value() / scaleStepsPerUnit)); });
 
     setupActions();
+    // The read is aligned again after every change: a load (after the menus are enabled, so
+    // that the difference entries end up as the alignment leaves them), an edit, an undo.
+    connect(this, &MainWindow::fileChanged, mReference, &ReferenceController::realign);
+    connect(mUndoStack, &QUndoStack::indexChanged, mReference, &ReferenceController::realign);
+    connect(mReference, &ReferenceController::message, this,
+            [this](const QString &text) { statusBar()->showMessage(text); });
 
     setAcceptDrops(true);
     resize(initialSize);
@@ -237,6 +249,8 @@ void MainWindow::setupFileMenu()
     connect(printAction, &QAction::triggered, this, &MainWindow::print);
     connect(this, &MainWindow::fileChanged, printAction, &QAction::setEnabled);
     fileMenu->addSeparator();
+    mReference->addFileActions(fileMenu);
+    fileMenu->addSeparator();
     QAction *closeAction = fileMenu->addAction(GlyphIcons::icon(Glyph::close), tr("Close"));
     connect(closeAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     connect(this, &MainWindow::fileChanged, exportMenu->menuAction(), &QAction::setEnabled);
@@ -311,6 +325,8 @@ void MainWindow::setupEditMenu()
     QAction *goToAction = editMenu->addAction(tr("Go to base..."));
     goToAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(goToAction, &QAction::triggered, this, &MainWindow::goToBase);
+    editMenu->addSeparator();
+    mReference->addEditActions(editMenu);
 
     // The whole menu and each entry it holds now wait for a trace.
     connect(this, &MainWindow::fileChanged, editMenu, &QWidget::setEnabled);
@@ -352,6 +368,8 @@ void MainWindow::setupViewMenu()
         mView->setFirstBaseNumber(on ? 1 : 0);
         showCurrentSelection();
     });
+    // The differences' read bases are numbered as the view numbers them.
+    connect(countAction, &QAction::toggled, mDifferencesPanel, &DifferencesPanelWidget::refill);
     countAction->setChecked(settings.value(QLatin1String(countSettingKey), false).toBool());
     QAction *zoomInAction = viewMenu->addAction(tr("Zoom in"));
     zoomInAction->setShortcut(QKeySequence::ZoomIn);
@@ -434,6 +452,9 @@ void MainWindow::setFilename(const QString &filename)
                              QMessageBox::Ok);
         return;
     }
+    // A FASTA file, opened or dropped, is the reference for this read and the next ones.
+    if (mReference->openIfReference(filename))
+        return;
     // Read before handing over: a file that gives no usable trace must not take the place of
     // the one on screen, whose title, panels and undo history stay.
     QString reason;
@@ -777,7 +798,8 @@ void MainWindow::addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area)
     panel->setParent(dock);
     dock->setVisible(false);
     if (mPanels.size() > 1) {
-        if (auto *first = qobject_cast<QDockWidget *>(mPanels.first()->parentWidget()))
+        auto *first = qobject_cast<QDockWidget *>(mPanels.first()->parentWidget());
+        if (first && dockWidgetArea(first) == area)
             tabifyDockWidget(dock, first);
     }
 }

@@ -10,6 +10,8 @@
 #include <memory>
 
 class AbstractPanelWidget;
+class DifferencesPanelWidget;
+class ReferenceController;
 class QSlider;
 class QUndoStack;
 class SearchBar;
@@ -38,6 +40,10 @@ public:
     QUndoStack *undoStack() const { return mUndoStack; }
     /// The side panels, in the order they were added.
     const QList<AbstractPanelWidget *> &panels() const { return mPanels; }
+    /// The window's reference and the alignment of the read shown to it.
+    ReferenceController *referenceController() const { return mReference; }
+    /// The "Differences" panel.
+    DifferencesPanelWidget *differencesPanel() const { return mDifferencesPanel; }
 
     /// Where key presses that reach the window write the SVG capture ("capture/path", default
     /// "/tmp/capture.svg"); empty turns the capture off.
@@ -104,7 +110,8 @@ signals:
     void fileChanged(bool valid);
 
 protected slots:
-    /// Docks a panel in area (hidden, tabbed with the first panel) and lists it in "&View".
+    /// Docks a panel in area (hidden, tabbed with the first panel when that is in the same area)
+    /// and lists it in "&View".
     void addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area);
     /// Shows the selection (and the match count, if any) in the status bar.
     void showSelection(int pos, int length);
@@ -157,6 +164,8 @@ private:
     QList<AbstractPanelWidget *> mPanels;
     SequencePanelWidget *mSequencePanel = nullptr;
     QUndoStack *mUndoStack = nullptr;
+    ReferenceController *mReference = nullptr;
+    DifferencesPanelWidget *mDifferencesPanel = nullptr;
     QAction *mUndoAction = nullptr;
     QAction *mRedoAction = nullptr;
     QAction *mFitAction = nullptr;

@@ -6,6 +6,7 @@
 #include "fastqwriter.h"
 #include "logcategories.h"
 #include "readsheet.h"
+#include "reference.h"
 #include "scfwriter.h"
 #include "trace.h"
 #include "tracefactory.h"
@@ -843,7 +844,9 @@ void TraceView::dragEnterEvent(QDragEnterEvent *event)
     const QString file = droppedFile(event->mimeData());
     if (file.isEmpty())
         return;
-    if (TraceFactory::suffixes().contains(QFileInfo(file).suffix().toLower()))
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    // A reference is dropped as a trace is: the window tells them apart.
+    if (TraceFactory::suffixes().contains(suffix) || Reference::suffixes().contains(suffix))
         event->acceptProposedAction();
 }
 

@@ -6,12 +6,16 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/differencespanelwidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/differencespanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/editcallscommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editcallscommand.h
     ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/referencecontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/referencecontroller.h
     ${CMAKE_CURRENT_LIST_DIR}/reversecomplementcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reversecomplementcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.cpp

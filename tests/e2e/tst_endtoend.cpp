@@ -207,6 +207,92 @@ private slots:
                  QUrl::fromLocalFile(QFileInfo(trace).absoluteFilePath()));
     }
 
+    void reference()
+    {
+        // A reference made from the read itself, whole, with one base changed: loaded through
+        // "Load reference..." (Ctrl+R) and its file dialog, it draws the reference band, and
+        // "Next difference" (F8) selects the changed base, which Ctrl+C copies.
+        const QString trace = QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath("3730.ab1");
+        QFile expectedFile(QStringLiteral(VELUTRA_CORPUS_DIR "/expected/3730.ab1.json"));
+        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+        const QByteArray bases = QJsonDocument::fromJson(expectedFile.readAll())
+                                     .object()
+                                     .value(QStringLiteral("bases"))
+                                     .toString()
+                                     .toLatin1();
+        constexpr int changed = 300;
+        QByteArray ref = bases;
+        ref[changed] = bases.at(changed) == 'A' ? 'C' : 'A';
+        const QString fasta = mHome.filePath("clone.fa");
+        {
+            QFile file(fasta);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(">clone\n" + ref + "\n");
+        }
+
+        QProcess app;
+        app.setProcessEnvironment(mEnvironment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
+        QVERIFY(app.waitForStarted());
+        const auto stop = qScopeGuard([&app] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished();
+            }
+        });
+        mWindow = waitForWindow(app, QStringLiteral("3730.ab1"));
+        QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
+        QThread::msleep(300);
+
+        keys({"ctrl+r"});
+        // By its title alone: waitForWindow takes any window of the program (xdotool matches
+        // either condition), which the main window already is.
+        QString dialog;
+        for (int tries = 0; tries < 100 && dialog.isEmpty(); ++tries) {
+            dialog =
+                QString::fromLatin1(run(QStringLiteral("xdotool"),
+                                        {"search", "--onlyvisible", "--name", "^Load reference$"})
+                                        .trimmed()
+                                        .split('\n')
+                                        .value(0));
+            if (dialog.isEmpty())
+                QThread::msleep(100);
+        }
+        QVERIFY2(!dialog.isEmpty(), "no file dialog appeared");
+        QThread::msleep(500); // mapped is not yet ready for keys
+        run(QStringLiteral("xdotool"), {"windowfocus", "--sync", dialog});
+        run(QStringLiteral("xdotool"), {"type", "--delay", "20", fasta});
+        run(QStringLiteral("xdotool"), {"key", "Return"});
+        QThread::msleep(500);
+
+        keys({"F8"});
+        QThread::msleep(800); // the view slides to the difference
+        keys({"ctrl+c"});
+        QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"},
+                              QByteArray(1, bases.at(changed))));
+
+        // The band: a solid block of the difference colour in the window's top rows.
+        const QString shot = mHome.filePath("reference.png");
+        run(QStringLiteral("import"), {"-window", mWindow, shot}, 20000);
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+        int solid = 0;
+        for (int y = 0; y + 4 < std::min(image.height(), 120); ++y) {
+            for (int x = 0; x + 4 < image.width(); ++x) {
+                bool block = true;
+                for (int k = 0; k < 16 && block; ++k) {
+                    const QColor c = image.pixelColor(x + k % 4, y + k / 4);
+                    block = c.red() > 180 && c.green() < 70 && c.blue() < 70;
+                }
+                solid += block;
+            }
+        }
+        QVERIFY2(solid > 0, "no difference cell in the reference band");
+        app.terminate();
+        QVERIFY(app.waitForFinished(10000));
+    }
+
     void debugLines_data()
     {
         QTest::addColumn<QString>("rules");

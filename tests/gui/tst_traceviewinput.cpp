@@ -101,7 +101,10 @@ private slots:
         QTest::newRow("scf") << QList<QUrl> {local("read.scf")} << true;
         QTest::newRow("abi") << QList<QUrl> {local("abiview.abi")} << true;
         QTest::newRow("abif") << QList<QUrl> {local("run.ABIF")} << true;
-        QTest::newRow("fasta") << QList<QUrl> {local("sample.fasta")} << false;
+        // A reference: the window loads it as such.
+        QTest::newRow("fasta") << QList<QUrl> {local("sample.fasta")} << true;
+        QTest::newRow("fa") << QList<QUrl> {local("clone.FA")} << true;
+        QTest::newRow("text") << QList<QUrl> {local("notes.txt")} << false;
         QTest::newRow("no suffix") << QList<QUrl> {local("ab1")} << false;
         QTest::newRow("only the first counts")
             << QList<QUrl> {local("notes.txt"), local("sample.ab1")} << false;

@@ -81,7 +81,9 @@ private slots:
         QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
         // Without recent files the "&File" menu has no submenu for them.
         QCOMPARE(menuTexts(bar, {"&File"}),
-                 QStringList({"&Open", "Save As", "Export As", "Print...", "-", "Close"}));
+                 QStringList({"&Open", "Save As", "Export As", "Print...", "-",
+                              "Load reference...", "Circular reference", "Clear reference", "-",
+                              "Close"}));
         QCOMPARE(menuTexts(bar, {"&File", "Save As"}), QStringList({"SCF trace"}));
         QCOMPARE(menuTexts(bar, {"&File", "Export As"}),
                  QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein",
@@ -90,11 +92,13 @@ private slots:
                  QStringList({"Undo", "Redo", "-", "Copy selection", "-", "Select all", "-",
                               "Remove selection", "Remove base call", "Insert base",
                               "Revert Sequence", "Trim ends", "-", "frame 1", "frame 2", "frame 3",
-                              "-", "Find Sequence ...", "Go to base..."}));
+                              "-", "Find Sequence ...", "Go to base...", "-",
+                              "Next difference", "Previous difference"}));
         QCOMPARE(menuTexts(bar, {"&View"}),
                  QStringList({"Show quality", "Show aminoacid", "Show trimmed ends",
                               "Fit peaks to height", "Count bases from 1", "Zoom in", "Zoom out",
-                              "-", "Sequence", "Metadata", "-", "Window transparent"}));
+                              "-", "Sequence", "Metadata", "Differences", "-",
+                              "Window transparent"}));
         QCOMPARE(menuTexts(bar, {"&Help"}),
                  QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
                               "&About", "About Qt"}));
@@ -121,6 +125,10 @@ private slots:
         row({"&File", "&Open"}, QKeySequence::Open, 0xf115, true, true);
         row({"&File", "Save As"}, {}, 0, false, true);
         row({"&File", "Save As", "SCF trace"}, QKeySequence::SaveAs, 0xf0c7, true, true);
+        // A reference can be loaded before any read; it waits for the next one.
+        row({"&File", "Load reference..."}, QKeySequence(Qt::CTRL | Qt::Key_R), 0, true, true);
+        row({"&File", "Circular reference"}, {}, 0, true, true, 0);
+        row({"&File", "Clear reference"}, {}, 0, false, false);
         row({"&File", "Export As"}, {}, 0, false, true);
         for (const char *format :
              {"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein", "FASTQ"})
@@ -144,6 +152,10 @@ private slots:
         row({"&Edit", "frame 3"}, QKeySequence(Qt::CTRL | Qt::Key_3), 0, false, true, 0);
         row({"&Edit", "Find Sequence ..."}, QKeySequence::Find, 0xf002, false, true);
         row({"&Edit", "Go to base..."}, QKeySequence(Qt::CTRL | Qt::Key_G), 0, false, true);
+        // No reference, no differences to step through.
+        row({"&Edit", "Next difference"}, QKeySequence(Qt::Key_F8), 0, false, false);
+        row({"&Edit", "Previous difference"}, QKeySequence(Qt::SHIFT | Qt::Key_F8), 0, false,
+            false);
         // The whole "&View" menu waits for a trace.
         row({"&View", "Show quality"}, {}, 0, false, true, 1);
         row({"&View", "Show aminoacid"}, {}, 0, false, true, 1);
@@ -154,6 +166,7 @@ private slots:
         row({"&View", "Zoom out"}, QKeySequence::ZoomOut, 0, false, true);
         row({"&View", "Sequence"}, {}, 0, false, true, 0);
         row({"&View", "Metadata"}, {}, 0, false, true, 0);
+        row({"&View", "Differences"}, {}, 0, false, true, 0);
         row({"&View", "Window transparent"}, {}, 0, false, true, 0);
         for (const char *entry :
              {"Check update", "Send issue", "Join fennwick", "Donate", "&About", "About Qt"})

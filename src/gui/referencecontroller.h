@@ -1,0 +1,105 @@
+#ifndef VELUTRA_REFERENCECONTROLLER_H
+#define VELUTRA_REFERENCECONTROLLER_H
+
+#include "readalignment.h"
+#include "reference.h"
+#include "referencetrack.h"
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+class TraceView;
+
+/// The reference of one window: loaded from a FASTA file, kept for every read the window shows
+/// until it is cleared, and the alignment of the read shown to it, which the view draws as its
+/// reference band and the Differences panel lists.
+///
+/// The read is aligned again after every change of the view's trace (a load, an edit, an undo),
+/// so the band always belongs to the read on screen.
+class ReferenceController : public QObject
+{
+    Q_OBJECT
+public:
+    /// Works on view; message boxes and dialogs open over dialogParent.
+    ReferenceController(TraceView *view, QWidget *dialogParent);
+
+    bool hasReference() const { return !mReference.isNull(); }
+    const Reference &reference() const { return mReference; }
+    /// The alignment of the read shown; not aligned (with a failure text) when there is no
+    /// reference or no read.
+    const ReadAlignment &alignment() const { return mAlignment; }
+    /// The view whose read is aligned.
+    TraceView *view() const { return mView; }
+    /// The file of the read shown; empty when it came from no file.
+    QString readFile() const;
+    /// The index in the alignment's differences of the one last selected; -1 for none.
+    int currentDifference() const { return mCurrent; }
+
+    /// Adds "Load reference...", "Circular reference" and "Clear reference" to menu.
+    void addFileActions(QMenu *menu);
+    /// Adds "Next difference" and "Previous difference", with their shortcuts, to menu.
+    void addEditActions(QMenu *menu);
+    QAction *loadAction() const { return mLoadAction; }
+    QAction *clearAction() const { return mClearAction; }
+    QAction *circularAction() const { return mCircularAction; }
+    QAction *nextAction() const { return mNextAction; }
+    QAction *previousAction() const { return mPreviousAction; }
+
+    /// Reads path as the reference and aligns the read shown to it; a file that gives no
+    /// reference is reported in a message box and leaves the reference as it was. False then.
+    bool loadReference(const QString &path);
+    /// Whether path is a FASTA file (by its first bytes); then it is loaded as the reference
+    /// (see loadReference) and true is returned, for the window's one road of opening files.
+    bool openIfReference(const QString &path);
+
+    /// The difference in words for the status bar: "ref 1,234 C → T, Q 38"; an insertion
+    /// "ref 1,234^1,235 + TT, Q 37 38", a deletion "ref 1,234 CA deleted, Q 30".
+    static QString describe(const ReadAlignment::Difference &difference);
+
+public slots:
+    /// Asks for a FASTA file and loads it; a cancelled dialog does nothing.
+    void chooseReference();
+    /// Forgets the reference: no band, no differences.
+    void clearReference();
+    /// Aligns across the reference's origin or not, and aligns again.
+    void setCircular(bool circular);
+    /// Aligns the view's read to the reference again (or clears the band without one).
+    void realign();
+    /// Selects the bases of difference index (a cursor at the gap of a deletion), scrolls to
+    /// them and says what differs.
+    void selectDifference(int index);
+    /// Selects the difference after the current one (or after the selection); stays on the
+    /// last one.
+    void nextDifference();
+    /// Selects the difference before; stays on the first one.
+    void previousDifference();
+
+signals:
+    /// After every alignment, also one that found nothing or was cleared.
+    void alignmentChanged();
+    /// After selectDifference: the index selected.
+    void differenceSelected(int index);
+    /// A text for the status bar.
+    void message(const QString &text);
+
+private:
+    void updateActions();
+
+    TraceView *mView;
+    QWidget *mDialogParent;
+    Reference mReference;
+    QString mReferenceFile;
+    ReadAlignment mAlignment;
+    ReferenceTrack mTrack;
+    int mCurrent = -1;
+    QAction *mLoadAction = nullptr;
+    QAction *mClearAction = nullptr;
+    QAction *mCircularAction = nullptr;
+    QAction *mNextAction = nullptr;
+    QAction *mPreviousAction = nullptr;
+};
+
+#endif

@@ -1,0 +1,401 @@
+// The window's reference: loading it (menu, drop), the band and the Differences panel, stepping
+// through the differences, and the band following loads, edits and undo. A forward read of the
+// plate against a reference made from it with three differences planted.
+
+#include "differencespanelwidget.h"
+#include "differencewriter.h"
+#include "mainwindow.h"
+#include "qualitytrimmer.h"
+#include "readaligner.h"
+#include "referencecontroller.h"
+#include "tracefactory.h"
+#include "traceview.h"
+#include "windowtestsupport.h"
+
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QUndoStack>
+
+#include <memory>
+
+using namespace WindowTest;
+
+class TestReferenceWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { clearSettings(); }
+    void loadStepAndList();
+    void panelRowSelectsBases();
+    void referenceStaysForTheNextRead();
+    void editsAndUndoKeepTheBandRight();
+    void dropAndOpenTakeFastaAsReference();
+    void badReferenceIsReported();
+    void circularSwitch();
+    void exports();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &content);
+    // Loads the forward read and the planted reference into window through the menu entry.
+    void loadBoth(MainWindow &window);
+
+    QTemporaryDir mDir;
+    QString mForward;
+    QString mReverse;
+    QString mReference;
+    QByteArray mReferenceBases;
+    // The planted differences as the status bar must give them, in the read's order.
+    QStringList mWords;
+    QVector<int> mStarts; // their first read bases
+    QVector<int> mLengths; // and their lengths (0 for the deletion)
+};
+
+namespace {
+
+QByteArray randomBases(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bases;
+    for (int i = 0; i < count; ++i)
+        bases.append("ACGT"[random.bounded(4)]);
+    return bases;
+}
+
+QByteArray fasta(const QByteArray &name, const QByteArray &bases)
+{
+    QByteArray text = ">" + name + "\n";
+    for (int i = 0; i < bases.size(); i += 60)
+        text += bases.mid(i, 60) + '\n';
+    return text;
+}
+
+// A cell of the band's red (also under the selection's light tint) in the top rows: a solid
+// block of it, which no letter's thin strokes (T is red too) make.
+bool hasDifferenceColour(const QImage &image, int rows)
+{
+    constexpr int block = 5;
+    const auto red = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > 180 && c.green() < 70 && c.blue() < 70;
+    };
+    for (int y = 0; y + block <= rows; ++y) {
+        for (int x = 0; x + block <= image.width(); ++x) {
+            bool solid = true;
+            for (int k = 0; k < block * block && solid; ++k)
+                solid = red(x + k % block, y + k / block);
+            if (solid)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString TestReferenceWindow::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = mDir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestReferenceWindow::initTestCase()
+{
+    setUp(mDir);
+    mForward = corpusFile(QStringLiteral("plate/Dmel_BBDCN941-10_1_F.ab1"));
+    mReverse = corpusFile(QStringLiteral("plate/Dmel_BBDCN941-10_2_R.ab1"));
+    if (mForward.isEmpty() || mReverse.isEmpty())
+        QSKIP("the plate corpus is not at hand");
+    const std::unique_ptr<Trace> trace(TraceFactory::createTrace(mForward));
+    const QByteArray read = trace->sequence().byteArray();
+    const QVector<int> &q = trace->baseScores();
+    const QualityTrimmer::Range kept = QualityTrimmer::keptRange(q, trace->baseCount());
+
+    // 1,000 random bases in front, so that positions run past a thousand; then the kept bases
+    // with C or A for the base at kept + 100, one base more before kept + 250 and the base at
+    // kept + 400 left out (each where it cannot slide along a repeat).
+    const QByteArray flank = randomBases(1000, 5);
+    QByteArray ref = flank;
+    const int sub = kept.start + 100;
+    const int del = kept.start + 250;
+    int ins = kept.start + 400;
+    while (read.at(ins - 1) == read.at(ins) || read.at(ins + 1) == read.at(ins))
+        ++ins;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (int i = kept.start; i < kept.start + kept.length; ++i) {
+        if (i == sub) {
+            const char other = read.at(i) == 'A' ? 'C' : 'A';
+            ref += other;
+            mWords << QStringLiteral("ref %1 %2 \u2192 %3, Q %4")
+                          .arg(english.toString(ref.size()), QChar::fromLatin1(other),
+                               QChar::fromLatin1(read.at(i)), QString::number(q.at(i)));
+            mStarts << i;
+            mLengths << 1;
+        } else if (i == del) {
+            char extra = 'A';
+            while (extra == read.at(i - 1) || extra == read.at(i))
+                extra = "ACGT"[QByteArray("ACGT").indexOf(extra) + 1];
+            ref += extra;
+            mWords << QStringLiteral("ref %1 %2 deleted, Q %3")
+                          .arg(english.toString(ref.size()), QChar::fromLatin1(extra),
+                               QString::number(std::min(q.at(i - 1), q.at(i))));
+            mStarts << i;
+            mLengths << 0;
+            ref += read.at(i);
+        } else if (i == ins) {
+            mWords << QStringLiteral("ref %1^%2 + %3, Q %4")
+                          .arg(english.toString(ref.size()), english.toString(ref.size() + 1),
+                               QChar::fromLatin1(read.at(i)), QString::number(q.at(i)));
+            mStarts << i;
+            mLengths << 1;
+        } else {
+            ref += read.at(i);
+        }
+    }
+    mReferenceBases = ref + randomBases(300, 6);
+    mReference = writeFile(QStringLiteral("coi.fasta"), fasta("coi", mReferenceBases));
+}
+
+void TestReferenceWindow::loadBoth(MainWindow &window)
+{
+    window.setFilename(mForward);
+    FileDialogAnswer answer(mReference);
+    findAction(window.menuBar(), {"&File", "Load reference..."})->trigger();
+    QCOMPARE(answer.count, 1);
+    QVERIFY(window.referenceController()->hasReference());
+}
+
+void TestReferenceWindow::loadStepAndList()
+{
+    MainWindow window;
+    loadBoth(window);
+    ReferenceController *controller = window.referenceController();
+    QVERIFY(controller->alignment().aligned);
+    QCOMPARE(controller->alignment().strand, Sequence::Forward);
+    QVERIFY(!window.view()->referenceTrack().isEmpty());
+    QVERIFY(findAction(window.menuBar(), {"&File", "Clear reference"})->isEnabled());
+
+    // The panel: one row per difference and the alignment in a line.
+    DifferencesPanelWidget *panel = window.differencesPanel();
+    QCOMPARE(panel->table()->rowCount(), 3);
+    QVERIFY2(panel->summary().startsWith(QStringLiteral("coi (")), qPrintable(panel->summary()));
+    QVERIFY(panel->summary().contains(QStringLiteral("forward strand")));
+    QVERIFY(panel->summary().contains(QStringLiteral("3 differences")));
+
+    // Next and previous through the menu: the bases selected, the difference in words.
+    QAction *next = findAction(window.menuBar(), {"&Edit", "Next difference"});
+    QAction *previous = findAction(window.menuBar(), {"&Edit", "Previous difference"});
+    QVERIFY(next->isEnabled() && previous->isEnabled());
+    window.view()->setSelection(0, 1);
+    for (int k = 0; k < 3; ++k) {
+        next->trigger();
+        QCOMPARE(window.view()->currentSelection().pos, mStarts.at(k));
+        QCOMPARE(window.view()->currentSelection().length, mLengths.at(k));
+        QCOMPARE(window.statusBar()->currentMessage(), mWords.at(k));
+        QCOMPARE(panel->table()->currentRow(), controller->currentDifference());
+    }
+    next->trigger(); // stays on the last
+    QCOMPARE(window.statusBar()->currentMessage(), mWords.at(2));
+    previous->trigger();
+    QCOMPARE(window.statusBar()->currentMessage(), mWords.at(1));
+    QCOMPARE(window.view()->currentSelection().pos, mStarts.at(1));
+    // From a base clicked past the first difference, Previous goes back to it.
+    window.view()->setSelection(mStarts.at(1) - 3, 1);
+    previous->trigger();
+    QCOMPARE(window.view()->currentSelection().pos, mStarts.at(0));
+}
+
+void TestReferenceWindow::panelRowSelectsBases()
+{
+    MainWindow window;
+    loadBoth(window);
+    QTableWidget *table = window.differencesPanel()->table();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        table->selectRow(row);
+        const ReadAlignment::Difference &d =
+            window.referenceController()->alignment().differences.at(row);
+        QCOMPARE(window.view()->currentSelection().pos, d.readIndex);
+        QCOMPARE(table->item(row, 3)->text(), QString::number(d.readIndex));
+        QCOMPARE(table->item(row, 5)->text(), ReadAlignment::kindName(d.kind));
+    }
+    // Counting bases from 1 numbers the panel's bases as the view does.
+    findAction(window.menuBar(), {"&View", "Count bases from 1"})->trigger();
+    const int first = window.referenceController()->alignment().differences.first().readIndex;
+    QCOMPARE(table->item(0, 3)->text(), QString::number(first + 1));
+    findAction(window.menuBar(), {"&View", "Count bases from 1"})->trigger();
+    QCOMPARE(table->item(0, 3)->text(), QString::number(first));
+}
+
+void TestReferenceWindow::referenceStaysForTheNextRead()
+{
+    MainWindow window;
+    loadBoth(window);
+    // The reverse read of the amplicon: the same reference, the other strand.
+    window.setFilename(mReverse);
+    ReferenceController *controller = window.referenceController();
+    QVERIFY(controller->alignment().aligned);
+    QCOMPARE(controller->alignment().strand, Sequence::Reverse);
+    QVERIFY(!window.view()->referenceTrack().isEmpty());
+    QVERIFY(window.differencesPanel()->summary().contains(QStringLiteral("reverse strand")));
+
+    findAction(window.menuBar(), {"&File", "Clear reference"})->trigger();
+    QVERIFY(!controller->hasReference());
+    QVERIFY(window.view()->referenceTrack().isEmpty());
+    QCOMPARE(window.differencesPanel()->table()->rowCount(), 0);
+    QVERIFY(!findAction(window.menuBar(), {"&Edit", "Next difference"})->isEnabled());
+    QVERIFY(!findAction(window.menuBar(), {"&File", "Clear reference"})->isEnabled());
+    window.setFilename(mForward);
+    QVERIFY(window.view()->referenceTrack().isEmpty());
+}
+
+void TestReferenceWindow::editsAndUndoKeepTheBandRight()
+{
+    MainWindow window;
+    loadBoth(window);
+    ReferenceController *controller = window.referenceController();
+    const QVector<ReadAlignment::Difference> before = controller->alignment().differences;
+    const auto positions = [&] {
+        QVector<int> p;
+        for (const ReadAlignment::Difference &d : controller->alignment().differences)
+            p << d.refPos;
+        return p;
+    };
+    const QVector<int> planted = positions();
+
+    // Reverse complement: the read is now on the other strand, the same places differ.
+    findAction(window.menuBar(), {"&Edit", "Revert Sequence"})->trigger();
+    QCOMPARE(controller->alignment().strand, Sequence::Reverse);
+    QCOMPARE(positions(), planted);
+    QVERIFY(!window.view()->referenceTrack().isEmpty());
+    window.undoStack()->undo();
+    QCOMPARE(controller->alignment().strand, Sequence::Forward);
+    QCOMPARE(positions(), planted);
+
+    // Cutting five bases between the first two differences: a deletion of five there.
+    const int from = before.at(0).readIndex + 40;
+    window.view()->setSelection(from, 5);
+    findAction(window.menuBar(), {"&Edit", "Remove selection"})->trigger();
+    const QVector<ReadAlignment::Difference> &cut = controller->alignment().differences;
+    QCOMPARE(cut.size(), 4);
+    QCOMPARE(cut.at(1).kind, ReadAlignment::Deletion);
+    QCOMPARE(cut.at(1).refBases.size(), 5);
+    QCOMPARE(cut.at(1).readIndex, from);
+    // The read indexes after the cut moved; the reference positions did not.
+    QCOMPARE(cut.at(2).refPos, before.at(1).refPos);
+    QCOMPARE(cut.at(2).readIndex, before.at(1).readIndex - 5);
+    QCOMPARE(window.view()->referenceTrack().baseCount(), window.view()->trace()->baseCount());
+    window.undoStack()->undo();
+    QCOMPARE(positions(), planted);
+    QCOMPARE(controller->alignment().differences.at(1).readIndex, before.at(1).readIndex);
+}
+
+void TestReferenceWindow::dropAndOpenTakeFastaAsReference()
+{
+    MainWindow window;
+    window.setFilename(mForward);
+    QVERIFY(dropOnto(window.view()->viewport(), mReference));
+    QTRY_VERIFY(window.referenceController()->hasReference());
+    QVERIFY(!window.view()->referenceTrack().isEmpty());
+    // The read on screen stays; the title names it, not the reference.
+    QCOMPARE(window.windowTitle(), QFileInfo(mForward).fileName());
+
+    // A FASTA file through "&Open" is the reference too, whatever its name.
+    findAction(window.menuBar(), {"&File", "Clear reference"})->trigger();
+    const QString renamed =
+        writeFile(QStringLiteral("reference.txt"), fasta("other", mReferenceBases));
+    window.setFilename(renamed);
+    QVERIFY(window.referenceController()->hasReference());
+    QCOMPARE(window.referenceController()->reference().name(), QStringLiteral("other"));
+}
+
+void TestReferenceWindow::badReferenceIsReported()
+{
+    MainWindow window;
+    loadBoth(window);
+    const QString empty = writeFile(QStringLiteral("empty.fa"), QByteArray());
+    MessageBoxWatcher boxes;
+    FileDialogAnswer answer(empty);
+    findAction(window.menuBar(), {"&File", "Load reference..."})->trigger();
+    QCOMPARE(boxes.seen(),
+             QStringList({"Error reading | reference file '" + empty + "' is empty"}));
+    // The reference loaded before stays, and so does its band.
+    QCOMPARE(window.referenceController()->reference().name(), QStringLiteral("coi"));
+    QVERIFY(!window.view()->referenceTrack().isEmpty());
+}
+
+void TestReferenceWindow::circularSwitch()
+{
+    // The reference turned so that its origin falls inside the read: only a circular
+    // reference takes the read in one piece.
+    const int cut = 1000 + 300;
+    const QString turned =
+        writeFile(QStringLiteral("turned.fa"),
+                  fasta("turned", mReferenceBases.mid(cut) + mReferenceBases.left(cut)));
+    MainWindow window;
+    window.setFilename(mForward);
+    QVERIFY(window.referenceController()->loadReference(turned));
+    const ReadAlignment linear = window.referenceController()->alignment();
+    QAction *circular = findAction(window.menuBar(), {"&File", "Circular reference"});
+    circular->trigger();
+    QVERIFY(circular->isChecked());
+    const ReadAlignment &across = window.referenceController()->alignment();
+    QVERIFY(across.aligned);
+    QVERIFY(across.refEnd < across.refStart);
+    QCOMPARE(across.differences.size(), 3);
+    QVERIFY(!linear.aligned || linear.differences.size() != 3);
+    QVERIFY(window.differencesPanel()->summary().contains(QStringLiteral("circular")));
+}
+
+void TestReferenceWindow::exports()
+{
+    MainWindow window;
+    window.resize(1000, 600);
+    loadBoth(window);
+
+    // The panel's table as TSV.
+    const QString tsv = mDir.filePath(QStringLiteral("differences.tsv"));
+    {
+        FileDialogAnswer answer(tsv);
+        window.differencesPanel()->saveButton()->click();
+        QCOMPARE(answer.count, 1);
+        QVERIFY(answer.suggested.endsWith(QStringLiteral("Dmel_BBDCN941-10_1_F-differences.tsv")));
+    }
+    QFile file(tsv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             DifferenceWriter::table(QFileInfo(mForward).fileName(),
+                                     window.referenceController()->alignment()));
+
+    // A PNG picture of the view shows the band: the first difference, scrolled to, has the
+    // difference colour in the top row.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.referenceController()->nextDifference();
+    QTest::qWait(700); // the view slides to the selection over half a second
+    const QString png = mDir.filePath(QStringLiteral("view.png"));
+    {
+        FileDialogAnswer answer(png);
+        findAction(window.menuBar(), {"&File", "Export As", "PNG Image"})->trigger();
+    }
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    QVERIFY(hasDifferenceColour(image, 25));
+    // Without a reference the same place has no such cell.
+    findAction(window.menuBar(), {"&File", "Clear reference"})->trigger();
+    const QString plain = mDir.filePath(QStringLiteral("plain.png"));
+    {
+        FileDialogAnswer answer(plain);
+        findAction(window.menuBar(), {"&File", "Export As", "PNG Image"})->trigger();
+    }
+    QVERIFY(!hasDifferenceColour(QImage(plain), 25));
+}
+
+QTEST_MAIN(TestReferenceWindow)
+#include "tst_referencewindow.moc"
