@@ -182,51 +182,69 @@ void ScfSequenceTrace::readBases()
         return;
     }
     const int count = int(mBases); // fits: the records lie inside a buffer of < 2^31 bytes
-    ByteCursor cursor(mBuffer);
-    cursor.seek(mBasesOffset);
-    mResults.baseLocations.reserve(count);
-    std::array<QList<unsigned char>, ChannelCount> probabilities;
-    for (auto &list : probabilities)
-        list.reserve(count);
-    QByteArray letters;
+    mResults.baseCount = count;
+    mResults.locationCount = count;
+    // Only the fields asked for are decoded: the records of a long read are most of its file,
+    // and a mapped file's pages that nothing touches are never read.
+    const auto *records = reinterpret_cast<const uchar *>(mBuffer.constData()) + mBasesOffset;
+    // Where field i of base b lies: field 0 is the 4-byte peak, 1 to 4 the probabilities of
+    // A, C, G and T, 5 the letter.
+    const quint64 fieldOffset[] = {0, 4, 5, 6, 7, 8};
+    const auto at = [&](int field, int base) -> const uchar * {
+        if (mVersion2Layout)
+            return records + quint64(base) * BaseRecordSize + fieldOffset[field];
+        // Version 3: each field for all bases, one field after the other.
+        const quint64 start = field == 0 ? 0 : quint64(count) * (4 + quint64(field - 1));
+        return records + start + quint64(base) * (field == 0 ? 4 : 1);
+    };
+    constexpr int PeakField = 0;
+    constexpr int FirstProbabilityField = 1;
+    constexpr int LetterField = 5;
 
-    if (mVersion2Layout) {
-        letters.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            mResults.baseLocations.append(int(cursor.readUInt32()));
-            for (auto &list : probabilities)
-                list.append(cursor.readUInt8());
-            letters.append(char(cursor.readUInt8()));
-            cursor.skip(3);
-        }
-    } else {
+    if (wants(TraceFactory::Locations)) {
+        mResults.baseLocations.resize(count);
+        int *out = mResults.baseLocations.data();
         for (int i = 0; i < count; ++i)
-            mResults.baseLocations.append(int(cursor.readUInt32()));
-        for (auto &list : probabilities) {
-            for (int i = 0; i < count; ++i)
-                list.append(cursor.readUInt8());
-        }
-        letters = cursor.readBytes(count);
+            out[i] = int(qFromBigEndian<quint32>(at(PeakField, i)));
     }
-    for (int c = 0; c < ChannelCount; ++c)
-        mProbabilities.insert(ChannelLetters[c], probabilities[c]);
-    mResults.baseCount = letters.size();
-    mResults.locationCount = mResults.baseLocations.size();
+    // The probabilities of all four letters belong to no content of a trace: only a reader of
+    // every content keeps them.
+    if (wants(TraceFactory::AllContents)) {
+        for (int c = 0; c < ChannelCount; ++c) {
+            QList<unsigned char> list;
+            list.reserve(count);
+            for (int i = 0; i < count; ++i)
+                list.append(*at(FirstProbabilityField + c, i));
+            mProbabilities.insert(ChannelLetters[c], list);
+        }
+    }
+    if (!wants(TraceFactory::Bases) && !wants(TraceFactory::Scores))
+        return;
+    QByteArray letters;
+    if (mVersion2Layout) {
+        letters.resize(count);
+        char *out = letters.data();
+        for (int i = 0; i < count; ++i)
+            out[i] = char(*at(LetterField, i));
+    } else {
+        letters = QByteArray(reinterpret_cast<const char *>(at(LetterField, 0)), count);
+    }
     if (wants(TraceFactory::Bases))
         mResults.sequence = Sequence(letters, Sequence::Forward, Sequence::Dna);
-    if (!wants(TraceFactory::Locations))
-        mResults.baseLocations.clear();
     if (!wants(TraceFactory::Scores))
         return;
 
-    // The score of a base is the probability the file gives to the letter called there.
-    mResults.baseScores.reserve(count);
-    for (int i = 0; i < letters.size(); ++i) {
-        const auto it = mProbabilities.constFind(QLatin1Char(letters.at(i)));
-        int score = 0;
-        if (it != mProbabilities.constEnd() && i < it.value().size())
-            score = it.value().at(i);
-        mResults.baseScores.append(score);
+    // The score of a base is the probability the file gives to the letter called there; a
+    // letter other than A, C, G or T (N, lower case) has none and scores 0.
+    mResults.baseScores.resize(count);
+    int *scores = mResults.baseScores.data();
+    for (int i = 0; i < count; ++i) {
+        int channel = -1;
+        for (int c = 0; c < ChannelCount; ++c) {
+            if (ChannelLetters[c] == QLatin1Char(letters.at(i)))
+                channel = c;
+        }
+        scores[i] = channel < 0 ? 0 : *at(FirstProbabilityField + channel, i);
     }
 }
 

@@ -27,7 +27,8 @@ public:
     QByteArray version() const { return mVersion; }
     /// True for files below version 3, whose samples and bases use the version-2 layout.
     bool isVersion2Layout() const { return mVersion2Layout; }
-    /// Each letter's probability bytes (A, C, G, T), one per called base.
+    /// Each letter's probability bytes (A, C, G, T), one per called base; empty unless the
+    /// reader was asked for every content (the default).
     const QHash<QChar, QList<unsigned char>> &probabilities() const { return mProbabilities; }
 
 protected:

@@ -170,16 +170,23 @@ void ReaderConformance::decodesOnlyWhatIsAsked_data()
 {
     QTest::addColumn<Fixture>("fixture");
     QTest::addColumn<int>("contents");
-    const Fixture fixture = fixtures().first().second;
     using F = TraceFactory;
-    QTest::newRow("nothing") << fixture << 0;
-    QTest::newRow("bases") << fixture << int(F::Bases);
-    QTest::newRow("scores") << fixture << int(F::Scores);
-    QTest::newRow("locations") << fixture << int(F::Locations);
-    QTest::newRow("channels") << fixture << int(F::Channels);
-    QTest::newRow("metadata") << fixture << int(F::Metadata);
-    QTest::newRow("bases and scores") << fixture << int(F::Bases | F::Scores);
-    QTest::newRow("all but channels") << fixture << int(F::AllContents & ~F::Channels);
+    const QPair<const char *, int> contents[] = {
+        {"nothing", 0},
+        {"bases", F::Bases},
+        {"scores", F::Scores},
+        {"locations", F::Locations},
+        {"channels", F::Channels},
+        {"metadata", F::Metadata},
+        {"bases and scores", F::Bases | F::Scores},
+        {"all but channels", F::AllContents & ~F::Channels},
+    };
+    // Every layout: each decodes its fields from its own places.
+    for (const auto &fixture : fixtures()) {
+        for (const auto &wanted : contents)
+            QTest::addRow("%s: %s", fixture.first.constData(), wanted.first)
+                << fixture.second << wanted.second;
+    }
 }
 
 void ReaderConformance::decodesOnlyWhatIsAsked()
