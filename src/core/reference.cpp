@@ -30,14 +30,14 @@ Reference::Reference(const QString &name, const QByteArray &bases)
     , mBases(bases)
 { }
 
-Reference Reference::load(const QString &spec, QString *errorMessage)
+Reference Reference::load(const QString &argument, QString *errorMessage)
 {
-    QString fileName = spec;
+    QString fileName = argument;
     QString recordName;
-    const int at = spec.indexOf(QLatin1Char('@'));
-    if (at > 0 && !QFileInfo::exists(spec)) {
-        recordName = spec.left(at);
-        fileName = spec.mid(at + 1);
+    const int at = argument.indexOf(QLatin1Char('@'));
+    if (at > 0 && !QFileInfo::exists(argument)) {
+        recordName = argument.left(at);
+        fileName = argument.mid(at + 1);
     }
     QFile file(fileName);
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {

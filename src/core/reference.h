@@ -28,13 +28,13 @@ public:
     bool isCircular() const { return mCircular; }
     void setCircular(bool circular) { mCircular = circular; }
 
-    /// Reads a reference named by spec: a FASTA file, whose first record is taken, or
-    /// "NAME@FILE" for the record NAME of FILE (a spec that names an existing file is always
+    /// Reads a reference named by argument: a FASTA file, whose first record is taken, or
+    /// "NAME@FILE" for the record NAME of FILE (an argument that names an existing file is always
     /// taken as a file name, even when it holds '@'). A null reference after a failure, with
     /// one line saying why in errorMessage (a missing or empty file, a file that is not FASTA,
     /// a record that is not there, holds no letters or holds a letter that is no nucleotide
     /// code).
-    static Reference load(const QString &spec, QString *errorMessage);
+    static Reference load(const QString &argument, QString *errorMessage);
     /// Reads the record recordName (the first record when empty) of FASTA text on device, which
     /// must be open; origin names the text in error messages. Null after a failure, as load().
     static Reference read(QIODevice *device, const QString &recordName, const QString &origin,

@@ -63,9 +63,9 @@ void TestReference::loads()
     QFETCH(QByteArray, bases);
 
     const QString path = write(text);
-    const QString spec = record.isEmpty() ? path : record + QLatin1Char('@') + path;
+    const QString argument = record.isEmpty() ? path : record + QLatin1Char('@') + path;
     QString error;
-    const Reference reference = Reference::load(spec, &error);
+    const Reference reference = Reference::load(argument, &error);
     QVERIFY2(!reference.isNull(), qPrintable(error));
     QCOMPARE(reference.name(), name);
     QCOMPARE(reference.bases(), bases);
