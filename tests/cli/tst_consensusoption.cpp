@@ -228,8 +228,8 @@ void TestConsensusOption::pairingByNames()
     QStringList arguments {QStringLiteral("--consensus"), QStringLiteral("--report")};
     for (const QString &file : files) {
         const QString name = file.section(QLatin1Char('='), 0, 0);
-        const QString spec = file.section(QLatin1Char('='), 1);
-        copyRead(folder, spec.left(1).toInt(), spec.at(1).toLatin1(), name);
+        const QString copied = file.section(QLatin1Char('='), 1);
+        copyRead(folder, copied.left(1).toInt(), copied.at(1).toLatin1(), name);
         arguments << folder + QLatin1Char('/') + name;
     }
     const Result report = run(arguments);
