@@ -1,6 +1,7 @@
 #ifndef VELUTRA_TRACEFUZZINPUT_H
 #define VELUTRA_TRACEFUZZINPUT_H
 
+#include "pagedfile.h"
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -16,7 +17,7 @@
 // buffer in memory. The input's first four bytes are replaced by the reader's magic, so every
 // run reaches that reader; the readers themselves read the magic only to log it, so a saved
 // input replays the same way through the reader directly.
-class TraceFuzzInput
+template<typename Reader> class TraceFuzzInput
 {
 public:
     explicit TraceFuzzInput(const QByteArray &magic)
@@ -36,10 +37,17 @@ public:
         if (!trace)
             std::abort(); // the magic is right: the factory must give a trace
         // Whether a file holds a trace does not depend on what is decoded of it, and a trace
-        // said to be whole is valid.
+        // said to be whole is valid. Read a byte at a time as parsing asks for them (a byte not
+        // asked for reads as 0), the bases and scores are those of the whole file.
         QBuffer again(&bytes);
-        if (TraceFactory::load(&again, TraceFactory::Bases).error != loaded.error ||
-            trace->isValid() != loaded.ok())
+        again.open(QIODevice::ReadOnly);
+        PagedFile paged(&again, 1);
+        const Reader basesOnly(&paged, TraceFactory::Bases | TraceFactory::Scores);
+        const bool basesOk = !basesOnly.isDamaged() && basesOnly.holdsValidTrace();
+        if (basesOk != loaded.ok() || trace->isValid() != loaded.ok())
+            std::abort();
+        if (loaded.ok() && (basesOnly.sequence().byteArray() != trace->sequence().byteArray() ||
+                            basesOnly.baseScores() != trace->baseScores()))
             std::abort();
         // Touch what the callers use, so a wrong size or index shows under the sanitizers.
         if (trace->isValid()) {

@@ -79,7 +79,8 @@ QString BatchLoader::Result::statusName() const
     return QString();
 }
 
-BatchLoader::Result BatchLoader::load(const QString &path, TraceFactory::Contents contents)
+BatchLoader::Result BatchLoader::load(const QString &path, TraceFactory::Contents contents,
+                                      const QStringList &metadataKeys)
 {
     // A read of the usual size goes into this thread's buffer, used again for the next file:
     // unmapping a file in a process of several threads interrupts all of them, which costs a
@@ -93,20 +94,21 @@ BatchLoader::Result BatchLoader::load(const QString &path, TraceFactory::Content
         if (file.read(buffer.data(), size) == size && file.atEnd()) {
             QByteArray bytes = QByteArray::fromRawData(buffer.constData(), int(size));
             QBuffer device(&bytes);
-            return fromLoad(TraceFactory::load(&device, contents));
+            return fromLoad(TraceFactory::load(&device, contents, metadataKeys));
         }
     }
     file.close();
-    Result result = fromLoad(TraceFactory::load(path, contents));
+    Result result = fromLoad(TraceFactory::load(path, contents, metadataKeys));
     // Told apart from a file that cannot be opened: the single-file mode has its own words.
     if (result.status == Status::Unreadable && !QFile::exists(path))
         return {};
     return result;
 }
 
-BatchLoader::Result BatchLoader::load(const QByteArray &bytes, TraceFactory::Contents contents)
+BatchLoader::Result BatchLoader::load(const QByteArray &bytes, TraceFactory::Contents contents,
+                                      const QStringList &metadataKeys)
 {
     QByteArray data = bytes;
     QBuffer buffer(&data);
-    return fromLoad(TraceFactory::load(&buffer, contents));
+    return fromLoad(TraceFactory::load(&buffer, contents, metadataKeys));
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -38,10 +39,13 @@ public:
         QString statusName() const;
     };
 
-    /// Reads the named file, decoding only contents (the file is mapped, not copied).
-    static Result load(const QString &path, TraceFactory::Contents contents);
+    /// Reads the named file, decoding only contents (and with Metadata only the items of
+    /// metadataKeys when it is not empty).
+    static Result load(const QString &path, TraceFactory::Contents contents,
+                       const QStringList &metadataKeys = QStringList());
     /// Reads a trace held in memory (standard input); the bytes are not copied.
-    static Result load(const QByteArray &bytes, TraceFactory::Contents contents);
+    static Result load(const QByteArray &bytes, TraceFactory::Contents contents,
+                       const QStringList &metadataKeys = QStringList());
 };
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class OutputBuffer;
 class ReadAligner;
@@ -63,6 +64,8 @@ struct BatchPrinter
     /// The inputs are read in groups of one amplicon and a consensus is written for each
     /// (ConsensusRunner); the other outputs then say what is written of it.
     bool pairs = false;
+    /// With Metadata in needs, the only metadata keys the writer reads; null for every key.
+    QStringList (*metadataKeys)() = nullptr;
 
     /// Every output option in order of priority.
     static const BatchPrinter *table(int *count);

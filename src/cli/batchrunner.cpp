@@ -215,8 +215,10 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
         (trim ? TraceFactory::Contents(TraceFactory::Bases | TraceFactory::Scores |
                                        TraceFactory::Locations | TraceFactory::Channels)
               : TraceFactory::Contents());
-    BatchLoader::Result loaded = input.standardInput ? BatchLoader::load(mStandardInput, contents)
-                                                     : BatchLoader::load(input.path, contents);
+    const QStringList keys = mPrinter.metadataKeys ? mPrinter.metadataKeys() : QStringList();
+    BatchLoader::Result loaded = input.standardInput
+        ? BatchLoader::load(mStandardInput, contents, keys)
+        : BatchLoader::load(input.path, contents, keys);
     BatchPrinter::Record record;
     record.path = input.path;
     record.name = input.name;

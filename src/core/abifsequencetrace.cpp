@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,15 @@ int numericElementSize(qint16 type)
     default:
         return 0;
     }
+}
+
+// The text of a pString. Some writers store no length byte: a first byte that does not give
+// the length is text like the rest.
+QByteArray pStringText(const QByteArray &bytes)
+{
+    if (!bytes.isEmpty() && uchar(bytes.at(0)) == bytes.size() - 1)
+        return bytes.mid(1);
+    return bytes;
 }
 
 // ABIF texts end at the first zero byte, if any.
@@ -125,14 +135,23 @@ QVariant decodeElement(ByteCursor &cursor, qint16 type)
 
 } // namespace
 
-AbifSequenceTrace::AbifSequenceTrace(QIODevice *device, TraceFactory::Contents contents)
-    : AbstractTraceReader(device, contents)
+AbifSequenceTrace::AbifSequenceTrace(QIODevice *device, TraceFactory::Contents contents,
+                                     const QStringList &metadataKeys)
+    : AbstractTraceReader(device, contents, metadataKeys)
 {
     loadData();
 }
 
-AbifSequenceTrace::AbifSequenceTrace(const QByteArray &bytes, TraceFactory::Contents contents)
-    : AbstractTraceReader(bytes, contents)
+AbifSequenceTrace::AbifSequenceTrace(const QByteArray &bytes, TraceFactory::Contents contents,
+                                     const QStringList &metadataKeys)
+    : AbstractTraceReader(bytes, contents, metadataKeys)
+{
+    loadData();
+}
+
+AbifSequenceTrace::AbifSequenceTrace(PagedFile *file, TraceFactory::Contents contents,
+                                     const QStringList &metadataKeys)
+    : AbstractTraceReader(file, contents, metadataKeys)
 {
     loadData();
 }
@@ -165,6 +184,7 @@ void AbifSequenceTrace::readDictionnaries()
     if (!readFile(&mBuffer))
         return;
 
+    fetch(0, RootDirOffset + DirEntrySize);
     ByteCursor cursor(mBuffer);
     const QString magic = textFrom(cursor.readRawView(4));
     if (magic.toUpper() != QLatin1String("ABIF"))
@@ -204,6 +224,7 @@ void AbifSequenceTrace::readDictionnaries()
         markDamaged();
         return;
     }
+    fetch(first, entries * DirEntrySize);
     mEntries.resize(int(entries));
     const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + first;
     for (int i = 0; i < int(entries); ++i, in += DirEntrySize) {
@@ -221,6 +242,7 @@ void AbifSequenceTrace::readDictionnaries()
 
 AbifDir AbifSequenceTrace::dirFromOffset(int offset)
 {
+    fetch(offset, DirEntrySize);
     ByteCursor cursor(mBuffer);
     cursor.seek(offset);
     AbifDir dir;
@@ -290,7 +312,7 @@ QVariant AbifSequenceTrace::fromDir(const AbifDir &dir)
     return decode(entry, itemBytes(entry));
 }
 
-QByteArray AbifSequenceTrace::itemBytes(const Entry &entry, bool *complete) const
+qint64 AbifSequenceTrace::itemSize(const Entry &entry, bool *complete) const
 {
     if (complete)
         *complete = true;
@@ -298,14 +320,11 @@ QByteArray AbifSequenceTrace::itemBytes(const Entry &entry, bool *complete) cons
         // A negative size is no size at all.
         if (complete && entry.dataSize < 0)
             *complete = false;
-        return QByteArray();
+        return 0;
     }
-    if (entry.dataSize <= 4) {
-        // Small items live in the entry itself, left-aligned in the data offset field.
-        char bytes[4];
-        qToBigEndian(entry.dataOffset, bytes);
-        return QByteArray(bytes, entry.dataSize);
-    }
+    // Small items live in the entry itself, left-aligned in the data offset field.
+    if (entry.dataSize <= 4)
+        return entry.dataSize;
     const qint64 offset = entry.dataOffset;
     const qint64 size = mBuffer.size();
     // Only the callers that ask about completeness log, so each entry is reported once.
@@ -315,7 +334,7 @@ QByteArray AbifSequenceTrace::itemBytes(const Entry &entry, bool *complete) cons
                                << "points past the end:" << offset;
             *complete = false;
         }
-        return QByteArray();
+        return 0;
     }
     const qint64 wanted = entry.dataSize;
     const qint64 available = qMin(wanted, size - offset);
@@ -324,7 +343,21 @@ QByteArray AbifSequenceTrace::itemBytes(const Entry &entry, bool *complete) cons
                            << "of" << wanted << "bytes";
         *complete = false;
     }
-    return QByteArray::fromRawData(mBuffer.constData() + offset, int(available));
+    return available;
+}
+
+QByteArray AbifSequenceTrace::itemBytes(const Entry &entry, bool *complete)
+{
+    const qint64 size = itemSize(entry, complete);
+    if (size == 0)
+        return QByteArray();
+    if (entry.dataSize <= 4) {
+        char bytes[4];
+        qToBigEndian(entry.dataOffset, bytes);
+        return QByteArray(bytes, entry.dataSize);
+    }
+    fetch(entry.dataOffset, size);
+    return QByteArray::fromRawData(mBuffer.constData() + entry.dataOffset, int(size));
 }
 
 bool AbifSequenceTrace::charge(const Entry &entry, qint64 bytes)
@@ -340,17 +373,17 @@ bool AbifSequenceTrace::charge(const Entry &entry, qint64 bytes)
     return true;
 }
 
-QByteArray AbifSequenceTrace::traceItem(const Entry &entry)
+qint64 AbifSequenceTrace::checkTraceItem(const Entry &entry)
 {
     bool complete = true;
-    const QByteArray bytes = itemBytes(entry, &complete);
+    const qint64 size = itemSize(entry, &complete);
     // Charged whether or not the caller decodes it, so that a trace is whole or not alike
     // whatever contents are asked for.
-    if (!complete || !charge(entry, bytes.size())) {
+    if (!complete || !charge(entry, size)) {
         markDamaged();
-        return QByteArray();
+        return -1;
     }
-    return bytes;
+    return size;
 }
 
 QVariant AbifSequenceTrace::decode(const Entry &entry, const QByteArray &bytes)
@@ -360,11 +393,7 @@ QVariant AbifSequenceTrace::decode(const Entry &entry, const QByteArray &bytes)
     case WordType:
         return textFrom(bytes);
     case PStringType:
-        // Some writers store no length byte: a first byte that does not give the length is
-        // text like the rest.
-        if (!bytes.isEmpty() && uchar(bytes.at(0)) == bytes.size() - 1)
-            return textFrom(bytes.mid(1));
-        return textFrom(bytes);
+        return textFrom(pStringText(bytes));
     case CStringType:
         // The terminator, when there is one, ends the text like any zero byte; without it the
         // last byte is text.
@@ -392,12 +421,37 @@ QVariant AbifSequenceTrace::reduce(QList<QVariant> &list)
     return list;
 }
 
+QByteArray AbifSequenceTrace::baseLetters(const Entry &entry, const QByteArray &bytes)
+{
+    QByteArray text;
+    switch (entry.elementType) {
+    case CharType:
+    case WordType:
+    case CStringType:
+        text = bytes;
+        break;
+    case PStringType:
+        text = pStringText(bytes);
+        break;
+    default:
+        return decode(entry, bytes).toByteArray();
+    }
+    const int zero = text.indexOf('\0');
+    const int length = zero < 0 ? text.size() : zero;
+    const char *letters = text.constData();
+    // Letters are ASCII, and UTF-8 keeps ASCII as it is: the round trip through a QString
+    // that other bytes need would only cost time and memory.
+    if (std::all_of(letters, letters + length, [](char c) { return uchar(c) < 0x80; }))
+        return QByteArray(letters, length);
+    return textFrom(text).toUtf8();
+}
+
 bool AbifSequenceTrace::isList(const Entry &entry) const
 {
     const int elementSize = numericElementSize(entry.elementType);
     if (elementSize == 0)
         return false;
-    const qint64 bytes = itemBytes(entry).size();
+    const qint64 bytes = itemSize(entry);
     // A trailing incomplete element still counts as one.
     const qint64 elements = (bytes + elementSize - 1) / elementSize;
     return elements != 1;
@@ -434,19 +488,19 @@ const AbifSequenceTrace::Entry *AbifSequenceTrace::findTraceTag(quint32 name, qi
     return nullptr;
 }
 
-qint64 AbifSequenceTrace::intCount(const Entry &entry, const QByteArray &bytes) const
+qint64 AbifSequenceTrace::intCount(const Entry &entry, qint64 bytes) const
 {
     const int elementSize = numericElementSize(entry.elementType);
     if (elementSize == 0)
         return 0; // a text or an undecoded value is no list
     // A trailing incomplete element still counts as one.
-    return (qint64(bytes.size()) + elementSize - 1) / elementSize;
+    return (bytes + elementSize - 1) / elementSize;
 }
 
 QVector<int> AbifSequenceTrace::intList(const Entry &entry, const QByteArray &bytes) const
 {
     QVector<int> values;
-    const qint64 elements = intCount(entry, bytes);
+    const qint64 elements = intCount(entry, bytes.size());
     if (elements == 0)
         return values;
     if (entry.elementType == ShortType || entry.elementType == LongType) {
@@ -488,15 +542,18 @@ void AbifSequenceTrace::readTraces()
     mResults.datas.clear();
     mResults.channelSizes.clear();
     const Entry *order = findTraceTag(BaseOrderTag, 1);
-    mBaseOrder = order ? decode(*order, traceItem(*order)).toByteArray() : QByteArray();
+    mBaseOrder = order && checkTraceItem(*order) >= 0
+        ? decode(*order, itemBytes(*order)).toByteArray()
+        : QByteArray();
     for (int i = 0; i < mBaseOrder.size(); ++i) {
         const QChar letter = QLatin1Char(mBaseOrder.at(i));
         const Entry *channel = findTraceTag(ChannelTag, FirstChannelNumber + i);
-        const QByteArray bytes = channel ? traceItem(*channel) : QByteArray();
+        const qint64 size = channel ? checkTraceItem(*channel) : -1;
         // A later letter that repeats an earlier one replaces its channel.
-        mResults.channelSizes.insert(letter, channel ? int(intCount(*channel, bytes)) : 0);
+        mResults.channelSizes.insert(letter, size > 0 ? int(intCount(*channel, size)) : 0);
         if (wants(TraceFactory::Channels))
-            mResults.datas.insert(letter, channel ? intList(*channel, bytes) : QVector<int>());
+            mResults.datas.insert(
+                letter, size > 0 ? intList(*channel, itemBytes(*channel)) : QVector<int>());
     }
 }
 
@@ -504,8 +561,9 @@ void AbifSequenceTrace::readBaseCalls()
 {
     const Entry *bases = findTraceTag(BasesTag, 1);
     // Decoded whatever is asked for: the count of bases decides whether the trace is whole.
-    const QByteArray letters =
-        bases ? decode(*bases, traceItem(*bases)).toByteArray() : QByteArray();
+    const QByteArray letters = bases && checkTraceItem(*bases) >= 0
+        ? baseLetters(*bases, itemBytes(*bases))
+        : QByteArray();
     mResults.baseCount = letters.size();
     if (wants(TraceFactory::Bases))
         mResults.sequence = Sequence(letters, Sequence::Forward, Sequence::Dna);
@@ -519,10 +577,10 @@ void AbifSequenceTrace::readBaseLocations()
         mResults.locationCount = 0;
         return;
     }
-    const QByteArray bytes = traceItem(*locations);
-    mResults.locationCount = int(intCount(*locations, bytes));
-    if (wants(TraceFactory::Locations))
-        mResults.baseLocations = intList(*locations, bytes);
+    const qint64 size = checkTraceItem(*locations);
+    mResults.locationCount = size > 0 ? int(intCount(*locations, size)) : 0;
+    if (wants(TraceFactory::Locations) && size > 0)
+        mResults.baseLocations = intList(*locations, itemBytes(*locations));
 }
 
 void AbifSequenceTrace::readConfScores()
@@ -531,9 +589,10 @@ void AbifSequenceTrace::readConfScores()
     const Entry *scores = findTraceTag(ScoresTag, 1);
     if (!scores)
         return;
-    const QByteArray bytes = traceItem(*scores);
-    if (!wants(TraceFactory::Scores))
+    const qint64 size = checkTraceItem(*scores);
+    if (!wants(TraceFactory::Scores) || size <= 0)
         return;
+    const QByteArray bytes = itemBytes(*scores);
     // Each byte is a score from 0 to 255; a zero byte is a score like any other.
     mResults.baseScores.resize(bytes.size());
     int *out = mResults.baseScores.data();
@@ -544,19 +603,62 @@ void AbifSequenceTrace::readConfScores()
 void AbifSequenceTrace::readMetadata()
 {
     mResults.metadatas.clear();
-    const QMap<QString, int> &index = keyIndex();
-    mResults.metadatas.reserve(index.size());
+    // Asked for by key, the entries are found without a key text for each: name and number
+    // compared as numbers, the last entry of each key found in one pass.
+    QVector<QPair<int, QString>> chosen; // entry index and key, in directory order
+    if (!metadataKeys().isEmpty()) {
+        mWantedTags.clear();
+        for (const QString &key : metadataKeys()) {
+            const int dot = key.lastIndexOf(QLatin1Char('.'));
+            const QByteArray name = key.left(dot).toUtf8();
+            bool ok = false;
+            const qint32 number = key.mid(dot + 1).toInt(&ok);
+            // Only the text of a key ("NAME.1", not "NAME.01") names an entry.
+            if (dot < 0 || !ok || QString::number(number) != key.mid(dot + 1) || name.size() > 4 ||
+                name.contains('\0'))
+                continue;
+            const QByteArray padded = name.leftJustified(4, '\0');
+            mWantedTags.insert(quint64(nameBytes(qFromBigEndian<quint32>(padded.constData())))
+                                   << 32 |
+                               quint32(number));
+        }
+        QHash<QString, int> last;
+        for (int i = 0; i < mEntries.size(); ++i) {
+            if (hasWantedKey(mEntries.at(i)))
+                last.insert(keyOf(mEntries.at(i)), i);
+        }
+        for (auto it = last.constBegin(); it != last.constEnd(); ++it)
+            chosen.append({it.value(), it.key()});
+        std::sort(chosen.begin(), chosen.end());
+    } else {
+        const QMap<QString, int> &index = keyIndex();
+        chosen.reserve(index.size());
+        for (int i = 0; i < mEntries.size(); ++i) {
+            const QString key = keyOf(mEntries.at(i));
+            if (index.value(key) == i)
+                chosen.append({i, key});
+        }
+    }
+    mResults.metadatas.reserve(chosen.size());
     // In directory order, so that the entries a hostile file's budget leaves out are the same
     // on every run; one value for each key, the one of its last entry.
-    for (int i = 0; i < mEntries.size(); ++i) {
-        const Entry &entry = mEntries.at(i);
-        const QString key = keyOf(entry);
+    for (const auto &item : qAsConst(chosen)) {
+        const Entry &entry = mEntries.at(item.first);
         // Deciding from type and size spares decoding the big lists (channels) just to drop
         // them.
-        if (index.value(key) != i || isList(entry))
+        if (isList(entry))
             continue;
-        const QByteArray bytes = itemBytes(entry);
-        if (charge(entry, bytes.size()))
-            mResults.metadatas.insert(key, decode(entry, bytes));
+        if (charge(entry, itemSize(entry)))
+            mResults.metadatas.insert(item.second, decode(entry, itemBytes(entry)));
     }
+}
+
+bool AbifSequenceTrace::hasWantedKey(const Entry &entry) const
+{
+    // A name beyond ASCII may not be valid UTF-8; its key text tells.
+    for (int shift = 0; shift < 32; shift += 8) {
+        if ((entry.name >> shift) & 0x80)
+            return metadataKeys().contains(keyOf(entry));
+    }
+    return mWantedTags.contains(quint64(entry.name) << 32 | quint32(entry.number));
 }

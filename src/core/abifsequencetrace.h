@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -38,10 +39,17 @@ public:
 
     /// Reads the whole device (see AbstractTraceReader).
     explicit AbifSequenceTrace(QIODevice *device,
-                               TraceFactory::Contents contents = TraceFactory::AllContents);
+                               TraceFactory::Contents contents = TraceFactory::AllContents,
+                               const QStringList &metadataKeys = QStringList());
     /// Reads a whole file held in memory (see AbstractTraceReader).
     explicit AbifSequenceTrace(const QByteArray &bytes,
-                               TraceFactory::Contents contents = TraceFactory::AllContents);
+                               TraceFactory::Contents contents = TraceFactory::AllContents,
+                               const QStringList &metadataKeys = QStringList());
+    /// Reads the ranges of a paged file that the contents need (see AbstractTraceReader); the
+    /// file must outlive the reader, since data() and dirFromOffset() read from it.
+    explicit AbifSequenceTrace(PagedFile *file,
+                               TraceFactory::Contents contents = TraceFactory::AllContents,
+                               const QStringList &metadataKeys = QStringList());
     ~AbifSequenceTrace() override;
 
     /// The file's version field (101 for current instruments); 0 when the file is too short.
@@ -87,25 +95,37 @@ private:
     // tag missing from a directory that the file cut short marks the reader damaged: it may be
     // among those cut off.
     const Entry *findTraceTag(quint32 name, qint32 number);
-    // The item bytes of an entry, a view into mBuffer; *complete is false when the file ends
-    // before dataSize bytes (or the size is negative).
-    QByteArray itemBytes(const Entry &entry, bool *complete = nullptr) const;
+    // The number of item bytes of an entry that the file holds; *complete is false when the
+    // file ends before dataSize bytes (or the size is negative).
+    qint64 itemSize(const Entry &entry, bool *complete = nullptr) const;
+    // The item bytes of an entry, fetched: a view into mBuffer (see itemSize()).
+    QByteArray itemBytes(const Entry &entry, bool *complete = nullptr);
     // Charges bytes of decoding to the budget while loading: false once it is spent. Past it,
     // a tag of the trace damages the trace; a metadata entry is only skipped.
     bool charge(const Entry &entry, qint64 bytes);
-    // The bytes of a trace tag, checked and charged; marks the reader damaged when the file
-    // cuts them short or the budget is spent.
-    QByteArray traceItem(const Entry &entry);
+    // Checks and charges the bytes of a trace tag whether or not they are decoded: their
+    // size, or -1 with the reader damaged when the file cuts them short or the budget is
+    // spent.
+    qint64 checkTraceItem(const Entry &entry);
     QVariant decode(const Entry &entry, const QByteArray &bytes);
+    // The called bases of a PBAS entry: the bytes of its text as UTF-8.
+    QByteArray baseLetters(const Entry &entry, const QByteArray &bytes);
     // Whether an entry decodes to a list, told from its type and size without decoding it.
     bool isList(const Entry &entry) const;
-    // The number of ints a channel or location entry gives (0 for a text or undecoded type).
-    qint64 intCount(const Entry &entry, const QByteArray &bytes) const;
+    // The number of ints a channel or location entry of that many item bytes gives (0 for a
+    // text or undecoded type).
+    qint64 intCount(const Entry &entry, qint64 bytes) const;
     // The entry as a list of ints (channels, peak locations), one element included.
     QVector<int> intList(const Entry &entry, const QByteArray &bytes) const;
     // Key to the index of the last entry with that key, built on first use.
     const QMap<QString, int> &keyIndex() const;
     void readMetadata();
+    // Whether an entry has one of the keys asked for (see AbstractTraceReader::metadataKeys()).
+    bool hasWantedKey(const Entry &entry) const;
+
+    // The keys asked for as name bytes << 32 | number; keys whose name holds bytes beyond
+    // ASCII are compared as text.
+    QSet<quint64> mWantedTags;
 
     QByteArray mBuffer;
     qint64 mDecodeBudget = -1; // bytes left to decode while loading; -1: no limit

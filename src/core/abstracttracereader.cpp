@@ -1,6 +1,7 @@
 #include "abstracttracereader.h"
 
 #include "logcategories.h"
+#include "pagedfile.h"
 #include "trace.h"
 
 #include <QIODevice>
@@ -20,6 +21,12 @@ Trace *AbstractTraceReader::createTrace() const
 bool AbstractTraceReader::readFile(QByteArray *bytes)
 {
     bytes->clear();
+    if (mFile) {
+        if (!mFile->isValid())
+            return false;
+        *bytes = mFile->bytes();
+        return true;
+    }
     if (!mDevice) {
         *bytes = mBytes;
         return true;
@@ -31,6 +38,16 @@ bool AbstractTraceReader::readFile(QByteArray *bytes)
         mDevice->seek(0);
     *bytes = mDevice->readAll();
     return true;
+}
+
+bool AbstractTraceReader::fetch(qint64 offset, qint64 size)
+{
+    if (!mFile || mFile->fetch(offset, size))
+        return true;
+    qCDebug(lcReaders) << "Bytes" << offset << "to" << offset + size
+                       << "could not be read: the file shrank or cannot be read";
+    markDamaged();
+    return false;
 }
 
 void AbstractTraceReader::discardDamagedTrace()

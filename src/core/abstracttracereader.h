@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
+class PagedFile;
 class QIODevice;
 class Trace;
 
@@ -25,18 +26,32 @@ class Trace;
 class AbstractTraceReader
 {
 public:
-    /// A reader of the device; the device is not owned and must outlive the constructor.
+    /// A reader of the device; the device is not owned and must outlive the constructor. With
+    /// Metadata, a non-empty metadataKeys limits the items decoded to those keys.
     explicit AbstractTraceReader(QIODevice *device,
-                                 TraceFactory::Contents contents = TraceFactory::AllContents)
+                                 TraceFactory::Contents contents = TraceFactory::AllContents,
+                                 const QStringList &metadataKeys = QStringList())
         : mDevice(device)
         , mContents(contents)
+        , mMetadataKeys(metadataKeys)
     { }
     /// A reader of a whole file held in memory. The bytes are shared, not copied: the memory
     /// of a QByteArray::fromRawData() view must outlive the reader.
     explicit AbstractTraceReader(const QByteArray &bytes,
-                                 TraceFactory::Contents contents = TraceFactory::AllContents)
+                                 TraceFactory::Contents contents = TraceFactory::AllContents,
+                                 const QStringList &metadataKeys = QStringList())
         : mBytes(bytes)
         , mContents(contents)
+        , mMetadataKeys(metadataKeys)
+    { }
+    /// A reader of a file read range by range as parsing needs them; the file is not owned and
+    /// must outlive the reader.
+    explicit AbstractTraceReader(PagedFile *file,
+                                 TraceFactory::Contents contents = TraceFactory::AllContents,
+                                 const QStringList &metadataKeys = QStringList())
+        : mFile(file)
+        , mContents(contents)
+        , mMetadataKeys(metadataKeys)
     { }
     virtual ~AbstractTraceReader() = default;
     AbstractTraceReader(const AbstractTraceReader &) = delete;
@@ -81,11 +96,22 @@ protected:
         int locationCount = 0;
     };
 
-    /// The whole file: the bytes given, or the device read from its start. False (and no
-    /// bytes) when the device cannot be opened for reading.
+    /// The whole file: the bytes given, the device read from its start, or the paged file
+    /// (whose ranges hold the file's bytes once fetched). False (and no bytes) when the device
+    /// cannot be opened for reading.
     bool readFile(QByteArray *bytes);
+    /// Makes a range of the file's bytes readable: parsing fetches every range before it
+    /// reads it. False, and the reader damaged, when the file could not be read there.
+    bool fetch(qint64 offset, qint64 size);
     /// Whether the contents asked for include that one.
     bool wants(TraceFactory::Content content) const { return mContents.testFlag(content); }
+    /// Whether the metadata item of that key is asked for (every key when no keys were given).
+    bool wantsMetadataKey(const QString &key) const
+    {
+        return mMetadataKeys.isEmpty() || mMetadataKeys.contains(key);
+    }
+    /// The metadata keys asked for; empty for every key.
+    const QStringList &metadataKeys() const { return mMetadataKeys; }
     /// Records that the trace cannot be whole; discardDamagedTrace() then drops it.
     void markDamaged() { mDamaged = true; }
     /// Records (and logs) that a limit cut what was read.
@@ -99,7 +125,9 @@ protected:
 private:
     QIODevice *mDevice = nullptr;
     QByteArray mBytes;
+    PagedFile *mFile = nullptr;
     TraceFactory::Contents mContents;
+    QStringList mMetadataKeys;
     bool mDamaged = false;
     QStringList mWarnings;
 };

@@ -288,6 +288,15 @@ QStringList ReportWriter::columns()
             QStringLiteral("status")};
 }
 
+QStringList ReportWriter::metadataKeys()
+{
+    // Those of sample, instrumentOf() and runDateOf().
+    return {QStringLiteral("SMPL.1"), QStringLiteral("NAME"),   QStringLiteral("MODL.1"),
+            QStringLiteral("MODL"),   QStringLiteral("HCFG.4"), QStringLiteral("MCHN.1"),
+            QStringLiteral("MACH"),   QStringLiteral("RUND.1"), QStringLiteral("RUND"),
+            QStringLiteral("DATE")};
+}
+
 QStringList ReportWriter::columns(const Options &options)
 {
     QStringList names = columns();

@@ -43,6 +43,9 @@ public:
     static QStringList columns();
     /// The column names of a report made with these options.
     static QStringList columns(const Options &options);
+    /// The metadata keys that the columns read, ABIF's and SCF's: a trace loaded for the
+    /// report needs no other metadata item.
+    static QStringList metadataKeys();
     /// What comes before the first row: the header line, or the array's opening.
     static void writeBegin(Format format, OutputBuffer &out);
     /// The same for a report made with these options.

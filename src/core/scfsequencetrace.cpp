@@ -47,14 +47,23 @@ template<typename T> T sampleAt(const uchar *block, qint64 index)
 
 } // namespace
 
-ScfSequenceTrace::ScfSequenceTrace(QIODevice *device, TraceFactory::Contents contents)
-    : AbstractTraceReader(device, contents)
+ScfSequenceTrace::ScfSequenceTrace(QIODevice *device, TraceFactory::Contents contents,
+                                   const QStringList &metadataKeys)
+    : AbstractTraceReader(device, contents, metadataKeys)
 {
     load();
 }
 
-ScfSequenceTrace::ScfSequenceTrace(const QByteArray &bytes, TraceFactory::Contents contents)
-    : AbstractTraceReader(bytes, contents)
+ScfSequenceTrace::ScfSequenceTrace(const QByteArray &bytes, TraceFactory::Contents contents,
+                                   const QStringList &metadataKeys)
+    : AbstractTraceReader(bytes, contents, metadataKeys)
+{
+    load();
+}
+
+ScfSequenceTrace::ScfSequenceTrace(PagedFile *file, TraceFactory::Contents contents,
+                                   const QStringList &metadataKeys)
+    : AbstractTraceReader(file, contents, metadataKeys)
 {
     load();
 }
@@ -96,6 +105,7 @@ bool ScfSequenceTrace::fits(quint64 offset, quint64 count, quint64 recordSize) c
 
 void ScfSequenceTrace::readHeader()
 {
+    fetch(0, HeaderSize);
     ByteCursor cursor(mBuffer);
     mMagic = cursor.readUInt32();
     mSamples = cursor.readUInt32();
@@ -124,32 +134,57 @@ void ScfSequenceTrace::readMetadatas()
 {
     mResults.metadatas.clear();
     // A size of 0 means no comments.
-    if (mCommentsSize == 0 || mCommentsOffset >= quint64(mBuffer.size()))
+    const qint64 size = mBuffer.size();
+    if (mCommentsSize == 0 || mCommentsOffset >= quint64(size))
         return;
     const char *begin = mBuffer.constData();
-    const char *end = begin + mBuffer.size();
-    const char *start = begin + mCommentsOffset;
+    const qint64 start = mCommentsOffset;
     // Every line that starts within the size, less its terminating zero byte, is read whole:
     // writers that leave the zero byte out of the size would otherwise lose the last
     // character, and a line is never cut in the middle. The block is a C string, so reading
     // stops at its zero byte, and at the end of the file, whatever the size says.
     const qint64 limit = qint64(mCommentsSize) - 1;
-    const char *line = start;
+    // The bytes from start to ready are fetched; a line that runs on past them fetches more.
+    qint64 ready = qMin(size, start + qint64(mCommentsSize));
+    if (!fetch(start, ready - start))
+        return;
+    qint64 line = start;
     int lines = 0;
-    while (line < end && line - start < limit) {
+    while (line < size && line - start < limit) {
         if (lines++ == MaxCommentLines) {
             addWarning(
                 QStringLiteral("the SCF comments are cut after %1 lines").arg(MaxCommentLines));
             break;
         }
-        const qint64 left = end - line;
-        const char *newline = static_cast<const char *>(std::memchr(line, '\n', size_t(left)));
-        const char *lineEnd = newline ? newline + 1 : end;
-        const char *zero =
-            static_cast<const char *>(std::memchr(line, '\0', size_t(lineEnd - line)));
-        if (zero)
-            lineEnd = zero;
-        addComment(QByteArray(line, int(lineEnd - line)));
+        // The line ends after its newline, at a zero byte or at the end of the file.
+        qint64 lineEnd = -1;
+        bool zero = false;
+        for (qint64 from = line; lineEnd < 0;) {
+            if (from == ready) {
+                if (ready == size) {
+                    lineEnd = size;
+                    break;
+                }
+                const qint64 more = qMin(size - ready, qMax<qint64>(ready - start, 4096));
+                if (!fetch(ready, more))
+                    return;
+                ready += more;
+            }
+            const char *first = begin + from;
+            const qint64 left = ready - from;
+            const auto *newline = static_cast<const char *>(std::memchr(first, '\n', size_t(left)));
+            const qint64 searched = newline ? newline + 1 - first : left;
+            const auto *nul = static_cast<const char *>(std::memchr(first, '\0', size_t(searched)));
+            if (nul) {
+                zero = true;
+                lineEnd = nul - begin;
+            } else if (newline) {
+                lineEnd = newline + 1 - begin;
+            } else {
+                from = ready;
+            }
+        }
+        addComment(QByteArray(begin + line, int(lineEnd - line)));
         if (zero)
             break;
         line = lineEnd;
@@ -161,7 +196,9 @@ void ScfSequenceTrace::addComment(const QByteArray &line)
     const QList<QByteArray> parts = line.split('=');
     if (parts.size() != 2)
         return;
-    mResults.metadatas.insert(QString::fromUtf8(parts.at(0)), QVariant(parts.at(1).simplified()));
+    const QString key = QString::fromUtf8(parts.at(0));
+    if (wantsMetadataKey(key))
+        mResults.metadatas.insert(key, QVariant(parts.at(1).simplified()));
 }
 
 void ScfSequenceTrace::readBases()
@@ -184,24 +221,35 @@ void ScfSequenceTrace::readBases()
     const int count = int(mBases); // fits: the records lie inside a buffer of < 2^31 bytes
     mResults.baseCount = count;
     mResults.locationCount = count;
-    // Only the fields asked for are decoded: the records of a long read are most of its file,
-    // and a mapped file's pages that nothing touches are never read.
+    // Only the fields asked for are read and decoded: the records of a long read are a good
+    // part of its file.
     const auto *records = reinterpret_cast<const uchar *>(mBuffer.constData()) + mBasesOffset;
-    // Where field i of base b lies: field 0 is the 4-byte peak, 1 to 4 the probabilities of
-    // A, C, G and T, 5 the letter.
-    const quint64 fieldOffset[] = {0, 4, 5, 6, 7, 8};
-    const auto at = [&](int field, int base) -> const uchar * {
-        if (mVersion2Layout)
-            return records + quint64(base) * BaseRecordSize + fieldOffset[field];
-        // Version 3: each field for all bases, one field after the other.
-        const quint64 start = field == 0 ? 0 : quint64(count) * (4 + quint64(field - 1));
-        return records + start + quint64(base) * (field == 0 ? 4 : 1);
-    };
+    // Field 0 is the 4-byte peak, 1 to 4 the probabilities of A, C, G and T, 5 the letter.
     constexpr int PeakField = 0;
     constexpr int FirstProbabilityField = 1;
     constexpr int LetterField = 5;
+    const quint64 fieldOffset[] = {0, 4, 5, 6, 7, 8};
+    // Version 3 stores each field for all bases, one field after the other.
+    const auto blockStart = [&](int field) {
+        return field == PeakField ? 0 : quint64(count) * (4 + quint64(field - 1));
+    };
+    const auto at = [&](int field, int base) -> const uchar * {
+        if (mVersion2Layout)
+            return records + quint64(base) * BaseRecordSize + fieldOffset[field];
+        return records + blockStart(field) + quint64(base) * (field == PeakField ? 4 : 1);
+    };
+    bool recordsFetched = false;
+    const auto fetchField = [&](int field) {
+        if (!mVersion2Layout)
+            fetch(qint64(mBasesOffset + blockStart(field)),
+                  field == PeakField ? 4 * qint64(count) : qint64(count));
+        else if (!recordsFetched)
+            fetch(mBasesOffset, qint64(needed));
+        recordsFetched = true;
+    };
 
     if (wants(TraceFactory::Locations)) {
+        fetchField(PeakField);
         mResults.baseLocations.resize(count);
         int *out = mResults.baseLocations.data();
         for (int i = 0; i < count; ++i)
@@ -211,6 +259,7 @@ void ScfSequenceTrace::readBases()
     // every content keeps them.
     if (wants(TraceFactory::AllContents)) {
         for (int c = 0; c < ChannelCount; ++c) {
+            fetchField(FirstProbabilityField + c);
             QList<unsigned char> list;
             list.reserve(count);
             for (int i = 0; i < count; ++i)
@@ -220,6 +269,7 @@ void ScfSequenceTrace::readBases()
     }
     if (!wants(TraceFactory::Bases) && !wants(TraceFactory::Scores))
         return;
+    fetchField(LetterField);
     QByteArray letters;
     if (mVersion2Layout) {
         letters.resize(count);
@@ -236,6 +286,8 @@ void ScfSequenceTrace::readBases()
 
     // The score of a base is the probability the file gives to the letter called there; a
     // letter other than A, C, G or T (N, lower case) has none and scores 0.
+    for (int c = 0; c < ChannelCount; ++c)
+        fetchField(FirstProbabilityField + c);
     mResults.baseScores.resize(count);
     int *scores = mResults.baseScores.data();
     for (int i = 0; i < count; ++i) {
@@ -262,6 +314,7 @@ template<typename T> void ScfSequenceTrace::readTraces()
         mResults.channelSizes.insert(letter, count);
     if (!wants(TraceFactory::Channels))
         return;
+    fetch(mSamplesOffset, qint64(count) * ChannelCount * qint64(sizeof(T)));
     // The block was checked to lie inside the buffer: decode from it directly.
     const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + mSamplesOffset;
     std::array<QVector<int>, ChannelCount> channels;

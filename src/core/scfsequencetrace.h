@@ -17,10 +17,16 @@ public:
 
     /// Reads the whole device (see AbstractTraceReader), which is closed afterwards.
     explicit ScfSequenceTrace(QIODevice *device,
-                              TraceFactory::Contents contents = TraceFactory::AllContents);
+                              TraceFactory::Contents contents = TraceFactory::AllContents,
+                              const QStringList &metadataKeys = QStringList());
     /// Reads a whole file held in memory (see AbstractTraceReader).
     explicit ScfSequenceTrace(const QByteArray &bytes,
-                              TraceFactory::Contents contents = TraceFactory::AllContents);
+                              TraceFactory::Contents contents = TraceFactory::AllContents,
+                              const QStringList &metadataKeys = QStringList());
+    /// Reads the ranges of a paged file that the contents need (see AbstractTraceReader).
+    explicit ScfSequenceTrace(PagedFile *file,
+                              TraceFactory::Contents contents = TraceFactory::AllContents,
+                              const QStringList &metadataKeys = QStringList());
     ~ScfSequenceTrace() override;
 
     /// The four version bytes of the header, as stored; fewer when the file is that short.

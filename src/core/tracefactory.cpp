@@ -1,6 +1,7 @@
 #include "tracefactory.h"
 
 #include "abifsequencetrace.h"
+#include "pagedfile.h"
 #include "scfsequencetrace.h"
 #include "trace.h"
 
@@ -10,7 +11,6 @@
 #include <QIODevice>
 #include <QObject>
 
-#include <limits>
 #include <memory>
 
 namespace {
@@ -18,10 +18,10 @@ namespace {
 constexpr int MagicSize = 4;
 
 template<typename Reader>
-std::unique_ptr<AbstractTraceReader> readerOf(const QByteArray &bytes,
-                                              TraceFactory::Contents contents)
+std::unique_ptr<AbstractTraceReader> readerOf(PagedFile *file, TraceFactory::Contents contents,
+                                              const QStringList &metadataKeys)
 {
-    return std::make_unique<Reader>(bytes, contents);
+    return std::make_unique<Reader>(file, contents, metadataKeys);
 }
 
 // One row per format. Adding a format is one row here and its reader.
@@ -30,8 +30,8 @@ struct Format
     TraceFactory::FileType type;
     const char *magic; // the first four bytes, in upper case: files may use any letter case
     const char *suffixes; // separated by spaces
-    std::unique_ptr<AbstractTraceReader> (*read)(const QByteArray &bytes,
-                                                 TraceFactory::Contents contents);
+    std::unique_ptr<AbstractTraceReader> (*read)(PagedFile *file, TraceFactory::Contents contents,
+                                                 const QStringList &metadataKeys);
 };
 
 const Format formats[] = {
@@ -68,38 +68,40 @@ TraceFactory::LoadResult cannotOpen(QIODevice *device)
     return result;
 }
 
-// The whole data of an open device, shared rather than copied when it is already in memory,
-// and mapped rather than copied when it is a file: pages that nothing decodes are then never
-// read. *mapped is the mapping to release once nothing points into it any more.
-QByteArray wholeData(QIODevice *device, uchar **mapped)
+// The data of an open device: shared rather than copied when it is in memory already, and
+// read range by range as the reader asks for them when it is a file, so that the parts that
+// nothing decodes are never read.
+std::unique_ptr<PagedFile> dataOf(QIODevice *device, TraceFactory::Contents contents)
 {
-    *mapped = nullptr;
     if (auto *buffer = qobject_cast<QBuffer *>(device))
-        return buffer->data();
-    if (auto *file = qobject_cast<QFile *>(device)) {
-        const qint64 size = file->size();
-        // A QByteArray holds less than 2 GiB; larger files are no trace files.
-        if (size > 0 && size < std::numeric_limits<int>::max()) {
-            *mapped = file->map(0, size);
-            if (*mapped)
-                return QByteArray::fromRawData(reinterpret_cast<const char *>(*mapped), int(size));
+        return std::make_unique<PagedFile>(buffer->data());
+    if (qobject_cast<QFile *>(device) && !device->isSequential()) {
+        auto file = std::make_unique<PagedFile>(device);
+        if (file->isValid()) {
+            // The channels are most of a file: with them, one read is cheaper than many.
+            if (contents.testFlag(TraceFactory::Channels))
+                file->fetch(0, file->size());
+            return file;
         }
     }
     if (!device->isSequential())
         device->seek(0);
-    return device->readAll();
+    return std::make_unique<PagedFile>(device->readAll());
 }
 
-TraceFactory::LoadResult loadBytes(const QByteArray &bytes, TraceFactory::Contents contents)
+TraceFactory::LoadResult loadFile(PagedFile *file, TraceFactory::Contents contents,
+                                  const QStringList &metadataKeys)
 {
     TraceFactory::LoadResult result;
-    const Format *format = formatOf(bytes);
+    // The magic is read like any other range.
+    file->fetch(0, MagicSize);
+    const Format *format = formatOf(file->bytes());
     if (!format) {
         result.error = TraceFactory::NotATrace;
         return result;
     }
     result.type = format->type;
-    const std::unique_ptr<AbstractTraceReader> reader = format->read(bytes, contents);
+    const std::unique_ptr<AbstractTraceReader> reader = format->read(file, contents, metadataKeys);
     result.trace.reset(reader->createTrace());
     result.warnings = reader->warnings();
     if (reader->isDamaged() || !reader->holdsValidTrace())
@@ -136,23 +138,21 @@ Trace *TraceFactory::createTrace(QIODevice *device)
     return load(device).trace.release();
 }
 
-TraceFactory::LoadResult TraceFactory::load(const QString &filename, Contents contents)
+TraceFactory::LoadResult TraceFactory::load(const QString &filename, Contents contents,
+                                            const QStringList &metadataKeys)
 {
     QFile file(filename);
-    return load(&file, contents);
+    return load(&file, contents, metadataKeys);
 }
 
-TraceFactory::LoadResult TraceFactory::load(QIODevice *device, Contents contents)
+TraceFactory::LoadResult TraceFactory::load(QIODevice *device, Contents contents,
+                                            const QStringList &metadataKeys)
 {
     if (!openForReading(device))
         return cannotOpen(device);
-    uchar *mapped = nullptr;
-    LoadResult result = loadBytes(wholeData(device, &mapped), contents);
-    // The reader, and with it every view of the mapping, is gone: nothing of the result
-    // points into the file.
-    if (mapped)
-        static_cast<QFile *>(device)->unmap(mapped);
-    return result;
+    const std::unique_ptr<PagedFile> file = dataOf(device, contents);
+    // The reader is gone: nothing of the result points into the file's memory.
+    return loadFile(file.get(), contents, metadataKeys);
 }
 
 QStringList TraceFactory::suffixes()

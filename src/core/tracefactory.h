@@ -67,11 +67,14 @@ public:
     /// sequential device from where it stands); the device is opened when it is not open yet,
     /// and not owned.
     static Trace *createTrace(QIODevice *device);
-    /// Reads the named file, decoding only the contents asked for. The file is mapped into
-    /// memory rather than copied, so what is not decoded is not read from disk either.
-    static LoadResult load(const QString &filename, Contents contents = AllContents);
+    /// Reads the named file, decoding only the contents asked for: what is not decoded is not
+    /// read from the file either. With Metadata, a non-empty metadataKeys ("SMPL.1", "NAME")
+    /// decodes only the items of those keys.
+    static LoadResult load(const QString &filename, Contents contents = AllContents,
+                           const QStringList &metadataKeys = QStringList());
     /// As load(filename) for the whole data of a device (see createTrace(QIODevice *)).
-    static LoadResult load(QIODevice *device, Contents contents = AllContents);
+    static LoadResult load(QIODevice *device, Contents contents = AllContents,
+                           const QStringList &metadataKeys = QStringList());
     /// The file name suffixes of the known formats, lower case without the dot (ab1, abi, abif,
     /// scf), for file dialogs and drops; the type itself is told by the magic, not the suffix.
     static QStringList suffixes();

@@ -203,6 +203,9 @@ void TestReport::initTestCase()
         "read.scf",
         F::scfTrace({{1, 9, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, "A", {1},
                     "NAME=scf sample\nMACH=377-96\nRUND=20091212.095653 - 20091212.114449\n"));
+    writeFile("dated.scf",
+              F::scfTrace({{1, 9, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, "A", {1},
+                          "MODL=ABI 377\nMACH=377-96\nDATE=Sat 12 Dec 2009\n"));
     writeFile("bad.ab1", "no trace\n");
     writeFile("damaged.ab1", scoredTrace("ACGT", {30, 30, 30, 30}).left(70));
 }
@@ -259,6 +262,11 @@ void TestReport::fixtureRows_data()
         << "read.scf"
         << QByteArray("read.scf\tSCF\tscf sample\t377-96\t2009-12-12\t1\t40.00\t1\t1\t1\t1\t1"
                       "\t40.00\t9.0\t\t\t\tok")
+        << QStringList();
+    QTest::newRow("SCF model, and a date without a run")
+        << "dated.scf"
+        << QByteArray("dated.scf\tSCF\t\tABI 377 377-96\tSat 12 Dec 2009\t1\t40.00\t1\t1\t1\t1"
+                      "\t1\t40.00\t9.0\t\t\t\tok")
         << QStringList();
     // At a cutoff of 0.01 twenty q30 bases gain 0.18, less than the q0 base costs (0.99): the
     // dip is no longer bridged, and of the two equal halves the first is kept.

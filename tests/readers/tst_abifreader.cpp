@@ -24,6 +24,8 @@ private slots:
     void oneBaseTraceIsValid();
     void metadataHoldsSingleValuesOnly();
     void laterDuplicateEntryWins();
+    void readsOnlyTheKeysAsked_data();
+    void readsOnlyTheKeysAsked();
     void keysJoinNameAndNumber_data();
     void keysJoinNameAndNumber();
     void checksMagicCaseInsensitively_data();
@@ -306,6 +308,14 @@ void TestAbifReader::keysJoinNameAndNumber_data()
     // A name is text from the file, never a pattern to fill in.
     QTest::newRow("name %1") << QByteArray("%1") << 5 << "%1.5";
     QTest::newRow("name with %2") << QByteArray("AB%2") << 7 << "AB%2.7";
+    QTest::newRow("name beyond ASCII")
+        << QByteArray("\xc3\xa9t") << 1 << QString::fromUtf8("\xc3\xa9t.1");
+    QTest::newRow("name not UTF-8") << QByteArray("\xff"
+                                                  "AB")
+                                    << 2
+                                    << QString::fromUtf8("\xef\xbf\xbd"
+                                                         "AB.2");
+    QTest::newRow("name cut by a zero byte") << QByteArray("AB\0x", 4) << 3 << "AB.3";
 }
 
 void TestAbifReader::keysJoinNameAndNumber()
@@ -319,6 +329,45 @@ void TestAbifReader::keysJoinNameAndNumber()
     QCOMPARE(parsed.reader->keys(), QStringList {key});
     QCOMPARE(parsed.reader->data(key).toString(), QStringLiteral("some text"));
     QCOMPARE(parsed.reader->metadatas().keys(), QStringList {key});
+    // Asked for by its key, the entry is found by it.
+    const AbifSequenceTrace keyed(parsed.data, TraceFactory::Metadata, {key});
+    QCOMPARE(keyed.metadatas(), parsed.reader->metadatas());
+}
+
+void TestAbifReader::readsOnlyTheKeysAsked_data()
+{
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("one key") << QStringList {"SMPL.1"} << QStringList {"SMPL.1"};
+    QTest::newRow("absent and present")
+        << QStringList {"NONE.1", "MODL.1", "LANE.1"} << QStringList {"LANE.1", "MODL.1"};
+    QTest::newRow("number written otherwise")
+        << QStringList {"SMPL.01", "SMPL.+1"} << QStringList();
+    QTest::newRow("no number") << QStringList {"SMPL", "SMPL."} << QStringList();
+    QTest::newRow("other letter case") << QStringList {"smpl.1"} << QStringList();
+    QTest::newRow("name past four bytes") << QStringList {"SMPLX.1"} << QStringList();
+    // Lists are no metadata items, asked for or not.
+    QTest::newRow("lists") << QStringList {"LIST.1", "DATA.9"} << QStringList();
+}
+
+void TestAbifReader::readsOnlyTheKeysAsked()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, found);
+    QList<Entry> entries = TraceFixture::abifTraceEntries();
+    entries << TraceFixture::abifShorts("LIST", 1, {1, 2})
+            << TraceFixture::abifText("SMPL", 1, "second", 18);
+    const QByteArray bytes = TraceFixture::abif(entries);
+    const AbifSequenceTrace all(bytes, TraceFactory::Metadata);
+    const AbifSequenceTrace keyed(bytes, TraceFactory::Metadata, asked);
+    QStringList keys = keyed.metadatas().keys();
+    keys.sort();
+    QCOMPARE(keys, found);
+    for (const QString &key : found)
+        QCOMPARE(describe(keyed.metadatas().value(key)), describe(all.metadatas().value(key)));
+    // The later of two entries of a key, as in a load of every key.
+    if (found.contains("SMPL.1"))
+        QCOMPARE(keyed.metadatas().value("SMPL.1").toString(), QStringLiteral("second"));
 }
 
 void TestAbifReader::checksMagicCaseInsensitively_data()

@@ -1,3 +1,4 @@
+#include "pagedfile.h"
 #include "readertesthelpers.h"
 
 #include <QtTest>
@@ -17,6 +18,8 @@ private slots:
     void matchesExpectedValues_data();
     void matchesExpectedValues();
     void version2AndVersion3FilesAgree();
+    void pagedReadsAgreeWithWholeReads_data();
+    void pagedReadsAgreeWithWholeReads();
 
 private:
     static QString corpusDir() { return QStringLiteral(VELUTRA_CORPUS_DIR); }
@@ -47,6 +50,18 @@ void compareSummary(const QVector<int> &values, const QJsonObject &expected)
     QCOMPARE(values.size(), expected.value("count").toInt());
     QCOMPARE(values.mid(0, 20), toInts(expected.value("first20")));
     QCOMPARE(values.mid(qMax(0, values.size() - 20)), toInts(expected.value("last20")));
+}
+
+// A reader of the file's format over a paged file, or over bytes in memory when file is null.
+std::unique_ptr<AbstractTraceReader> readerOf(const QByteArray &bytes, PagedFile *file,
+                                              TraceFactory::Contents contents,
+                                              const QStringList &keys = QStringList())
+{
+    if (bytes.toUpper().startsWith("ABIF"))
+        return file ? std::make_unique<AbifSequenceTrace>(file, contents, keys)
+                    : std::make_unique<AbifSequenceTrace>(bytes, contents, keys);
+    return file ? std::make_unique<ScfSequenceTrace>(file, contents, keys)
+                : std::make_unique<ScfSequenceTrace>(bytes, contents, keys);
 }
 
 } // namespace
@@ -139,6 +154,56 @@ void TestCorpusReaders::version2AndVersion3FilesAgree()
     QCOMPARE(second.baseScores(), third.baseScores());
     QCOMPARE(second.probabilities(), third.probabilities());
     QCOMPARE(second.metadatas(), third.metadatas());
+}
+
+void TestCorpusReaders::pagedReadsAgreeWithWholeReads_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir corpus(corpusDir());
+    if (!corpus.exists())
+        QSKIP("the trace corpus is not at hand");
+    for (const QString &dir : {corpusDir(), corpusDir() + QStringLiteral("/plate")}) {
+        for (const QFileInfo &file : QDir(dir).entryInfoList({"*.ab1", "*.scf"}, QDir::Files))
+            QTest::newRow(qPrintable(file.fileName())) << file.filePath();
+    }
+}
+
+void TestCorpusReaders::pagedReadsAgreeWithWholeReads()
+{
+    // Read a byte at a time as parsing asks for them, a byte that is not asked for reads as 0:
+    // every content must come out as from the whole file.
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    using F = TraceFactory;
+    for (const F::Contents contents :
+         {F::Contents(F::Bases), F::Bases | F::Scores, F::Contents(F::Metadata),
+          F::Bases | F::Metadata, F::Contents(F::AllContents)}) {
+        PagedFile paged(&file, 1);
+        const std::unique_ptr<AbstractTraceReader> pagedReader = readerOf(bytes, &paged, contents);
+        const std::unique_ptr<AbstractTraceReader> wholeReader = readerOf(bytes, nullptr, contents);
+        QCOMPARE(pagedReader->isDamaged(), wholeReader->isDamaged());
+        QCOMPARE(pagedReader->holdsValidTrace(), wholeReader->holdsValidTrace());
+        QCOMPARE(pagedReader->datas(), wholeReader->datas());
+        QCOMPARE(pagedReader->sequence().byteArray(), wholeReader->sequence().byteArray());
+        QCOMPARE(pagedReader->baseLocations(), wholeReader->baseLocations());
+        QCOMPARE(pagedReader->baseScores(), wholeReader->baseScores());
+        QCOMPARE(pagedReader->metadatas(), wholeReader->metadatas());
+    }
+
+    // Asked for by key, each item is the one of a load of every key.
+    const std::unique_ptr<AbstractTraceReader> all = readerOf(bytes, nullptr, F::Metadata);
+    const QHash<QString, QVariant> &everything = all->metadatas();
+    const QStringList keys = everything.keys();
+    for (int k = 0; k < keys.size(); ++k) {
+        // Every key alone, and all of them at once.
+        const QStringList asked = {keys.at(k), QStringLiteral("NONE.1")};
+        QCOMPARE(readerOf(bytes, nullptr, F::Metadata, asked)->metadatas(),
+                 (QHash<QString, QVariant> {{keys.at(k), everything.value(keys.at(k))}}));
+    }
+    if (!keys.isEmpty())
+        QCOMPARE(readerOf(bytes, nullptr, F::Metadata, keys)->metadatas(), everything);
 }
 
 QTEST_GUILESS_MAIN(TestCorpusReaders)

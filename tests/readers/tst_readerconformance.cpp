@@ -1,3 +1,4 @@
+#include "pagedfile.h"
 #include "readertesthelpers.h"
 #include "tracefactory.h"
 #include "tracefixture.h"
@@ -38,6 +39,9 @@ protected:
     virtual std::unique_ptr<AbstractTraceReader>
     readBytes(const QByteArray &bytes,
               TraceFactory::Contents contents = TraceFactory::AllContents) const = 0;
+    virtual std::unique_ptr<AbstractTraceReader>
+    readPaged(PagedFile *file,
+              TraceFactory::Contents contents = TraceFactory::AllContents) const = 0;
     // The critical log line of a reader given fewer than four bytes; null for none.
     virtual const char *shortMagicMessage() const { return nullptr; }
 
@@ -50,8 +54,12 @@ private slots:
     void damagedTraceKeepsMetadata_data() { addFixtureRows(); }
     void damagedTraceKeepsMetadata();
     void unreadableDeviceGivesNothing();
+    void fileCutShortWhileReadIsDamaged_data() { addFixtureRows(); }
+    void fileCutShortWhileReadIsDamaged();
     void decodesOnlyWhatIsAsked_data();
     void decodesOnlyWhatIsAsked();
+    void decodesOnlyTheMetadataKeysAsked_data() { addFixtureRows(); }
+    void decodesOnlyTheMetadataKeysAsked();
     void traceOutlivesReaderAndFile_data() { addFixtureRows(); }
     void traceOutlivesReaderAndFile();
 
@@ -108,6 +116,11 @@ void ReaderConformance::everyEntryGivesTheSameTrace()
     afterMagic.seek(4);
     compareTrace(*std::unique_ptr<Trace>(readDevice(&afterMagic)->createTrace()), fixture);
     compareTrace(*std::unique_ptr<Trace>(readBytes(fixture.bytes)->createTrace()), fixture);
+    // Read a byte at a time as parsing asks for them: a byte that is not asked for reads as 0.
+    QFile pagedFile(path);
+    QVERIFY(pagedFile.open(QIODevice::ReadOnly));
+    PagedFile paged(&pagedFile, 1);
+    compareTrace(*std::unique_ptr<Trace>(readPaged(&paged)->createTrace()), fixture);
 
     std::unique_ptr<Trace> fromName(TraceFactory::createTrace(path));
     QVERIFY(fromName);
@@ -212,6 +225,49 @@ void ReaderConformance::decodesOnlyWhatIsAsked()
     QCOMPARE(trace.value(fixture.metadataKey).toString(),
              wanted & TraceFactory::Metadata ? fixture.metadataValue : QString());
     QCOMPARE(trace.metadatas().isEmpty(), !(wanted & TraceFactory::Metadata));
+
+    // Read a byte at a time, only what these contents need is read, and it is all there.
+    QBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    PagedFile paged(&device, 1);
+    const std::unique_ptr<AbstractTraceReader> reader = readPaged(&paged, wanted);
+    QVERIFY(!reader->isDamaged());
+    QVERIFY(reader->holdsValidTrace());
+    const std::unique_ptr<Trace> pagedTrace(reader->createTrace());
+    QCOMPARE(pagedTrace->datas(), trace.datas());
+    QCOMPARE(pagedTrace->sequence().byteArray(), trace.sequence().byteArray());
+    QCOMPARE(pagedTrace->baseLocations(), trace.baseLocations());
+    QCOMPARE(pagedTrace->baseScores(), trace.baseScores());
+    QCOMPARE(pagedTrace->metadatas(), trace.metadatas());
+}
+
+void ReaderConformance::decodesOnlyTheMetadataKeysAsked()
+{
+    QFETCH(Fixture, fixture);
+    QByteArray bytes = fixture.bytes;
+    QBuffer buffer(&bytes);
+    const TraceFactory::LoadResult loaded = TraceFactory::load(
+        &buffer, TraceFactory::Metadata, {fixture.metadataKey, QStringLiteral("ABSENT.1")});
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded.trace->keys(), QStringList {fixture.metadataKey});
+    QCOMPARE(loaded.trace->value(fixture.metadataKey).toString(), fixture.metadataValue);
+}
+
+void ReaderConformance::fileCutShortWhileReadIsDamaged()
+{
+    // Another process may cut a file short while it is read: what is gone is damage, never a
+    // read outside the file's memory.
+    QFETCH(Fixture, fixture);
+    const QString path = mDir.filePath(QStringLiteral("shrinking"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(file.write(fixture.bytes), qint64(fixture.bytes.size()));
+    PagedFile paged(&file, 1);
+    QVERIFY(paged.fetch(0, 4));
+    QVERIFY(file.resize(fixture.traceEnd - 1));
+    const std::unique_ptr<AbstractTraceReader> reader = readPaged(&paged);
+    QVERIFY(reader->isDamaged());
+    QVERIFY(!std::unique_ptr<Trace>(reader->createTrace())->isValid());
 }
 
 void ReaderConformance::unreadableDeviceGivesNothing()
@@ -295,6 +351,11 @@ protected:
     {
         return std::make_unique<AbifSequenceTrace>(bytes, contents);
     }
+    std::unique_ptr<AbstractTraceReader> readPaged(PagedFile *file,
+                                                   TraceFactory::Contents contents) const override
+    {
+        return std::make_unique<AbifSequenceTrace>(file, contents);
+    }
     const char *shortMagicMessage() const override { return "Not an ABIF FILE"; }
 };
 
@@ -347,6 +408,11 @@ protected:
                                                    TraceFactory::Contents contents) const override
     {
         return std::make_unique<ScfSequenceTrace>(bytes, contents);
+    }
+    std::unique_ptr<AbstractTraceReader> readPaged(PagedFile *file,
+                                                   TraceFactory::Contents contents) const override
+    {
+        return std::make_unique<ScfSequenceTrace>(file, contents);
     }
 };
 
