@@ -25,6 +25,7 @@ int writeFiles(const QString &dir)
         {"large-directory.ab1", [] { return HostileTraceFiles::largeDirectoryAbif(); }},
         {"many-comment-lines.scf", [] { return HostileTraceFiles::manyCommentLinesScf(); }},
         {"shared-block.ab1", [] { return HostileTraceFiles::sharedBlockAbif(); }},
+        {"shared-texts.ab1", [] { return HostileTraceFiles::sharedTextsAbif(); }},
         {"extreme-values.ab1", [] { return HostileTraceFiles::extremeValuesAbif(); }},
         {"extreme-peaks.scf", [] { return HostileTraceFiles::extremePeaksScf(); }},
     };

@@ -13,6 +13,7 @@ constexpr qint64 readLimit = qint64(4) << 20;
 BatchLoader::Result fromLoad(TraceFactory::LoadResult loaded)
 {
     BatchLoader::Result result;
+    result.warnings = loaded.warnings;
     if (loaded.type == TraceFactory::AbifFile)
         result.format = QStringLiteral("ABIF");
     else if (loaded.type == TraceFactory::ScfFile)

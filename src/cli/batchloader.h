@@ -29,6 +29,7 @@ public:
         std::unique_ptr<Trace> trace; ///< set exactly when status is Loaded
         QString format; ///< "ABIF" or "SCF" once the magic is known
         QString reason; ///< the system's words for Unreadable
+        QStringList warnings; ///< the limits of the readers that the file met, one line each
 
         /// Why there is no trace, as the line "PATH: ..." on standard error goes on ("no such
         /// file", "permission denied", "not an ABIF or SCF trace", "the file is damaged");

@@ -225,6 +225,9 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
     record.many = !mSingle;
     record.format = loaded.format;
     record.errors = &output.errors;
+    // What a limit left out is told, never dropped silently; the file is not failed for it.
+    for (const QString &warning : qAsConst(loaded.warnings))
+        output.errors += input.path.toUtf8() + ": " + warning.toUtf8() + '\n';
     if (loaded.status != BatchLoader::Status::Loaded) {
         fail(loaded.failure(),
              loaded.status == BatchLoader::Status::Missing ? notExistingText : notSupportedText);

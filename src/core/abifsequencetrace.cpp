@@ -218,7 +218,7 @@ void AbifSequenceTrace::readDictionnaries()
     }
     const qint64 entries = qMin(count, fitting);
     if (entries > MaxDirectoryEntries) {
-        addWarning(QStringLiteral("the ABIF directory lists %1 entries, more than the %2 read")
+        addWarning(QStringLiteral("the ABIF directory lists %1 entries, more than the %2 allowed")
                        .arg(entries)
                        .arg(MaxDirectoryEntries));
         markDamaged();
@@ -642,15 +642,23 @@ void AbifSequenceTrace::readMetadata()
     mResults.metadatas.reserve(chosen.size());
     // In directory order, so that the entries a hostile file's budget leaves out are the same
     // on every run; one value for each key, the one of its last entry.
+    int skipped = 0;
     for (const auto &item : qAsConst(chosen)) {
         const Entry &entry = mEntries.at(item.first);
         // Deciding from type and size spares decoding the big lists (channels) just to drop
         // them.
         if (isList(entry))
             continue;
-        if (charge(entry, itemSize(entry)))
-            mResults.metadatas.insert(item.second, decode(entry, itemBytes(entry)));
+        if (!charge(entry, itemSize(entry))) {
+            ++skipped;
+            continue;
+        }
+        mResults.metadatas.insert(item.second, decode(entry, itemBytes(entry)));
     }
+    if (skipped > 0)
+        addWarning(QStringLiteral("%1 metadata entries were skipped: they ask for more data "
+                                  "than the file holds")
+                       .arg(skipped));
 }
 
 bool AbifSequenceTrace::hasWantedKey(const Entry &entry) const

@@ -59,6 +59,20 @@ QByteArray HostileTraceFiles::manyCommentLinesScf(int lines)
     return TraceFixture::scf(layout);
 }
 
+QByteArray HostileTraceFiles::sharedTextsAbif(int texts, int blockBytes)
+{
+    QList<TraceFixture::AbifEntry> entries = TraceFixture::abifTraceEntries();
+    entries << TraceFixture::abifRaw("BIG_", 1, 2, 1, QByteArray(blockBytes, 'x'));
+    const qint32 blockOffset = TraceFixture::abif(entries).indexOf(QByteArray(blockBytes, 'x'));
+    for (int i = 0; i < texts; ++i) {
+        TraceFixture::AbifEntry shared = TraceFixture::abifRaw("TEXT", i + 1, 2, 1, QByteArray());
+        shared.dataSize = blockBytes;
+        shared.dataOffset = blockOffset;
+        entries << shared;
+    }
+    return TraceFixture::abif(entries);
+}
+
 QByteArray HostileTraceFiles::sharedBlockAbif(int blockBytes)
 {
     // The block is the raw channel DATA.1, which the trace never reads; the processed

@@ -22,6 +22,10 @@ public:
     /// An ABIF trace of three bases whose four channels DATA.9 to DATA.12 all point at one
     /// block of blockBytes bytes of 16-bit samples: 48 MiB give 24 million samples a channel.
     static QByteArray sharedBlockAbif(int blockBytes = 48 * 1024 * 1024);
+    /// The fixture's ABIF trace and texts TEXT.1 to TEXT.texts that all point at one block of
+    /// blockBytes bytes: 300 texts of 20,000 bytes ask for 6 MB from a file of 30 kB, past the
+    /// decoding limit, so that most are skipped.
+    static QByteArray sharedTextsAbif(int texts = 300, int blockBytes = 20000);
     /// The fixture's ABIF trace with base locations -2^31, 6 and 2^31-1 (PLOC.1 as 32-bit
     /// numbers) and channel A (DATA.10) reaching both ends of the int range.
     static QByteArray extremeValuesAbif();

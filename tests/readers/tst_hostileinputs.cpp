@@ -31,6 +31,7 @@ private slots:
     void extremeTracesSurviveEditing();
     void batchMode_data();
     void batchMode();
+    void batchModeNamesEachFileCut();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -218,15 +219,38 @@ void TestHostileInputs::batchMode_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QByteArray>("err"); // FILE stands for the file's name
 
+    const QByteArray cutComments = "FILE: only the first 65536 comment lines were read\n";
     QTest::newRow("large directory")
-        << HostileTraceFiles::largeDirectoryAbif() << "--fasta" << 1 << QByteArray();
-    QTest::newRow("many comment lines")
-        << HostileTraceFiles::manyCommentLinesScf() << "--fasta" << 0 << QByteArray(">sequence");
-    QTest::newRow("extreme locations")
-        << HostileTraceFiles::extremeValuesAbif() << "--tsv" << 0 << QByteArray("#A\tC\tG\tT");
-    QTest::newRow("extreme peaks")
-        << HostileTraceFiles::extremePeaksScf() << "--fastq" << 0 << QByteArray("@sequence");
+        << HostileTraceFiles::largeDirectoryAbif() << "--fasta" << 1 << QByteArray()
+        << QByteArray("FILE: the ABIF directory lists 2400000 entries, more than the 65536 "
+                      "allowed\nthis trace file is not supported\n");
+    // The bases need no comment: no limit is met.
+    QTest::newRow("many comment lines, bases")
+        << HostileTraceFiles::manyCommentLinesScf() << "--fasta" << 0 << QByteArray(">sequence")
+        << QByteArray();
+    QTest::newRow("many comment lines, listing")
+        << HostileTraceFiles::manyCommentLinesScf() << "--metadatas" << 0
+        << QByteArray("base count 3") << cutComments;
+    QTest::newRow("many comment lines, report")
+        << HostileTraceFiles::manyCommentLinesScf() << "--report" << 0
+        << QByteArray("file\tformat\tsample\tinstrument\trun_date\tbases\tmean_quality\t"
+                      "q20_bases\tcrl\ttrim_start\ttrim_end\ttrimmed_length\t"
+                      "trimmed_mean_quality\tsignal_A\tsignal_C\tsignal_G\tsignal_T\tstatus")
+        << cutComments;
+    QTest::newRow("texts past the decoding limit, listing")
+        << HostileTraceFiles::sharedTextsAbif() << "--metadatas" << 0 << QByteArray("base count 3")
+        << QByteArray("FILE: 292 metadata entries were skipped: they ask for more data than "
+                      "the file holds\n");
+    // The report asks for a few keys only, and none of the texts.
+    QTest::newRow("texts past the decoding limit, report")
+        << HostileTraceFiles::sharedTextsAbif() << "--fasta" << 0 << QByteArray(">sequence")
+        << QByteArray();
+    QTest::newRow("extreme locations") << HostileTraceFiles::extremeValuesAbif() << "--tsv" << 0
+                                       << QByteArray("#A\tC\tG\tT") << QByteArray();
+    QTest::newRow("extreme peaks") << HostileTraceFiles::extremePeaksScf() << "--fastq" << 0
+                                   << QByteArray("@sequence") << QByteArray();
 }
 
 void TestHostileInputs::batchMode()
@@ -235,12 +259,34 @@ void TestHostileInputs::batchMode()
     QFETCH(QString, option);
     QFETCH(int, status);
     QFETCH(QByteArray, firstLine);
+    QFETCH(QByteArray, err);
     const QString path = write(QStringLiteral("batch"), bytes);
     const ExecutableRun::Result run = ExecutableRun::run({option, path});
     QCOMPARE(run.status, status);
     QCOMPARE(run.out.left(run.out.indexOf('\n')), firstLine);
-    // A refusal is one line.
-    QCOMPARE(run.err.count('\n'), status == 0 ? 0 : 1);
+    // A refusal is one line, and so is each limit met.
+    QCOMPARE(run.err, QByteArray(err).replace("FILE", path.toUtf8()));
+}
+
+void TestHostileInputs::batchModeNamesEachFileCut()
+{
+    const QString comments =
+        write(QStringLiteral("comments.scf"), HostileTraceFiles::manyCommentLinesScf());
+    const QString texts = write(QStringLiteral("texts.ab1"), HostileTraceFiles::sharedTextsAbif());
+    const QString plain = write(QStringLiteral("plain.scf"), TraceFixture::validScf());
+    const ExecutableRun::Result run = ExecutableRun::run({"--metadatas", comments, plain, texts});
+    QCOMPARE(run.err,
+             comments.toUtf8() + ": only the first 65536 comment lines were read\n" +
+                 texts.toUtf8() +
+                 ": 292 metadata entries were skipped: they ask for more data than the file "
+                 "holds\n");
+    // The listings are whole as far as the limits, and the run does not fail for them.
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.count("==> "), 3);
+    QCOMPARE(run.out.count("\nK"), maxLines);
+    QVERIFY(run.out.contains(QByteArray("\nK") + QByteArray::number(maxLines) + ' '));
+    QVERIFY(!run.out.contains(QByteArray("\nK") + QByteArray::number(maxLines + 1) + ' '));
+    QVERIFY(run.out.contains("==> " + plain.toUtf8() + " <==\nbase count 3\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHostileInputs)
