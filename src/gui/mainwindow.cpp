@@ -7,6 +7,8 @@
 #include "editcallscommand.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
+#include "pairwindow.h"
+#include "readpairing.h"
 #include "readsheet.h"
 #include "referencecontroller.h"
 #include "reversecomplementcommand.h"
@@ -37,6 +39,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
@@ -221,6 +224,9 @@ void MainWindow::setupFileMenu()
     QAction *openAction = fileMenu->addAction(GlyphIcons::icon(Glyph::open), tr("&Open"));
     openAction->setShortcut(QKeySequence::Open);
     connect(openAction, &QAction::triggered, this, &MainWindow::openFile);
+    QAction *pairAction = fileMenu->addAction(tr("Open pair..."));
+    pairAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    connect(pairAction, &QAction::triggered, this, &MainWindow::openPair);
 
     const QList<QUrl> recents = recentFiles();
     if (!recents.isEmpty()) {
@@ -407,15 +413,37 @@ void MainWindow::setupHelpMenu()
     connect(helpMenu->addAction(tr("About Qt")), &QAction::triggered, qApp, &QApplication::aboutQt);
 }
 
-void MainWindow::openFile()
+QString MainWindow::traceFilters()
 {
     QStringList patterns;
     for (const QString &suffix : TraceFactory::suffixes())
         patterns.append(QStringLiteral("*.") + suffix);
-    const QString filters = tr("Trace files (%1)").arg(patterns.join(QLatin1Char(' '))) +
-        QStringLiteral(";;") + tr("All files (*)");
+    return tr("Trace files (%1)").arg(patterns.join(QLatin1Char(' '))) + QStringLiteral(";;") +
+        tr("All files (*)");
+}
+
+void MainWindow::openFile()
+{
     QStringList files =
-        QFileDialog::getOpenFileNames(this, tr("Open file"), QDir::currentPath(), filters);
+        QFileDialog::getOpenFileNames(this, tr("Open file"), QDir::currentPath(), traceFilters());
+    // Reads of one stem are most likely the two ends of one amplicon.
+    const QVector<ReadPairing::Group> groups =
+        files.size() >= 2 ? ReadPairing::byNames(files) : QVector<ReadPairing::Group>();
+    if (groups.size() == 1) {
+        QMessageBox box(QMessageBox::Question, tr("Open"),
+                        tr("These %1 reads are of one amplicon, %2.")
+                            .arg(files.size())
+                            .arg(groups.first().name),
+                        QMessageBox::Cancel, this);
+        QPushButton *together = box.addButton(tr("As one amplicon"), QMessageBox::AcceptRole);
+        QPushButton *separately = box.addButton(tr("Separately"), QMessageBox::RejectRole);
+        box.setDefaultButton(together);
+        box.exec();
+        if (box.clickedButton() == together)
+            openAmplicon(files);
+        if (box.clickedButton() != separately)
+            return;
+    }
     // A read on screen stays: every file chosen gets a window (and an undo history) of its own.
     if (!files.isEmpty() && !mView->isValid())
         setFilename(files.takeFirst());
@@ -440,6 +468,51 @@ MainWindow *MainWindow::openWindow(const QString &filename, const QWidget *after
         return nullptr;
     }
     window->show();
+    return window;
+}
+
+void MainWindow::openPair()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Open the reads of one amplicon"), QDir::currentPath(), traceFilters());
+    if (files.isEmpty())
+        return;
+    if (files.size() < 2) {
+        QMessageBox::information(this, tr("Open pair"),
+                                 tr("Choose two reads or more of one amplicon."));
+        return;
+    }
+    openAmplicon(files);
+}
+
+PairWindow *MainWindow::openAmplicon(const QStringList &files)
+{
+    std::vector<std::unique_ptr<Trace>> traces;
+    for (const QString &file : files) {
+        QString reason;
+        QStringList warnings;
+        std::unique_ptr<Trace> trace =
+            QFile::exists(file) ? readTrace(file, &reason, &warnings) : nullptr;
+        if (!trace) {
+            if (reason.isEmpty())
+                reason = tr("no such file");
+            QMessageBox::critical(this, tr("Error reading"),
+                                  tr("Cannot read file %1: %2").arg(file, reason), QMessageBox::Ok);
+            return nullptr;
+        }
+        traces.push_back(std::move(trace));
+    }
+    const ReadPairing::Group group = ReadPairing::asOne(files);
+    QStringList ordered;
+    std::vector<std::unique_ptr<Trace>> orderedTraces;
+    for (int i : group.members) {
+        ordered << files.at(i);
+        orderedTraces.push_back(std::move(traces[std::size_t(i)]));
+    }
+    // A window of its own, which goes with this one.
+    auto *window = new PairWindow(group.name, ordered, std::move(orderedTraces), this);
+    window->show();
+    window->activateWindow();
     return window;
 }
 

@@ -11,6 +11,7 @@
 
 class AbstractPanelWidget;
 class DifferencesPanelWidget;
+class PairWindow;
 class ReferenceController;
 class QSlider;
 class QUndoStack;
@@ -59,8 +60,15 @@ public:
 
 public slots:
     /// Asks for files and opens each in a window of its own; the first goes into this window
-    /// when it shows no read yet. A cancelled dialog does nothing.
+    /// when it shows no read yet. Several reads of one stem may be opened as one amplicon
+    /// instead (the dialog asks). A cancelled dialog does nothing.
     void openFile();
+    /// Asks for two reads or more of one amplicon and opens them together.
+    void openPair();
+    /// Reads the files and shows them stacked under their consensus in a window of their own,
+    /// which this window owns; null, after a message box naming the file, when one cannot be
+    /// read. The forward reads (by their names) come first and give the consensus its strand.
+    PairWindow *openAmplicon(const QStringList &files);
     /// Loads a file: the one road of "&Open", the recent files, the command line and files
     /// dropped onto the view. An empty name does nothing; a missing file, or one that does not
     /// give a valid trace, is reported in a message box and leaves the window as it was.
@@ -143,6 +151,8 @@ private:
     QString askSaveFile(const QString &caption, const QString &form, const QString &suffix,
                         const QString &folder);
     void setupFileMenu();
+    /// The Open dialogs' filters: trace files, then all files.
+    static QString traceFilters();
     void setupEditMenu();
     void setupViewMenu();
     void setupHelpMenu();

@@ -6,6 +6,10 @@ set(VELUTRA_VIEW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/glyphiconengine.h
     ${CMAKE_CURRENT_LIST_DIR}/glyphicons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyphicons.h
+    ${CMAKE_CURRENT_LIST_DIR}/pairbands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pairbands.h
+    ${CMAKE_CURRENT_LIST_DIR}/pairview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pairview.h
     ${CMAKE_CURRENT_LIST_DIR}/paintparameters.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paintparameters.h
     ${CMAKE_CURRENT_LIST_DIR}/readsheet.cpp

@@ -4,6 +4,8 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/aboutdialog.h
     ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/consensusoverridecommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/consensusoverridecommand.h
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.h
     ${CMAKE_CURRENT_LIST_DIR}/differencespanelwidget.cpp
@@ -14,6 +16,8 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/pairwindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pairwindow.h
     ${CMAKE_CURRENT_LIST_DIR}/referencecontroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referencecontroller.h
     ${CMAKE_CURRENT_LIST_DIR}/reversecomplementcommand.cpp

@@ -72,8 +72,8 @@ private:
         while (timer.elapsed() < 20000) {
             const QString id = QString::fromLatin1(
                 run(QStringLiteral("xdotool"),
-                    {"search", "--onlyvisible", "--pid", QString::number(app.processId()), "--name",
-                     "^" + QRegularExpression::escape(title) + "$"})
+                    {"search", "--all", "--onlyvisible", "--pid", QString::number(app.processId()),
+                     "--name", "^" + QRegularExpression::escape(title) + "$"})
                     .trimmed()
                     .split('\n')
                     .value(0));
@@ -345,6 +345,108 @@ private slots:
         QCOMPARE(err.contains("velutra.view: search \"gat\""), shown);
         if (!shown)
             QVERIFY2(!err.contains("velutra."), err.constData());
+    }
+
+    // "File" > "Open pair...": the two reads typed into the dialog open their amplicon's
+    // window, F8 goes to its conflict, a letter typed there becomes the consensus letter that
+    // Ctrl+E writes out, and Ctrl+Z takes it back. The conflict is marked on the screen.
+    void pairWindow()
+    {
+        const QString plate = QStringLiteral(VELUTRA_CORPUS_DIR "/plate/");
+        const QString forward = plate + QStringLiteral("Dmel_BBDCN941-10_1_F.ab1");
+        const QString reverse = plate + QStringLiteral("Dmel_BBDCN941-10_2_R.ab1");
+        if (!QFile::exists(forward) || !QFile::exists(reverse))
+            QSKIP("the plate corpus is not at hand");
+        QProcess app;
+        app.setProcessEnvironment(mEnvironment);
+        app.setStandardOutputFile(QProcess::nullDevice());
+        app.setStandardErrorFile(mHome.filePath(QStringLiteral("pair-stderr.txt")));
+        app.start(QStringLiteral(VELUTRA_EXECUTABLE), QStringList());
+        QVERIFY(app.waitForStarted());
+        const auto stop = qScopeGuard([&app] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished();
+            }
+        });
+        // Without a file the window has no title of its own: it is found by the process.
+        QElapsedTimer started;
+        started.start();
+        mWindow.clear();
+        while (mWindow.isEmpty() && started.elapsed() < 20000) {
+            mWindow = QString::fromLatin1(
+                run(QStringLiteral("xdotool"),
+                    {"search", "--onlyvisible", "--pid", QString::number(app.processId())})
+                    .trimmed()
+                    .split('\n')
+                    .value(0));
+            QThread::msleep(100);
+        }
+        QVERIFY2(!mWindow.isEmpty(), "no window appeared");
+        keys({"ctrl+shift+o"});
+        mWindow = waitForWindow(app, QStringLiteral("Open the reads of one amplicon"));
+        QVERIFY2(!mWindow.isEmpty(), "no dialog to open the reads appeared");
+        run(QStringLiteral("xdotool"),
+            {"type", "--delay", "10", "\"" + forward + "\" \"" + reverse + "\""});
+        keys({"Return"});
+        mWindow = waitForWindow(app, QStringLiteral("Dmel_BBDCN941-10 (consensus of 2 reads)"));
+        QVERIFY2(!mWindow.isEmpty(), "no window of the amplicon appeared");
+
+        // Writes the consensus through Ctrl+E and its dialog; its bases, joined.
+        const QString pairWindow = mWindow;
+        const auto exportConsensus = [&](const QString &name) -> QByteArray {
+            mWindow = pairWindow;
+            keys({"ctrl+e"});
+            mWindow = waitForWindow(app, QStringLiteral("Consensus as FASTA"));
+            if (mWindow.isEmpty())
+                return QByteArray();
+            const QString path = mHome.filePath(name);
+            keys({"ctrl+a"});
+            run(QStringLiteral("xdotool"), {"type", "--delay", "10", path});
+            keys({"Return"});
+            QElapsedTimer timer;
+            timer.start();
+            while (!QFile::exists(path) && timer.elapsed() < 10000)
+                QThread::msleep(100);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return QByteArray();
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            return lines.value(0) == ">Dmel_BBDCN941-10" ? lines.mid(1).join() : QByteArray();
+        };
+
+        // The one conflict of this pair: a called N of the reverse read at position 601.
+        const QByteArray before = exportConsensus(QStringLiteral("before.fasta"));
+        QVERIFY(before.size() > 600);
+        QCOMPARE(before.at(600), 'T');
+        mWindow = pairWindow;
+        keys({"F8", "g"});
+        QCOMPARE(exportConsensus(QStringLiteral("typed.fasta")).at(600), 'G');
+        mWindow = pairWindow;
+        keys({"ctrl+z"});
+        QCOMPARE(exportConsensus(QStringLiteral("undone.fasta")), before);
+
+        // On the screen: the conflict's red frame and the four channels' curves.
+        mWindow = pairWindow;
+        keys({"F8"});
+        QThread::msleep(500);
+        const QString shot = mHome.filePath("pair-shot.png");
+        run(QStringLiteral("import"), {"-window", "root", shot}, 20000);
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+        int conflictRed = 0, green = 0, blue = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                conflictRed += c.red() > 190 && c.red() < 225 && c.green() < 50 && c.blue() < 50;
+                green += c.green() > 100 && c.red() < 60 && c.blue() < 60;
+                blue += c.blue() > 180 && c.red() < 60 && c.green() < 60;
+            }
+        }
+        QVERIFY2(
+            conflictRed > 20 && green > 50 && blue > 50,
+            qPrintable(
+                QStringLiteral("red %1 green %2 blue %3").arg(conflictRed).arg(green).arg(blue)));
     }
 };
 

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
         // Without recent files the "&File" menu has no submenu for them.
         QCOMPARE(menuTexts(bar, {"&File"}),
-                 QStringList({"&Open", "Save As", "Export As", "Print...", "-",
+                 QStringList({"&Open", "Open pair...", "Save As", "Export As", "Print...", "-",
                               "Load reference...", "Circular reference", "Clear reference", "-",
                               "Close"}));
         QCOMPARE(menuTexts(bar, {"&File", "Save As"}), QStringList({"SCF trace"}));
@@ -89,16 +89,33 @@ private slots:
                  QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein",
                               "FASTQ", "PDF"}));
         QCOMPARE(menuTexts(bar, {"&Edit"}),
-                 QStringList({"Undo", "Redo", "-", "Copy selection", "-", "Select all", "-",
-                              "Remove selection", "Remove base call", "Insert base",
-                              "Revert Sequence", "Trim ends", "-", "frame 1", "frame 2", "frame 3",
-                              "-", "Find Sequence ...", "Go to base...", "-",
-                              "Next difference", "Previous difference"}));
-        QCOMPARE(menuTexts(bar, {"&View"}),
-                 QStringList({"Show quality", "Show aminoacid", "Show trimmed ends",
-                              "Fit peaks to height", "Count bases from 1", "Zoom in", "Zoom out",
-                              "-", "Sequence", "Metadata", "Differences", "-",
-                              "Window transparent"}));
+                 QStringList({"Undo",
+                              "Redo",
+                              "-",
+                              "Copy selection",
+                              "-",
+                              "Select all",
+                              "-",
+                              "Remove selection",
+                              "Remove base call",
+                              "Insert base",
+                              "Revert Sequence",
+                              "Trim ends",
+                              "-",
+                              "frame 1",
+                              "frame 2",
+                              "frame 3",
+                              "-",
+                              "Find Sequence ...",
+                              "Go to base...",
+                              "-",
+                              "Next difference",
+                              "Previous difference"}));
+        QCOMPARE(
+            menuTexts(bar, {"&View"}),
+            QStringList({"Show quality", "Show aminoacid", "Show trimmed ends",
+                         "Fit peaks to height", "Count bases from 1", "Zoom in", "Zoom out", "-",
+                         "Sequence", "Metadata", "Differences", "-", "Window transparent"}));
         QCOMPARE(menuTexts(bar, {"&Help"}),
                  QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
                               "&About", "About Qt"}));
@@ -123,6 +140,8 @@ private slots:
                 << path << shortcut << glyph << atStart << afterLoad << checked;
         };
         row({"&File", "&Open"}, QKeySequence::Open, 0xf115, true, true);
+        row({"&File", "Open pair..."}, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), 0, true,
+            true);
         row({"&File", "Save As"}, {}, 0, false, true);
         row({"&File", "Save As", "SCF trace"}, QKeySequence::SaveAs, 0xf0c7, true, true);
         // A reference can be loaded before any read; it waits for the next one.
@@ -558,8 +577,8 @@ private slots:
         for (const QUrl &url : opened.mid(0, 10))
             expected.append(url.toLocalFile());
         QCOMPARE(menuTexts(window.menuBar(), {"&File", "recents files"}), expected);
-        QCOMPARE(menuTexts(window.menuBar(), {"&File"}).mid(0, 4),
-                 QStringList({"&Open", "recents files", "Save As", "Export As"}));
+        QCOMPARE(menuTexts(window.menuBar(), {"&File"}).mid(0, 5),
+                 QStringList({"&Open", "Open pair...", "recents files", "Save As", "Export As"}));
         findAction(window.menuBar(), {"&File", "recents files", expected.at(3)})->trigger();
         QCOMPARE(window.windowTitle(), QFileInfo(expected.at(3)).fileName());
     }

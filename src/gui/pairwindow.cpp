@@ -1,0 +1,295 @@
+#include "pairwindow.h"
+
+#include "atomicfile.h"
+#include "conflictwriter.h"
+#include "consensusbuilder.h"
+#include "consensusoverridecommand.h"
+#include "fastawriter.h"
+#include "fastqwriter.h"
+#include "glyphicons.h"
+#include "pairview.h"
+#include "trace.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QSvgGenerator>
+#include <QUndoStack>
+
+#include <cstring>
+
+namespace {
+
+constexpr char16_t imageGlyph = 0xf1c5; // a file with a picture
+constexpr char16_t textGlyph = 0xf0f6; // a file with lines of text
+const QChar closeGlyph(0xf00d);
+const QChar undoGlyph(0xf0e2);
+const QChar redoGlyph(0xf01e);
+constexpr double kZoomStep = 1.25;
+constexpr int kWindowWidth = 1200;
+constexpr int kWindowHeight = 720;
+
+// One form of the window's exports: its key, menu text, glyph, suffix and file filter.
+struct PairExport
+{
+    const char *format;
+    const char *text;
+    char16_t glyph;
+    const char *suffix;
+    const char *filter;
+};
+
+const PairExport pairExports[] = {
+    {"FASTA", QT_TRANSLATE_NOOP("PairWindow", "Consensus as FASTA..."), textGlyph, "fasta",
+     QT_TRANSLATE_NOOP("PairWindow", "FASTA")},
+    {"FASTQ", QT_TRANSLATE_NOOP("PairWindow", "Consensus as FASTQ..."), textGlyph, "fastq",
+     QT_TRANSLATE_NOOP("PairWindow", "FASTQ")},
+    {"CONFLICTS", QT_TRANSLATE_NOOP("PairWindow", "Conflicts as TSV..."), textGlyph, "tsv",
+     QT_TRANSLATE_NOOP("PairWindow", "Tab-separated values")},
+    {"PNG", QT_TRANSLATE_NOOP("PairWindow", "Picture as PNG..."), imageGlyph, "png",
+     QT_TRANSLATE_NOOP("PairWindow", "PNG image")},
+    {"SVG", QT_TRANSLATE_NOOP("PairWindow", "Picture as SVG..."), imageGlyph, "svg",
+     QT_TRANSLATE_NOOP("PairWindow", "SVG image")},
+};
+
+const PairExport *findExport(const QString &format)
+{
+    for (const PairExport &form : pairExports) {
+        if (format == QLatin1String(form.format))
+            return &form;
+    }
+    return nullptr;
+}
+
+QString baseName(const QString &file)
+{
+    return QFileInfo(file).fileName();
+}
+
+QString qualityText(int quality)
+{
+    return quality < 0 ? QStringLiteral("-") : QString::number(quality);
+}
+
+} // namespace
+
+PairWindow::PairWindow(const QString &name, const QStringList &files,
+                       std::vector<std::unique_ptr<Trace>> traces, QWidget *parent)
+    : QMainWindow(parent)
+    , mName(name)
+    , mFiles(files)
+    , mTraces(std::move(traces))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    QVector<ConsensusBuilder::Read> reads;
+    QVector<const Trace *> shown;
+    for (std::size_t i = 0; i < mTraces.size(); ++i) {
+        const Trace &trace = *mTraces[i];
+        reads.append(ConsensusBuilder::readOf(baseName(mFiles.value(int(i))), trace));
+        shown.append(&trace);
+    }
+    mConsensus = ConsensusBuilder::build(reads);
+
+    mUndoStack = new QUndoStack(this);
+    mView = new PairView(this);
+    setCentralWidget(mView);
+    mView->setAmplicon(&mConsensus, shown);
+    connect(mView, &PairView::columnSelected, this, &PairWindow::showColumn);
+    connect(mView, &PairView::overrideRequested, this, &PairWindow::requestOverride);
+    setupMenus();
+    setWindowTitle(tr("%1 (consensus of %2 reads)").arg(mName).arg(mTraces.size()));
+    resize(kWindowWidth, kWindowHeight);
+    showColumn(-1);
+    mView->setFocus();
+}
+
+PairWindow::~PairWindow()
+{
+    // The view points into the consensus and the traces: it lets go of them first.
+    mView->setAmplicon(nullptr, {});
+}
+
+void PairWindow::setupMenus()
+{
+    QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
+    QMenu *exportMenu = fileMenu->addMenu(tr("Export"));
+    for (const PairExport &form : pairExports) {
+        QAction *action = exportMenu->addAction(GlyphIcons::icon(QChar(form.glyph)), tr(form.text));
+        action->setProperty("format", QString::fromLatin1(form.format));
+        // The consensus is what is exported most.
+        if (std::strcmp(form.format, "FASTA") == 0)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        connect(action, &QAction::triggered, this, &PairWindow::exportFile);
+    }
+    fileMenu->addSeparator();
+    QAction *closeAction = fileMenu->addAction(GlyphIcons::icon(closeGlyph), tr("Close"));
+    closeAction->setShortcut(QKeySequence::Close);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
+    QAction *undoAction = mUndoStack->createUndoAction(this, tr("Undo"));
+    undoAction->setIcon(GlyphIcons::icon(undoGlyph));
+    undoAction->setShortcut(QKeySequence::Undo);
+    editMenu->addAction(undoAction);
+    QAction *redoAction = mUndoStack->createRedoAction(this, tr("Redo"));
+    redoAction->setIcon(GlyphIcons::icon(redoGlyph));
+    redoAction->setShortcut(QKeySequence::Redo);
+    editMenu->addAction(redoAction);
+
+    QMenu *goMenu = menuBar()->addMenu(tr("&Go"));
+    QAction *next = goMenu->addAction(tr("Next conflict"));
+    next->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(next, &QAction::triggered, this, &PairWindow::nextConflict);
+    QAction *previous = goMenu->addAction(tr("Previous conflict"));
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    connect(previous, &QAction::triggered, this, &PairWindow::previousConflict);
+
+    QMenu *viewMenu = menuBar()->addMenu(tr("&View"));
+    QAction *zoomIn = viewMenu->addAction(tr("Zoom in"));
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    connect(zoomIn, &QAction::triggered, this,
+            [this] { mView->setXFactor(float(mView->xFactor() * kZoomStep)); });
+    QAction *zoomOut = viewMenu->addAction(tr("Zoom out"));
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    connect(zoomOut, &QAction::triggered, this,
+            [this] { mView->setXFactor(float(mView->xFactor() / kZoomStep)); });
+}
+
+void PairWindow::requestOverride(int column, char letter)
+{
+    if (column < 0 || column >= mConsensus.columns.size())
+        return;
+    const Consensus::Column &current = mConsensus.columns.at(column);
+    if (current.override == letter)
+        return;
+    const int position = current.position;
+    QString what;
+    if (letter == 0)
+        what = tr("the reads' decision");
+    else if (letter == '-')
+        what = tr("no base");
+    else
+        what = QString(QLatin1Char(letter));
+    const QString text = position > 0 ? tr("Position %1: %2").arg(position).arg(what)
+                                      : tr("Dropped column: %1").arg(what);
+    mUndoStack->push(new ConsensusOverrideCommand(this, column, current.override, letter, text));
+}
+
+void PairWindow::applyOverride(int column, char letter)
+{
+    if (!mConsensus.setOverride(column, letter))
+        return;
+    mView->consensusChanged();
+    mView->selectColumn(column);
+    showColumn(column);
+}
+
+void PairWindow::nextConflict()
+{
+    if (!mView->nextConflict())
+        statusBar()->showMessage(tr("No conflict after this column"));
+}
+
+void PairWindow::previousConflict()
+{
+    if (!mView->previousConflict())
+        statusBar()->showMessage(tr("No conflict before this column"));
+}
+
+QString PairWindow::summary() const
+{
+    const int bases = mConsensus.bases.size();
+    const int conflicts = mConsensus.conflicts.size();
+    return (bases == 1 ? tr("1 base") : tr("%1 bases").arg(bases)) + QStringLiteral(", ") +
+        (conflicts == 1 ? tr("1 conflict") : tr("%1 conflicts").arg(conflicts)) +
+        QStringLiteral(", ") + tr("mean quality %1").arg(mConsensus.meanQuality(), 0, 'f', 1) +
+        QStringLiteral(", ") +
+        tr("%1 of %2 reads used").arg(mConsensus.readsUsed()).arg(mConsensus.reads.size());
+}
+
+void PairWindow::showColumn(int column)
+{
+    if (column < 0 || column >= mConsensus.columns.size()) {
+        statusBar()->showMessage(summary());
+        return;
+    }
+    const Consensus::Column &c = mConsensus.columns.at(column);
+    QString text;
+    if (c.position > 0)
+        text =
+            tr("Position %1: %2, Q %3").arg(c.position).arg(QLatin1Char(c.letter)).arg(c.quality);
+    else
+        text = tr("No base after position %1")
+                   .arg(mConsensus.conflicts.value(mConsensus.conflictOfColumn(column)).position);
+    if (c.decision != Consensus::Agreement)
+        text += QStringLiteral(" (") + Consensus::decisionName(c.decision) + QLatin1Char(')');
+    for (int r = 0; r < c.cells.size() && r < mConsensus.reads.size(); ++r) {
+        const Consensus::Cell &cell = c.cells.at(r);
+        if (cell.index == Consensus::outside)
+            continue;
+        text += QStringLiteral("    ") + mConsensus.reads.at(r).name + QLatin1Char(' ') +
+            QLatin1Char(cell.base) + QStringLiteral(" Q ") + qualityText(cell.quality);
+        if (cell.index >= 0)
+            text += tr(" (base %1)").arg(cell.index);
+    }
+    statusBar()->showMessage(text);
+}
+
+void PairWindow::exportFile()
+{
+    const auto *action = qobject_cast<QAction *>(sender());
+    const PairExport *form = action ? findExport(action->property("format").toString()) : nullptr;
+    if (!form)
+        return;
+    const QString folder = mFiles.isEmpty() ? QString() : QFileInfo(mFiles.first()).absolutePath();
+    QFileDialog dialog(this, tr(form->text).remove(QStringLiteral("...")), folder,
+                       tr("%1 (*.%2)").arg(tr(form->filter), QLatin1String(form->suffix)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QLatin1String(form->suffix));
+    dialog.selectFile(mName + QLatin1Char('.') + QLatin1String(form->suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    if (exportTo(QLatin1String(form->format), file))
+        statusBar()->showMessage(tr("Written: %1").arg(file));
+    else
+        statusBar()->showMessage(tr("Cannot write %1").arg(file));
+}
+
+bool PairWindow::exportTo(const QString &format, const QString &file) const
+{
+    if (format == QLatin1String("FASTA"))
+        return AtomicFile::save(file,
+                                FastaWriter::record(mName, mConsensus.sequence(mName)) + '\n');
+    if (format == QLatin1String("FASTQ"))
+        return AtomicFile::save(
+            file, FastqWriter::record(mName, mConsensus.sequence(mName), mConsensus.qualities));
+    if (format == QLatin1String("CONFLICTS"))
+        return AtomicFile::save(file, ConflictWriter::table(mName, mConsensus));
+    if (format == QLatin1String("PNG")) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        return buffer.open(QIODevice::WriteOnly) && mView->picture().save(&buffer, "PNG") &&
+            AtomicFile::save(file, bytes);
+    }
+    if (format == QLatin1String("SVG")) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        const QSize size = mView->viewport()->size();
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(mName);
+        {
+            QPainter painter(&generator);
+            mView->paint(&painter, size, mView->scrollX());
+        }
+        return AtomicFile::save(file, bytes);
+    }
+    return false;
+}

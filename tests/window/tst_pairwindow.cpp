@@ -1,0 +1,437 @@
+// The reads of one amplicon in a window of their own: opened from the main window's menu and
+// Open dialog, stepped through conflict by conflict, a consensus letter typed over a column
+// and undone, gaps left empty in a read's band, and the exports.
+
+#include "conflictwriter.h"
+#include "consensusbuilder.h"
+#include "fastawriter.h"
+#include "fastqwriter.h"
+#include "mainwindow.h"
+#include "pairview.h"
+#include "pairwindow.h"
+#include "scfwriter.h"
+#include "tracefactory.h"
+#include "traceview.h"
+#include "windowtestsupport.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+using namespace WindowTest;
+
+namespace {
+
+QString platePath(const char *stem, char direction)
+{
+    return corpusFile(QStringLiteral("plate/%1_%2_%3.ab1")
+                          .arg(QLatin1String(stem), direction == 'F' ? "1" : "2",
+                               QString(QLatin1Char(direction))));
+}
+
+std::unique_ptr<Trace> load(const QString &path)
+{
+    return std::unique_ptr<Trace>(TraceFactory::createTrace(path));
+}
+
+// The consensus the window must show for these files, made here from the files themselves.
+Consensus consensusOf(const QStringList &files)
+{
+    QVector<ConsensusBuilder::Read> reads;
+    for (const QString &file : files) {
+        std::unique_ptr<Trace> trace = load(file);
+        if (trace)
+            reads.append(ConsensusBuilder::readOf(QFileInfo(file).fileName(), *trace));
+    }
+    return ConsensusBuilder::build(reads);
+}
+
+QString quoted(const QStringList &files)
+{
+    QStringList parts;
+    for (const QString &file : files)
+        parts << QLatin1Char('"') + file + QLatin1Char('"');
+    return parts.join(QLatin1Char(' '));
+}
+
+// Closes (and so frees) the main windows other than window; how many there were.
+int closeOtherWindows(const MainWindow *window)
+{
+    int closed = 0;
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        auto *other = qobject_cast<MainWindow *>(widget);
+        if (other && other != window && other->isVisible()) {
+            other->close();
+            ++closed;
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return closed;
+}
+
+PairWindow *pairWindowOf(const MainWindow &window)
+{
+    const QList<PairWindow *> found = window.findChildren<PairWindow *>();
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Presses the button of the first message box that opens with this text, noting the box's
+// text; an empty text presses nothing and closes the box.
+class ButtonPresser : public QObject
+{
+public:
+    explicit ButtonPresser(const QString &button)
+    {
+        mTimer.setInterval(20);
+        connect(&mTimer, &QTimer::timeout, this, [this, button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            const QList<QAbstractButton *> buttons = box->buttons();
+            for (QAbstractButton *b : buttons) {
+                if (b->text() == button) {
+                    b->click();
+                    return;
+                }
+            }
+            box->reject();
+        });
+        mTimer.start();
+    }
+    QString text;
+
+private:
+    QTimer mTimer;
+};
+
+const char *const stem = "Dmel_BBDEE689-10";
+
+} // namespace
+
+class TestPairWindow : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir mDir;
+    QString mForward;
+    QString mReverse;
+
+private slots:
+    void initTestCase()
+    {
+        setUp(mDir);
+        mForward = platePath(stem, 'F');
+        mReverse = platePath(stem, 'R');
+        if (mForward.isEmpty() || mReverse.isEmpty())
+            QSKIP("the plate corpus is not at hand");
+    }
+
+    // "File" > "Open pair..." with the reverse read chosen first: the forward read still comes
+    // first, the reverse one lies on the reverse strand, and the consensus is the core's.
+    void openPairFromTheMenu()
+    {
+        MainWindow window;
+        QAction *open = findAction(window.menuBar(), {"&File", "Open pair..."});
+        QVERIFY(open);
+        {
+            FileDialogAnswer answer(quoted({mReverse, mForward}));
+            open->trigger();
+            QCOMPARE(answer.count, 1);
+        }
+        PairWindow *pair = pairWindowOf(window);
+        QVERIFY(pair);
+        QCOMPARE(pair->windowTitle(), QStringLiteral("%1 (consensus of 2 reads)").arg(stem));
+        const Consensus expected = consensusOf({mForward, mReverse});
+        QCOMPARE(pair->consensus().bases, expected.bases);
+        QCOMPARE(pair->consensus().reads.at(0).name, QFileInfo(mForward).fileName());
+        QCOMPARE(pair->consensus().reads.at(1).strand, Sequence::Reverse);
+        QCOMPARE(pair->view()->consensus(), &pair->consensus());
+        QVERIFY(pair->statusBar()->currentMessage().contains(QStringLiteral("2 of 2 reads used")));
+
+        // One read only is not an amplicon.
+        ButtonPresser ok(QStringLiteral("&OK"));
+        FileDialogAnswer single(quoted({mForward}));
+        open->trigger();
+        QVERIFY(ok.text.contains(QStringLiteral("two reads or more")));
+        QCOMPARE(window.findChildren<PairWindow *>().size(), 1);
+    }
+
+    void openDialogChoice_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("pair");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("as one amplicon") << "As one amplicon" << true << false;
+        QTest::newRow("separately") << "Separately" << false << true;
+        QTest::newRow("cancel") << "&Cancel" << false << false;
+    }
+
+    // Two reads of one stem chosen in the Open dialog: the window asks whether they are one
+    // amplicon; separately, each gets a window of its own as other files do.
+    void openDialogChoice()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, pair);
+        QFETCH(bool, loaded);
+        MainWindow window;
+        ButtonPresser presser(button);
+        FileDialogAnswer answer(quoted({mForward, mReverse}));
+        findAction(window.menuBar(), {"&File", "&Open"})->trigger();
+        QVERIFY(presser.text.contains(QString::fromLatin1(stem)));
+        QCOMPARE(pairWindowOf(window) != nullptr, pair);
+        QCOMPARE(QFileInfo(window.view()->filename()) == QFileInfo(mForward), loaded);
+        QCOMPARE(closeOtherWindows(&window), loaded ? 1 : 0);
+    }
+
+    // Reads of different stems chosen together are no amplicon: nothing is asked, each read
+    // opens in a window of its own.
+    void openDialogWithReadsOfTwoStems()
+    {
+        MainWindow window;
+        const QString other = platePath("Dmel_PHDIP946-11", 'R');
+        MessageBoxWatcher boxes;
+        FileDialogAnswer answer(quoted({mForward, other}));
+        findAction(window.menuBar(), {"&File", "&Open"})->trigger();
+        QVERIFY(boxes.seen().isEmpty());
+        QVERIFY(!pairWindowOf(window));
+        QCOMPARE(QFileInfo(window.view()->filename()), QFileInfo(mForward));
+        QCOMPARE(closeOtherWindows(&window), 1);
+    }
+
+    // "Next conflict" and "Previous conflict" visit the conflicts in order; typing a letter over
+    // a column sets the consensus letter as one undoable step, Delete drops the column and
+    // Backspace gives it back to the reads.
+    void conflictsAndOverrides()
+    {
+        MainWindow window;
+        PairWindow *pair = window.openAmplicon({mForward, mReverse});
+        QVERIFY(pair);
+        const Consensus original = pair->consensus();
+        QVERIFY(original.conflicts.size() >= 2);
+        QAction *next = findAction(pair->menuBar(), {"&Go", "Next conflict"});
+        QAction *previous = findAction(pair->menuBar(), {"&Go", "Previous conflict"});
+        QVERIFY(next && previous);
+        QCOMPARE(next->shortcut(), QKeySequence(Qt::Key_F8));
+        for (const Consensus::Conflict &conflict : original.conflicts) {
+            next->trigger();
+            QCOMPARE(pair->view()->selectedColumn(), conflict.column);
+            QVERIFY(pair->statusBar()->currentMessage().startsWith(
+                QStringLiteral("Position %1: ").arg(conflict.position)));
+        }
+        next->trigger();
+        QCOMPARE(pair->view()->selectedColumn(), original.conflicts.last().column);
+        QCOMPARE(pair->statusBar()->currentMessage(),
+                 QStringLiteral("No conflict after this column"));
+        previous->trigger();
+        QCOMPARE(pair->view()->selectedColumn(),
+                 original.conflicts.at(original.conflicts.size() - 2).column);
+
+        // A column where the reads agree: typed over, it takes the letter.
+        int column = original.conflicts.first().column + 5;
+        while (original.columns.at(column).conflict || original.columns.at(column).position == 0)
+            ++column;
+        const int position = original.columns.at(column).position;
+        const char agreed = original.columns.at(column).letter;
+        const char typed = agreed == 'G' ? 'C' : 'G';
+        pair->view()->selectColumn(column);
+        QTest::keyClick(pair->view(), typed + 'a' - 'A');
+        QCOMPARE(pair->consensus().bases.at(position - 1), typed);
+        QCOMPARE(pair->consensus().conflicts.size(), original.conflicts.size() + 1);
+        QCOMPARE(
+            pair->consensus().conflicts.at(pair->consensus().conflictOfColumn(column)).decision,
+            Consensus::Override);
+        QCOMPARE(pair->undoStack()->count(), 1);
+
+        // The entry's text names the step ("Undo Position 12: G").
+        QAction *edit = findAction(pair->menuBar(), {"&Edit"});
+        QVERIFY(edit && edit->menu());
+        QAction *undo = edit->menu()->actions().value(0);
+        QVERIFY(undo && undo->text().startsWith(QStringLiteral("Undo Position")));
+        undo->trigger();
+        QCOMPARE(pair->consensus().bases, original.bases);
+        QCOMPARE(pair->consensus().conflicts.size(), original.conflicts.size());
+        pair->undoStack()->redo();
+        QCOMPARE(pair->consensus().bases.at(position - 1), typed);
+
+        QTest::keyClick(pair->view(), Qt::Key_Delete);
+        QCOMPARE(pair->consensus().bases.size(), original.bases.size() - 1);
+        QTest::keyClick(pair->view(), Qt::Key_Backspace);
+        QCOMPARE(pair->consensus().bases, original.bases);
+        QCOMPARE(pair->undoStack()->count(), 3);
+        // A key that is no nucleotide code changes nothing.
+        QTest::keyClick(pair->view(), 'x');
+        QCOMPARE(pair->undoStack()->count(), 3);
+        undo->trigger();
+        undo->trigger();
+        QCOMPARE(pair->consensus().bases.at(position - 1), typed);
+    }
+
+    // A base cut out of the forward read (with its signal) is a gap in its band: nothing of
+    // the read is drawn over that column, while its neighbours show the curves.
+    void gapIsEmptyInTheBand()
+    {
+        // Both forward files as SCF: SCF keeps no quality for N calls, which moves the trimmed
+        // ends, so the read without the cut is compared in the same form.
+        std::unique_ptr<Trace> forward = load(mForward);
+        QVERIFY(forward);
+        const auto write = [&](const QString &name, const Trace &trace) {
+            QFile file(mDir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(ScfWriter::toBytes(trace)) > 0);
+        };
+        write(QStringLiteral("plain_F.scf"), *forward);
+        const Consensus before =
+            consensusOf({mDir.filePath(QStringLiteral("plain_F.scf")), mReverse});
+        // A base in the middle where both reads agree well, its neighbours other letters.
+        int column = before.columns.size() / 2;
+        for (;; ++column) {
+            const auto &cells = before.columns.at(column).cells;
+            const auto &previousCells = before.columns.at(column - 1).cells;
+            const auto &nextCells = before.columns.at(column + 1).cells;
+            if (cells.at(0).index >= 0 && cells.at(1).quality >= 30 &&
+                cells.at(0).base == cells.at(1).base &&
+                previousCells.at(0).base != cells.at(0).base &&
+                nextCells.at(0).base != cells.at(0).base)
+                break;
+        }
+        std::unique_ptr<Trace> piece(forward->cut(before.columns.at(column).cells.at(0).index, 1));
+        QVERIFY(piece);
+        write(QStringLiteral("cut_F.scf"), *forward);
+        const QString cutFile = mDir.filePath(QStringLiteral("cut_F.scf"));
+
+        MainWindow window;
+        PairWindow *pair = window.openAmplicon({cutFile, mReverse});
+        QVERIFY(pair);
+        pair->resize(1000, 600);
+        const Consensus &consensus = pair->consensus();
+        int gap = -1;
+        for (int c = 0; c < consensus.columns.size(); ++c) {
+            if (consensus.columns.at(c).cells.at(0).index == Consensus::gap &&
+                consensus.columns.at(c).cells.at(1).quality >= 30) {
+                QCOMPARE(gap, -1);
+                gap = c;
+            }
+        }
+        QVERIFY(gap >= 0);
+        QCOMPARE(consensus.columns.at(gap).decision, Consensus::BaseOverGap);
+        QCOMPARE(consensus.bases.toUpper(), before.bases.toUpper());
+
+        PairView *view = pair->view();
+        view->selectColumn(gap);
+        view->selectColumn(-1);
+        const QImage picture = view->picture();
+        // The curve area of the forward read's band: from under its rows to its bottom.
+        const int bandTop = PairView::consensusHeight + PairView::headerHeight;
+        const int bandHeight =
+            (picture.height() - PairView::consensusHeight) / 2 - PairView::headerHeight;
+        const auto distinctColours = [&](int c) {
+            const QRect rect = view->columnRect(c);
+            QSet<QRgb> colours;
+            for (int y = bandTop + 45; y < bandTop + bandHeight - 1; ++y) {
+                for (int x = rect.left() + 1; x < rect.right(); ++x)
+                    colours.insert(picture.pixel(x, y));
+            }
+            return colours.size();
+        };
+        QCOMPARE(distinctColours(gap), 1);
+        QVERIFY(distinctColours(gap - 1) > 3);
+        QVERIFY(distinctColours(gap + 1) > 3);
+    }
+
+    // The exports through the File menu's entries and their dialogs: the consensus as FASTA
+    // and FASTQ named after the amplicon, the conflicts table, and the picture.
+    void exports()
+    {
+        MainWindow window;
+        PairWindow *pair = window.openAmplicon({mForward, mReverse});
+        QVERIFY(pair);
+        pair->resize(900, 500);
+        const Consensus &consensus = pair->consensus();
+        const Sequence sequence = consensus.sequence(QString::fromLatin1(stem));
+        const struct
+        {
+            const char *entry;
+            const char *file;
+            QByteArray expected;
+        } forms[] = {
+            {"Consensus as FASTA...", "c.fasta",
+             FastaWriter::record(QString::fromLatin1(stem), sequence) + '\n'},
+            {"Consensus as FASTQ...", "c.fastq",
+             FastqWriter::record(QString::fromLatin1(stem), sequence, consensus.qualities)},
+            {"Conflicts as TSV...", "c.tsv",
+             ConflictWriter::table(QString::fromLatin1(stem), consensus)},
+        };
+        for (const auto &form : forms) {
+            QAction *action = findAction(pair->menuBar(), {"&File", "Export", form.entry});
+            QVERIFY2(action, form.entry);
+            const QString path = mDir.filePath(QLatin1String(form.file));
+            FileDialogAnswer answer(path);
+            action->trigger();
+            QCOMPARE(answer.count, 1);
+            QCOMPARE(QFileInfo(answer.suggested).fileName(),
+                     QString::fromLatin1(stem) + QLatin1Char('.') + QFileInfo(path).suffix());
+            QCOMPARE(contents(path), form.expected);
+        }
+        QVERIFY(contents(mDir.filePath(QStringLiteral("c.tsv")))
+                    .startsWith("pair\tposition\tread\tbase\tquality\tdecision\tconsensus\n"));
+
+        const QString png = mDir.filePath(QStringLiteral("c.png"));
+        {
+            FileDialogAnswer answer(png);
+            findAction(pair->menuBar(), {"&File", "Export", "Picture as PNG..."})->trigger();
+        }
+        const QImage image(png);
+        QCOMPARE(image.size(), pair->view()->viewport()->size());
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
+                 pair->view()->picture().convertToFormat(QImage::Format_RGB32));
+        const QString svg = mDir.filePath(QStringLiteral("c.svg"));
+        {
+            FileDialogAnswer answer(svg);
+            findAction(pair->menuBar(), {"&File", "Export", "Picture as SVG..."})->trigger();
+        }
+        QVERIFY(contents(svg).contains("<svg"));
+    }
+
+    // A read that does not belong to the amplicon is left out: the window says so and shows
+    // the other read alone.
+    void readLeftOut()
+    {
+        const QString other = corpusFile(QStringLiteral("3730.ab1"));
+        if (other.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        PairWindow *pair = window.openAmplicon({mForward, other});
+        QVERIFY(pair);
+        QCOMPARE(pair->consensus().readsUsed(), 1);
+        QVERIFY(pair->statusBar()->currentMessage().contains(QStringLiteral("1 of 2 reads used")));
+        QVERIFY(!pair->view()->picture().isNull());
+        QCOMPARE(pair->consensus().conflicts.size(), 0);
+        QVERIFY(!pair->view()->nextConflict());
+    }
+
+    // A file that cannot be read is named in a box, and no window opens.
+    void unreadableRead()
+    {
+        MainWindow window;
+        MessageBoxWatcher boxes;
+        QVERIFY(!window.openAmplicon({mForward, mDir.filePath(QStringLiteral("missing.ab1"))}));
+        QCOMPARE(boxes.seen().size(), 1);
+        QVERIFY(boxes.seen().first().contains(QStringLiteral("missing.ab1")));
+        QVERIFY(!pairWindowOf(window));
+    }
+};
+
+QTEST_MAIN(TestPairWindow)
+#include "tst_pairwindow.moc"
