@@ -3,7 +3,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,6 +23,25 @@ inline quint32 byteMultiply(quint32 x, quint32 a)
     x &= 0xff00ff00;
     return x | t;
 }
+
+#if defined(__SSE2__)
+// For a stroke whose left pixel keeps right / 255 of what lies under it and whose right pixel
+// keeps the rest, the two factors in the 16-bit lanes of both pixels' components.
+struct KeepFactors
+{
+    alignas(16) std::array<std::array<quint16, 8>, 256> lanes {};
+    KeepFactors()
+    {
+        for (int right = 0; right < 256; ++right) {
+            for (int lane = 0; lane < 4; ++lane) {
+                lanes[right][lane] = static_cast<quint16>(right);
+                lanes[right][lane + 4] = static_cast<quint16>(255 - right);
+            }
+        }
+    }
+};
+const KeepFactors kKeep;
+#endif
 
 // 16.16 fixed point.
 constexpr double kOne = 65536.0;
@@ -57,6 +81,31 @@ inline void CurveRaster::blend(int x, int y, int alpha)
     *pixel = alpha >= 255 ? mSource[255] : mSource[alpha] + byteMultiply(*pixel, 255 - alpha);
 }
 
+// The two pixels of a row of a steep stroke inside the layer, the right one covered by right /
+// 255: the same sums as two blends, both pixels at once where the processor has the lanes.
+inline void CurveRaster::blendPair(quint32 *pixel, int right)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i under =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i *>(pixel)), zero);
+    __m128i kept = _mm_mullo_epi16(
+        under, _mm_load_si128(reinterpret_cast<const __m128i *>(kKeep.lanes[right].data())));
+    // (t + t / 256 + 128) / 256: t / 255 rounded, as byteMultiply divides.
+    kept = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), _mm_set1_epi16(0x80)), 8);
+    const __m128i sum =
+        _mm_add_epi8(_mm_packus_epi16(kept, zero),
+                     _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&mPairSource[right])));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), sum);
+#else
+    const int left = 255 - right;
+    // Most pixels are still empty when a stroke reaches them.
+    pixel[0] = mSource[left] + (pixel[0] ? byteMultiply(pixel[0], right) : 0);
+    pixel[1] = mSource[right] + (pixel[1] ? byteMultiply(pixel[1], left) : 0);
+#endif
+}
+
 void CurveRaster::touch(int left, int top, int right, int bottom)
 {
     mLeft = std::max(0, std::min(mLeft, left));
@@ -94,10 +143,7 @@ void CurveRaster::steep(QPointF a, QPointF b)
         const int right = static_cast<int>((x >> 8) & 0xff);
         if (inside && row != first && row != last) {
             quint32 *pixel = reinterpret_cast<quint32 *>(line) + column;
-            const int left = 255 - right;
-            // Most pixels are still empty when a stroke reaches them.
-            pixel[0] = mSource[left] + (pixel[0] ? byteMultiply(pixel[0], right) : 0);
-            pixel[1] = mSource[right] + (pixel[1] ? byteMultiply(pixel[1], left) : 0);
+            blendPair(pixel, right);
             continue;
         }
         int share = 256; // of the row the segment spans, in 256ths
@@ -148,6 +194,8 @@ void CurveRaster::drawPolyline(const QPointF *points, int count, const QColor &c
     const quint32 pixel = colour.rgba() | 0xff000000u;
     for (int alpha = 0; alpha < 256; ++alpha)
         mSource[alpha] = byteMultiply(pixel, alpha);
+    for (int right = 0; right < 256; ++right)
+        mPairSource[right] = mSource[255 - right] | (quint64(mSource[right]) << 32);
     const QPointF origin = mArea.topLeft();
     for (int k = 1; k < count; ++k) {
         const QPointF a = points[k - 1] - origin;

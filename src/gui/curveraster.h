@@ -40,11 +40,14 @@ private:
     // Lays the stroke's colour over the pixel at (x, y) of the layer at alpha 0..255; outside
     // the layer nothing happens.
     inline void blend(int x, int y, int alpha);
+    inline void blendPair(quint32 *pixel, int right);
     // Widens the part drawn on by this box (clipped to the layer).
     void touch(int left, int top, int right, int bottom);
 
     QRect mArea;
     quint32 mSource[256] = {}; // the stroke's colour at each alpha, premultiplied
+    // mSource[255 - right] and mSource[right], side by side as they lie in memory
+    quint64 mPairSource[256] = {};
     QImage mImage;
     uchar *mBits = nullptr;
     qsizetype mStride = 0;
