@@ -11,6 +11,7 @@
 #include <QRect>
 
 class Trace;
+class TracePyramid;
 
 /// Everything one paint of a trace reads besides the trace itself, made once per paint: the
 /// picture's rectangle, where the samples fall, the amplitude, the selection, which layers are
@@ -103,6 +104,9 @@ struct PaintParameters
                                    int scrollX, Layers layers);
     /// What the reference band shows over the read's bases; null for none. Not owned.
     const ReferenceTrack *reference = nullptr;
+    /// The extremes of the trace's channels and scores over blocks, made for the trace painted;
+    /// null to find them sample by sample. The same picture either way. Not owned.
+    const TracePyramid *pyramid = nullptr;
 
     /// Whether layer is on.
     bool shows(Layer layer) const { return layers.testFlag(layer); }

@@ -1,8 +1,10 @@
 #include "tracepainter.h"
 
 #include "curveraster.h"
+#include "rangeextremes.h"
 #include "trace.h"
 #include "tracecolor.h"
+#include "tracepyramid.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -184,6 +186,15 @@ struct BandCells
         counts.append(1);
     }
 
+    // A cell that stands for count cells in one column, as add() with merge leaves them.
+    void addRun(const QRect &cell, int shade, int item, int count)
+    {
+        cells.append(cell);
+        shades.append(shade);
+        items.append(item);
+        counts.append(count);
+    }
+
     // The cells start to start + length - 1.
     BandCells mid(int start, int length) const
     {
@@ -191,6 +202,67 @@ struct BandCells
                 counts.mid(start, length)};
     }
 };
+
+// The end of the run of indexes from first on for which holds(k) is true: the first index
+// after first, below last, at which it is false, or last. holds must be true at first and on a
+// prefix of [first, last). Galloping, then halving: a run of one costs one test, a run of
+// thousands a few dozen.
+template<typename Holds> int runEnd(int first, int last, Holds holds)
+{
+    int good = first;
+    int bad = last;
+    for (qint64 step = 1;; step *= 2) {
+        const qint64 probe = good + step;
+        if (probe >= last)
+            break;
+        if (!holds(static_cast<int>(probe))) {
+            bad = static_cast<int>(probe);
+            break;
+        }
+        good = static_cast<int>(probe);
+    }
+    while (bad - good > 1) {
+        const int middle = good + (bad - good) / 2;
+        if (holds(middle))
+            good = middle;
+        else
+            bad = middle;
+    }
+    return bad;
+}
+
+// The cells of a band of n cells, cell k from boundaries[first + k * stride] to the boundary
+// stride further, shaded by shadeOf(index), that start in one column merged into one (see
+// BandCells): one cell per column, found by runEnd where boundaries ascend, so that the cost
+// follows the columns, not the cells.
+template<typename ShadeOf>
+void addMergedCells(BandCells *band, const TraceGeometry &geometry, const QVector<int> &boundaries,
+                    int first, int stride, int end, int margin, int top, int bottom,
+                    ShadeOf shadeOf)
+{
+    const int count = first < end ? (end - first + stride - 1) / stride : 0;
+    const auto index = [&](int k) { return first + k * stride; };
+    const auto shown = [&](int k) {
+        return geometry.spanInView(boundaries[index(k)], boundaries[index(k) + stride], margin);
+    };
+    for (int k = 0; k < count;) {
+        if (!shown(k)) {
+            if (boundaries[index(k)] > geometry.scrollX())
+                break;
+            ++k;
+            continue;
+        }
+        const int left = geometry.toView(boundaries[index(k)]);
+        const int runOut = runEnd(k, count, [&](int j) {
+            return geometry.toView(boundaries[index(j)]) == left && shown(j);
+        });
+        const int last = index(runOut - 1);
+        band->addRun(
+            QRect(QPoint(left, top), QPoint(geometry.toView(boundaries[last + stride]), bottom)),
+            shadeOf(last), last, runOut - k);
+        k = runOut;
+    }
+}
 
 void drawBandGrid(QPainter *painter, const BandCells &band, const QBrush *brushes)
 {
@@ -404,15 +476,20 @@ void TracePainter::drawBases(QPainter *painter, const PaintParameters &parameter
     // the first boundary in view reaches in from the left edge.
     const int firstBase =
         geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
-    for (int i = firstBase; i < n; ++i) {
-        if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
-            if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
-                break;
-            continue;
+    if (merge && parameters.facts.boundariesAscend) {
+        addMergedCells(&band, geometry, shifts, firstBase, 1, n, kBaseMargin, 0,
+                       parameters.rowHeight - 1, [](int i) { return i % 2; });
+    } else {
+        for (int i = firstBase; i < n; ++i) {
+            if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
+                if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
+                    break;
+                continue;
+            }
+            band.add(QRect(QPoint(geometry.toView(shifts[i]), 0),
+                           QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)),
+                     i % 2, i, merge);
         }
-        band.add(QRect(QPoint(geometry.toView(shifts[i]), 0),
-                       QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)),
-                 i % 2, i, merge);
     }
     drawBandGrid(painter, band, brushes);
     if (!bandTextsLegible(parameters))
@@ -700,15 +777,20 @@ void TracePainter::drawAminoAcid(QPainter *painter, const PaintParameters &param
         c = frame + (firstEnd - frame) / 3 * 3;
     BandCells band;
     const bool merge = parameters.thinned();
-    for (; c < n - 3; c += 3) {
-        if (!geometry.spanInView(shifts[c], shifts[c + 3], kCodonMargin)) {
-            if (shifts[c] > geometry.scrollX() && parameters.facts.boundariesAscend)
-                break;
-            continue;
+    if (merge && parameters.facts.boundariesAscend) {
+        addMergedCells(&band, geometry, shifts, c, 3, n - 3, kCodonMargin, parameters.rowHeight,
+                       2 * parameters.rowHeight - 1, [](int) { return 0; });
+    } else {
+        for (; c < n - 3; c += 3) {
+            if (!geometry.spanInView(shifts[c], shifts[c + 3], kCodonMargin)) {
+                if (shifts[c] > geometry.scrollX() && parameters.facts.boundariesAscend)
+                    break;
+                continue;
+            }
+            band.add(QRect(QPoint(geometry.toView(shifts[c]), parameters.rowHeight),
+                           QPoint(geometry.toView(shifts[c + 3]), 2 * parameters.rowHeight - 1)),
+                     0, c, merge);
         }
-        band.add(QRect(QPoint(geometry.toView(shifts[c]), parameters.rowHeight),
-                       QPoint(geometry.toView(shifts[c + 3]), 2 * parameters.rowHeight - 1)),
-                 0, c, merge);
     }
 
     // Each box's gradient runs from (x1, top) to (x1, bottom): vertical, so one brush in the
@@ -781,19 +863,35 @@ void TracePainter::drawTraces(QPainter *painter, const PaintParameters &paramete
             // The samples of one pixel column, i to end, through their lowest and highest in
             // the order they come: the curve covers the same rows of the column, and the
             // segment to the next column stands for the samples between.
+            const RangeExtremes *blocks =
+                parameters.pyramid ? parameters.pyramid->channel(letter) : nullptr;
             points.resize(1);
             points[0] = QPointF(0, 0);
             for (int i = first; i < last;) {
                 const double columnEnd = std::floor((i - scrollX) * xFactor) + 1;
-                int lowest = i;
-                int highest = i;
-                int end = i + 1;
-                for (; end < last && (end - scrollX) * xFactor < columnEnd; ++end) {
-                    if (value[end] < value[lowest])
-                        lowest = end;
-                    if (value[end] > value[highest])
-                        highest = end;
+                // The first sample right of the column, guessed by a division and settled by
+                // the product that places every sample, so that columns split as one by one.
+                const auto right = [&](int k) { return (k - scrollX) * xFactor >= columnEnd; };
+                const double guess = std::ceil(columnEnd / xFactor) + scrollX;
+                // (A guess that is not a number starts from the next sample.)
+                int end = guess > i + 1.0 ? (guess < last ? static_cast<int>(guess) : last) : i + 1;
+                while (end > i + 1 && right(end - 1))
+                    --end;
+                while (end < last && !right(end))
+                    ++end;
+                RangeExtremes::Extremes extremes {i, i};
+                if (blocks) {
+                    extremes = blocks->find(value, i, end);
+                } else {
+                    for (int k = i + 1; k < end; ++k) {
+                        if (value[k] < value[extremes.lowest])
+                            extremes.lowest = k;
+                        if (value[k] > value[extremes.highest])
+                            extremes.highest = k;
+                    }
                 }
+                const int lowest = extremes.lowest;
+                const int highest = extremes.highest;
                 points.append(at(std::min(lowest, highest)));
                 if (lowest != highest)
                     points.append(at(std::max(lowest, highest)));
@@ -843,36 +941,84 @@ void TracePainter::drawConfident(QPainter *painter, const PaintParameters &param
     qreal px = 0;
     const int first = TraceGeometry::firstFrom(locations, parameters.facts.locationsAscend,
                                                qint64(geometry.scrollX()) - kQualityMargin);
-    for (int i = first; i < n; ++i) {
-        const int loc = locations[i];
-        if (!geometry.inView(loc, kQualityMargin)) {
-            if (loc > geometry.scrollX() && parameters.facts.locationsAscend)
-                break;
-            continue;
-        }
-        // A file may carry fewer scores than bases: the missing ones are drawn as 0.
-        const int score = i < scores.size() ? scores[i] : 0;
-        const qreal x = geometry.toView(loc);
-        const qreal m = px + (x - px) * 0.5;
-        // Scores are file values: the height is kept within what the layer's integers hold.
-        const int height = static_cast<int>(std::clamp<qint64>(qint64(kQualityScale) * score,
-                                                               -TraceGeometry::kPixelLimit,
-                                                               TraceGeometry::kPixelLimit));
-        steps.append({static_cast<int>(m), static_cast<int>(x), height});
-        px = x;
-    }
-    if (steps.isEmpty())
-        return;
-
+    // A file may carry fewer scores than bases: the missing ones are drawn as 0. Scores are
+    // file values: the height is kept within what the layer's integers hold.
+    const auto heightOf = [](int score) {
+        return static_cast<int>(std::clamp<qint64>(qint64(kQualityScale) * score,
+                                                   -TraceGeometry::kPixelLimit,
+                                                   TraceGeometry::kPixelLimit));
+    };
+    const auto scoreOf = [&scores](int i) { return i < scores.size() ? scores[i] : 0; };
     const int floor = static_cast<int>(kQualityFloor);
     constexpr int half = 1; // half the outline's width of 2 pixels
     QVector<QRect> outline;
-    outline.reserve(2 * steps.size() + 2);
     // Where several bases stand in one pixel column, all but the first take their step in that
     // column and end there: the area over the column is the last one's, the outline there the
     // column from the lowest to the highest of them. The first and the last of them stay steps,
     // the outline between is one rectangle.
-    if (parameters.thinned()) {
+    const bool thinned = parameters.thinned();
+    if (thinned && parameters.facts.locationsAscend) {
+        // The same steps, one column at a time: the bases of a column are found by halving and
+        // their lowest and highest scores in the pyramid, so that the cost follows the columns.
+        const RangeExtremes *blocks = parameters.pyramid ? &parameters.pyramid->scores() : nullptr;
+        const auto shown = [&](int i) { return geometry.inView(locations[i], kQualityMargin); };
+        for (int i = first; i < n;) {
+            if (!shown(i)) {
+                if (locations[i] > geometry.scrollX())
+                    break;
+                ++i;
+                continue;
+            }
+            const int x = geometry.toView(locations[i]);
+            const int end =
+                runEnd(i, n, [&](int k) { return geometry.toView(locations[k]) == x && shown(k); });
+            const qreal m = px + (x - px) * 0.5;
+            steps.append({static_cast<int>(m), x, heightOf(scoreOf(i))});
+            if (end - i > 1) {
+                steps.append({x, x, heightOf(scoreOf(end - 1))});
+                // Scores past the file's last one count as 0.
+                const int scored = std::min(end, scores.size());
+                int low = scored < end ? 0 : scores[i];
+                int high = low;
+                if (i < scored) {
+                    RangeExtremes::Extremes extremes {i, i};
+                    if (blocks) {
+                        extremes = blocks->find(scores.constData(), i, scored);
+                    } else {
+                        for (int k = i + 1; k < scored; ++k) {
+                            if (scores[k] < scores[extremes.lowest])
+                                extremes.lowest = k;
+                            if (scores[k] > scores[extremes.highest])
+                                extremes.highest = k;
+                        }
+                    }
+                    low = std::min(low, scores[extremes.lowest]);
+                    high = std::max(high, scores[extremes.highest]);
+                }
+                outline.append(QRect(QPoint(x - half, heightOf(low) - half),
+                                     QPoint(x + half - 1, heightOf(high) + half - 1)));
+            }
+            px = x;
+            i = end;
+        }
+    } else {
+        for (int i = first; i < n; ++i) {
+            const int loc = locations[i];
+            if (!geometry.inView(loc, kQualityMargin)) {
+                if (loc > geometry.scrollX() && parameters.facts.locationsAscend)
+                    break;
+                continue;
+            }
+            const qreal x = geometry.toView(loc);
+            const qreal m = px + (x - px) * 0.5;
+            steps.append({static_cast<int>(m), static_cast<int>(x), heightOf(scoreOf(i))});
+            px = x;
+        }
+    }
+    if (steps.isEmpty())
+        return;
+    outline.reserve(outline.size() + 2 * steps.size() + 2);
+    if (thinned && !parameters.facts.locationsAscend) {
         QVector<Step> kept;
         kept.reserve(steps.size());
         for (int k = 0; k < steps.size();) {

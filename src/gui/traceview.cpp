@@ -12,6 +12,7 @@
 #include "tracefactory.h"
 #include "tracepainter.h"
 #include "tracepicture.h"
+#include "tracepyramid.h"
 #include "tsvwriter.h"
 
 #include <QApplication>
@@ -52,6 +53,9 @@ constexpr double kKeyboardScrollMargin = 0.1;
 constexpr int kCurveTopGap = 4; // pixels
 // The position numbers stand on this many rows of the band height.
 constexpr int kRowsAboveCurves = 3;
+// Below this scale (pixels per sample) a pixel column spans whole blocks of samples of the
+// pyramid (see RangeExtremes), and the paint finds each column's extremes in them.
+constexpr float kPyramidScale = 1.0f / 64;
 
 // A scroll target worked out in 64 bits, brought back into the int range of the scroll bar.
 int clampedToInt(qint64 value)
@@ -183,6 +187,7 @@ QualityTrimmer::Range TraceView::keptRange() const
 void TraceView::traceChanged()
 {
     mFacts = PaintParameters::TraceFacts::of(mTrace.get());
+    mPyramid.reset();
     // Cuts and reverse complements change the signal; the fit follows.
     mFitReference = mTrace ? AmplitudeFit::referenceHeight(*mTrace) : 0;
     fitAmplitude();
@@ -385,6 +390,12 @@ PaintParameters TraceView::paintParameters() const
         parameters.curveTop = parameters.bandOffset() + kRowsAboveCurves * mRowHeight;
     parameters.facts = mFacts;
     parameters.meanCellWidth = mFacts.meanCellSamples * static_cast<qreal>(mXFactor);
+    // Made once per state of the trace, where it pays: columns of several blocks of samples.
+    if (parameters.thinned() && mXFactor < kPyramidScale && isValid()) {
+        if (!mPyramid)
+            mPyramid = std::make_unique<TracePyramid>(*mTrace);
+        parameters.pyramid = mPyramid.get();
+    }
     return parameters;
 }
 

@@ -17,6 +17,7 @@
 
 class QPainter;
 class QPropertyAnimation;
+class TracePyramid;
 
 /// The chromatogram widget: one trace as a horizontally scrolling picture of layers (base band,
 /// codon band, position numbers, selection, channel curves, quality profile).
@@ -322,6 +323,9 @@ private:
 
     // Facts of the shown trace for the painting, renewed by traceChanged().
     PaintParameters::TraceFacts mFacts;
+    // Extremes of the shown trace over blocks, made at the first paint that has columns of many
+    // samples, dropped by traceChanged().
+    mutable std::unique_ptr<TracePyramid> mPyramid;
 
     // The trace replaced last, which someone may still point to; see the class comment.
     std::unique_ptr<Trace> mReplacedTrace;

@@ -12,6 +12,8 @@ set(VELUTRA_VIEW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/pairview.h
     ${CMAKE_CURRENT_LIST_DIR}/paintparameters.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paintparameters.h
+    ${CMAKE_CURRENT_LIST_DIR}/rangeextremes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rangeextremes.h
     ${CMAKE_CURRENT_LIST_DIR}/readsheet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/readsheet.h
     ${CMAKE_CURRENT_LIST_DIR}/searchbar.cpp
@@ -24,6 +26,8 @@ set(VELUTRA_VIEW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tracepainter.h
     ${CMAKE_CURRENT_LIST_DIR}/tracepicture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tracepicture.h
+    ${CMAKE_CURRENT_LIST_DIR}/tracepyramid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tracepyramid.h
     ${CMAKE_CURRENT_LIST_DIR}/traceview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/traceview.h
     ${CMAKE_CURRENT_LIST_DIR}/viewexport.cpp

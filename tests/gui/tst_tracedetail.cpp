@@ -1,11 +1,14 @@
 // The drawing that follows the pixels (PerPixel) against the one that draws every sample, cell
 // and step (Every): the same pixels where at most two samples share a pixel column, and within
-// a stated difference below that, on real reads.
+// a stated difference below that, on real reads. Where the view finds the extremes of each
+// column in its pyramid, the same pixels as found sample by sample, also after the read changed.
 
 #include "paintparameters.h"
 #include "trace.h"
 #include "tracefactory.h"
+#include "tracepainter.h"
 #include "tracepicture.h"
+#include "viewtesthelpers.h"
 
 #include <QtTest>
 
@@ -52,6 +55,50 @@ Difference compare(const QImage &a, const QImage &b)
     difference.strongShare = double(strong) / pixels;
     difference.mean = double(sum) / (3.0 * pixels);
     return difference;
+}
+
+// path's read repeated copies times end to end, with its calls, peaks and scores: a long read
+// whose pixel columns hold thousands of samples and hundreds of bases.
+std::unique_ptr<Trace> tiled(const QString &path, int copies)
+{
+    const std::unique_ptr<Trace> source(TraceFactory::createTrace(path));
+    if (!source || !source->isValid())
+        return nullptr;
+    QHash<QChar, QVector<int>> datas;
+    for (auto it = source->datas().constBegin(); it != source->datas().constEnd(); ++it) {
+        QVector<int> &channel = datas[it.key()];
+        for (int k = 0; k < copies; ++k)
+            channel += it.value();
+    }
+    QVector<int> locations;
+    QVector<int> scores;
+    QByteArray bases;
+    for (int k = 0; k < copies; ++k) {
+        for (int location : source->baseLocations())
+            locations.append(location + k * source->length());
+        scores += source->baseScores();
+        bases += source->sequence().byteArray();
+    }
+    return std::make_unique<Trace>(datas, locations, scores, Sequence(bases),
+                                   QHash<QString, QVariant>());
+}
+
+// The view's picture, drawn as it draws it and again with its parameters but no pyramid; fails
+// the test where they differ or where the view drew without one.
+void compareWithoutPyramid(const TraceViewProbe &view)
+{
+    const PaintParameters parameters = view.paintParameters();
+    QVERIFY(parameters.pyramid);
+    const QImage withPyramid = view.render();
+    QImage without(withPyramid.size(), withPyramid.format());
+    without.fill(Qt::white);
+    PaintParameters plain = parameters;
+    plain.pyramid = nullptr;
+    {
+        QPainter painter(&without);
+        TracePainter::drawAll(&painter, plain, view.trace());
+    }
+    QCOMPARE(compare(withPyramid, without).largest, 0);
 }
 
 } // namespace
@@ -112,6 +159,80 @@ private slots:
                  qPrintable(QString::number(difference.strongShare)));
         QVERIFY2(difference.mean <= kMaxMeanDifference,
                  qPrintable(QString::number(difference.mean)));
+    }
+
+    // Where boundaries and peaks ascend, the bands and the quality profile find the bases of each
+    // column by halving; told that they do not, the layers visit every base in view. The same
+    // pixels either way.
+    void columnsAsEveryBase_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<float>("scale");
+        for (const char *file : {"3730.ab1", "A6_1-DB3.ab1"}) {
+            for (float scale : {0.3f, 0.1f, 0.02f, 0.004f})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(file).arg(scale)))
+                    << QString::fromLatin1(file) << scale;
+        }
+    }
+    void columnsAsEveryBase()
+    {
+        QFETCH(QString, file);
+        QFETCH(float, scale);
+        const QString path = QStringLiteral(VELUTRA_CORPUS_DIR "/") + file;
+        if (!QFile::exists(path))
+            QSKIP("the trace corpus is not at hand");
+        const std::unique_ptr<Trace> trace(TraceFactory::createTrace(path));
+        QVERIFY(trace && trace->isValid());
+        PaintParameters byColumn =
+            parameters(*trace, scale, trace->length() / 5, PaintParameters::PerPixel);
+        QVERIFY(byColumn.facts.boundariesAscend && byColumn.facts.locationsAscend);
+        PaintParameters byBase = byColumn;
+        byBase.facts.boundariesAscend = false;
+        byBase.facts.locationsAscend = false;
+        QCOMPARE(compare(TracePicture::image(byColumn, trace.get()),
+                         TracePicture::image(byBase, trace.get()))
+                     .largest,
+                 0);
+    }
+
+    void pyramidDrawsTheSamePixels_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<float>("scale"); // 0: the whole read in the width
+        for (const char *file : {"3730.ab1", "13-pilE-F.scf"}) {
+            for (float scale : {0.01f, 0.005f, 0.0f})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(file).arg(scale)))
+                    << QString::fromLatin1(file) << scale;
+        }
+    }
+    void pyramidDrawsTheSamePixels()
+    {
+        QFETCH(QString, file);
+        QFETCH(float, scale);
+        const QString path = QStringLiteral(VELUTRA_CORPUS_DIR "/") + file;
+        if (!QFile::exists(path))
+            QSKIP("the trace corpus is not at hand");
+        std::unique_ptr<Trace> read = tiled(path, 20);
+        QVERIFY(read);
+        TraceViewProbe view;
+        view.resize(kSize);
+        view.setTrace(read.release());
+        view.showQuality(true);
+        view.showAminoAcid(true);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int samples = view.trace()->length();
+        view.setScaleFactor(scale > 0 ? scale : float(view.viewport()->width()) / samples);
+        view.jumpTo(samples / 3);
+        compareWithoutPyramid(view);
+
+        // A cut and a reverse complement change the samples under every column: the pyramid
+        // must follow.
+        const std::unique_ptr<Trace> piece = view.cutTrace(10, view.trace()->baseCount() / 4);
+        QVERIFY(piece);
+        compareWithoutPyramid(view);
+        view.revert();
+        compareWithoutPyramid(view);
     }
 };
 

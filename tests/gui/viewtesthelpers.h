@@ -17,6 +17,7 @@ public:
     using TraceView::dropEvent;
     using TraceView::inView;
     using TraceView::locationFromView;
+    using TraceView::paintParameters;
     using TraceView::traceFromView;
     using TraceView::traceToView;
     using TraceView::wheelEvent;
