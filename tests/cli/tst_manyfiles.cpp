@@ -4,6 +4,7 @@
 #include "executablerun.h"
 #include "tracefixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -27,6 +28,8 @@ private slots:
     void standardInput();
     void orderHoldsUnderParallelReading();
     void plateCorpus();
+    void datesUnderParallelReading_data();
+    void datesUnderParallelReading();
 
 private:
     using Result = ExecutableRun::Result;
@@ -307,6 +310,61 @@ void TestManyFiles::plateCorpus()
     const Result byFolder = run({"--fasta", plate.path()});
     QCOMPARE(byFolder.err, QByteArray());
     QCOMPARE(byFolder.out, expected);
+}
+
+void TestManyFiles::datesUnderParallelReading_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("metadatas") << QStringLiteral("--metadatas");
+    QTest::newRow("report") << QStringLiteral("--report");
+}
+
+void TestManyFiles::datesUnderParallelReading()
+{
+    // Several threads read and write the files of one run at once, and each file's part must be
+    // what a run over it alone prints, its run date included. The first dates a process handles
+    // came out empty, or the process aborted, when threads raced to them; that is decided once
+    // a process, so the run is repeated.
+    QFETCH(QString, option);
+    const bool listing = option == QLatin1String("--metadatas");
+    QStringList files;
+    QByteArray expected;
+    const auto add = [&](const QString &name, const QByteArray &content, const QByteArray &date) {
+        writeFile(name, content);
+        files << name;
+        const Result alone = run({option, name});
+        QCOMPARE(alone.status, 0);
+        QVERIFY2(alone.out.contains(date), alone.out.constData());
+        if (listing)
+            expected += QByteArray(expected.isEmpty() ? "" : "\n") + "==> " + name.toUtf8() +
+                " <==\n" + alone.out;
+        else
+            expected += alone.out.mid(alone.out.indexOf('\n') + 1);
+    };
+    const QVector<int> ramp {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    for (int i = 0; i < 24; ++i) {
+        const int year = 2000 + i;
+        const int month = 1 + i % 12;
+        add(QStringLiteral("dated/%1.ab1").arg(i, 2, 10, QLatin1Char('0')),
+            TraceFixture::abifTrace({ramp, ramp, ramp, ramp}, "ACGT", {2, 6, 10, 14},
+                                    QByteArray(4, '\x1e'),
+                                    {TraceFixture::abifDate("RUND", 1, year, month, 1 + i)}),
+            QDate(year, month, 1 + i).toString(Qt::ISODate).toUtf8());
+    }
+    // An SCF run date is text, read as a date by the report.
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray day = "20100" + QByteArray::number(1 + i) + "15";
+        add(QStringLiteral("dated/%1.scf").arg(i),
+            TraceFixture::scfTrace({{1, 9, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, "A", {1},
+                                   "RUND=" + day + ".095653 - " + day + ".114449\n"),
+            listing ? day : "2010-0" + QByteArray::number(1 + i) + "-15");
+    }
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        const Result many = run(QStringList {option} + files);
+        QCOMPARE(many.err, QByteArray());
+        QCOMPARE(many.status, 0);
+        QCOMPARE(many.out.mid(listing ? 0 : many.out.indexOf('\n') + 1), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestManyFiles)
