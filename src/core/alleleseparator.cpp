@@ -1,0 +1,306 @@
+#include "alleleseparator.h"
+
+#include "trace.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Levels = std::array<float, ChannelPeaks::channelCount>;
+using Letters = std::vector<signed char>;
+
+// Levels are shares of the tallest signal in a base's cell. A letter predicted in a cell gains
+// its level less this, so a predicted letter that is missing costs and a present one pays. It
+// lies below the usual ratio of the secondary calls: the minor allele of an unequal mixture
+// often falls short of that ratio at single bases while its run as a whole is plain.
+constexpr float presence = 0.25f;
+// Where a channel has no peak of its own on the base (a peak merged into the flank of a
+// neighbour's), its signal at the base's location counts, at this share: the flank of a
+// neighbour's peak reaches a base's location too and must not pass for a letter.
+constexpr float flankShare = 0.6f;
+// A true peak counts as the base's own when its top lies within this share of the cell's width
+// of the base's location: the two alleles' fragments of one length run together, so their
+// peaks coincide, while noise and the bumps on a neighbour's flank lie anywhere in the cell.
+constexpr float ownPeakReach = 0.25f;
+// The run of mixed bases is first looked for among bases whose secondary reaches this ratio,
+// against this share of such bases expected where the alleles agree.
+constexpr double runRatio = 0.25;
+constexpr double backgroundRate = 0.25;
+// How far on each side of that estimate the breakpoint is looked for: a first few mixed bases
+// too weak to reach the ratio, or a mixed base of noise just before the run, move the estimate.
+constexpr int breakpointWindow = 20;
+// The breakpoint moves back over a cell whose own peak of the other allele's letter reaches this
+// level, though too weak to pay in the fit; noise on the base itself stays below it.
+constexpr float breakpointLevel = 0.2f;
+// Each chain of the fit needs this many cells at least, or the letters it reads off are
+// guesses that explain anything (the noise at the end of a read).
+constexpr int minimumCellsPerChain = 3;
+
+// Each base's evidence per letter, and its primary channel.
+struct Cells
+{
+    std::vector<Levels> gains; // what predicting each letter in the cell gains
+    std::vector<Levels> levels; // true peaks as shares of the tallest signal in the cell
+    std::vector<Levels> ownLevels; // those of them that lie on the base's own location
+    Letters primary;
+    int count = 0;
+};
+
+Cells cellsOf(const Trace &trace, const QVector<ChannelPeaks::Base> &peaks,
+              const QVector<SecondaryCaller::Call> &calls)
+{
+    Cells cells;
+    cells.count = std::min(int(peaks.size()), int(calls.size()));
+    cells.gains.resize(cells.count);
+    cells.levels.resize(cells.count);
+    cells.ownLevels.resize(cells.count);
+    cells.primary.resize(cells.count);
+    const QVector<int> &bounds = trace.shiftBaseLocations();
+    const QVector<int> &locations = trace.baseLocations();
+    for (int j = 0; j < cells.count; ++j) {
+        const SecondaryCaller::Call &call = calls[j];
+        const ChannelPeaks::Base &peak = peaks[j];
+        const int primary = ChannelPeaks::channelIndex(call.primary);
+        int top = std::max(call.primaryHeight, 0);
+        for (int c = 0; c < ChannelPeaks::channelCount; ++c)
+            top = std::max({top, peak.height[c], peak.atLocation[c]});
+        const int width = j + 1 < bounds.size() ? std::abs(bounds[j + 1] - bounds[j]) : 0;
+        const int location = j < locations.size() ? locations[j] : -1;
+        for (int c = 0; c < ChannelPeaks::channelCount; ++c) {
+            const int height =
+                c == primary ? std::max(peak.height[c], call.primaryHeight) : peak.height[c];
+            const float level = top > 0 ? float(height) / float(top) : 0.0f;
+            const float flank = top > 0 ? float(peak.atLocation[c]) / float(top) : 0.0f;
+            const bool own = c == primary ||
+                (peak.location[c] >= 0 &&
+                 float(std::abs(peak.location[c] - location)) <= ownPeakReach * float(width));
+            cells.levels[j][c] = level;
+            cells.ownLevels[j][c] = own ? level : 0.0f;
+            cells.gains[j][c] =
+                std::max(own && level > 0 ? level : 0.0f, flankShare * flank) - presence;
+        }
+        // A cell without signal is read as A with no presence, which no hypothesis explains
+        // better than another.
+        cells.primary[j] = static_cast<signed char>(std::max(primary, 0));
+    }
+    return cells;
+}
+
+// How well two letters, one per allele, explain cell j: each letter predicted there gains its
+// level less the presence level, so a predicted letter that is missing costs and a present one
+// pays. The same letter on both alleles is counted once.
+float fit(const Levels &gain, int first, int second)
+{
+    return gain[first] + (second != first ? gain[second] : 0.0f);
+}
+
+// For one shift, the best that the cells from j on can be explained, for each letter of the
+// longer allele X at j. From the breakpoint on, cell j holds X[j] and X[j + shift], so the
+// cells j, j + shift, j + 2 shift, ... form a chain in which each cell ties one letter of X to
+// the next; the best letters of a chain follow from its end backwards (a Viterbi pass), and
+// the chains of one shift are independent of each other.
+struct ShiftTable
+{
+    int shift = 0;
+    const std::vector<Levels> &gains;
+    std::vector<std::array<double, ChannelPeaks::channelCount>> best;
+
+    ShiftTable(const Cells &cells, int s, int from)
+        : shift(s)
+        , gains(cells.gains)
+        , best(cells.count)
+    {
+        for (int j = cells.count - 1; j >= from; --j) {
+            for (int y = 0; y < ChannelPeaks::channelCount; ++y)
+                best[j][y] = step(j, y).second;
+        }
+    }
+
+    // The best next letter X[j + shift] when X[j] is y, and the value from cell j on.
+    std::pair<int, double> step(int j, int y) const
+    {
+        const bool chained = j + shift < int(best.size());
+        int bestNext = 0;
+        double bestValue = -std::numeric_limits<double>::infinity();
+        for (int next = 0; next < ChannelPeaks::channelCount; ++next) {
+            const double value = fit(gains[j], y, next) + (chained ? best[j + shift][next] : 0.0);
+            if (value > bestValue) {
+                bestValue = value;
+                bestNext = next;
+            }
+        }
+        return {bestNext, bestValue};
+    }
+
+    double bestFrom(int j) const { return *std::max_element(best[j].begin(), best[j].end()); }
+
+    // X for the breakpoint start: the primaries before it, the best chains from it on.
+    Letters longer(const Cells &cells, int start) const
+    {
+        Letters x(cells.count + shift, -1);
+        for (int m = 0; m < start; ++m)
+            x[m] = cells.primary[m];
+        for (int j = start; j < std::min(start + shift, cells.count); ++j) {
+            int y = int(std::max_element(best[j].begin(), best[j].end()) - best[j].begin());
+            for (int k = j; k < cells.count; k += shift) {
+                x[k] = static_cast<signed char>(y);
+                y = step(k, y).first;
+                x[k + shift] = static_cast<signed char>(y);
+            }
+        }
+        return x;
+    }
+};
+
+// The first estimate of the breakpoint: the start of the suffix richest in bases with a
+// secondary beyond the rate expected where the alleles agree.
+int runStart(const QVector<SecondaryCaller::Call> &calls, int count)
+{
+    double sum = 0;
+    double best = -std::numeric_limits<double>::infinity();
+    int start = count - 1;
+    for (int j = count - 1; j >= 0; --j) {
+        sum += (calls[j].ratio >= runRatio ? 1.0 : 0.0) - backgroundRate;
+        if (sum > best) {
+            best = sum;
+            start = j;
+        }
+    }
+    return start;
+}
+
+char letterOf(signed char channel)
+{
+    return channel >= 0 ? ChannelPeaks::letters()[int(channel)] : 'N';
+}
+
+} // namespace
+
+AlleleSeparator::Result AlleleSeparator::separate(const Trace &trace, double ratio)
+{
+    const QVector<ChannelPeaks::Base> peaks = ChannelPeaks::measure(trace);
+    return separate(trace, peaks, SecondaryCaller::call(trace, peaks, ratio));
+}
+
+AlleleSeparator::Result AlleleSeparator::separate(const Trace &trace,
+                                                  const QVector<ChannelPeaks::Base> &peaks,
+                                                  const QVector<SecondaryCaller::Call> &calls)
+{
+    Result result;
+    const Cells cells = cellsOf(trace, peaks, calls);
+    const int count = cells.count;
+    result.allele1 = trace.sequence().byteArray().left(count);
+    result.allele2 = result.allele1;
+    if (count < 2)
+        return result;
+
+    const int estimate = runStart(calls, count);
+    const int first = std::max(1, estimate - breakpointWindow);
+    const int last = std::min(count - 1, estimate + breakpointWindow);
+    // Before the breakpoint a cell is explained by its primary alone.
+    std::vector<double> alone(count + 1, 0.0);
+    for (int j = 0; j < count; ++j)
+        alone[j + 1] = alone[j] + cells.gains[j][cells.primary[j]];
+    double bestFit = alone[count];
+    int bestShift = 0;
+    int bestStart = -1;
+    std::vector<double> chains(count + 1, 0.0);
+    for (int shift = 1; shift <= maximumShift && shift < count; ++shift) {
+        const ShiftTable table(cells, shift, first);
+        for (int j = first; j < count; ++j)
+            chains[j + 1] = chains[j] + table.bestFrom(j);
+        for (int start = first; start <= last; ++start) {
+            // The chains start at the shift cells after the breakpoint.
+            const int end = std::min(start + shift, count);
+            const double value = alone[start] + chains[end] - chains[start];
+            if (value > bestFit) {
+                bestFit = value;
+                bestShift = shift;
+                bestStart = start;
+            }
+        }
+    }
+    if (bestStart < 0)
+        return result;
+
+    const int shift = bestShift;
+    const Letters x = ShiftTable(cells, shift, first).longer(cells, bestStart);
+    int breakpoint = bestStart;
+    while (breakpoint < count && x[breakpoint] == x[breakpoint + shift])
+        ++breakpoint;
+    if (breakpoint >= count)
+        return result;
+    // The first cells of the run may hold the other allele's letter too weakly to pay in the
+    // fit, yet plainly on the base's own location. Cells where both alleles have the same letter
+    // tell nothing and are passed over.
+    for (int j = breakpoint - 1; j >= 0; --j) {
+        const int other = x[j + shift];
+        if (other == x[j])
+            continue;
+        if (cells.ownLevels[j][other] < breakpointLevel)
+            break;
+        breakpoint = j;
+    }
+
+    // Which allele the read's own letters follow: it is allele 1.
+    int longerVotes = 0;
+    int shorterVotes = 0;
+    int mixed = 0;
+    int explained = 0;
+    const QByteArray &called = trace.sequence().byteArray();
+    for (int j = breakpoint; j < count; ++j) {
+        const int u = x[j];
+        const int v = x[j + shift];
+        if (calls[j].mixed) {
+            ++mixed;
+            const int p = ChannelPeaks::channelIndex(calls[j].primary);
+            const int s = ChannelPeaks::channelIndex(calls[j].secondary);
+            if (u != v && ((p == u && s == v) || (p == v && s == u)))
+                ++explained;
+        }
+        if (u == v)
+            continue;
+        const int letter = j < called.size()
+            ? ChannelPeaks::channelIndex(char(std::toupper(uchar(called[j]))))
+            : -1;
+        if (letter == u || (letter != v && cells.levels[j][u] >= cells.levels[j][v]))
+            ++longerVotes;
+        else
+            ++shorterVotes;
+    }
+    result.mixedBases = mixed;
+    result.score = mixed > 0 ? double(explained) / double(mixed) : 0.0;
+    if (mixed < minimumMixedBases || result.score < minimumScore ||
+        count - breakpoint < minimumCellsPerChain * shift)
+        return result;
+
+    // Before the breakpoint both alleles are the read as called.
+    QByteArray longerAllele = result.allele1;
+    QByteArray shorterAllele = result.allele1;
+    for (int j = breakpoint; j < count; ++j) {
+        longerAllele[j] = letterOf(x[j]);
+        shorterAllele[j] = letterOf(x[j + shift]);
+    }
+    QByteArray indel(shift, 'N');
+    for (int k = 0; k < shift; ++k)
+        indel[k] = letterOf(x[breakpoint + k]);
+
+    result.found = true;
+    result.breakpoint = breakpoint;
+    result.indelBases = indel;
+    if (longerVotes >= shorterVotes) {
+        result.shift = shift;
+        result.allele1 = longerAllele;
+        result.allele2 = shorterAllele;
+    } else {
+        result.shift = -shift;
+        result.allele1 = shorterAllele;
+        result.allele2 = longerAllele;
+    }
+    return result;
+}

@@ -1,0 +1,222 @@
+#include "alleleseparator.h"
+#include "heterozygousmixture.h"
+#include "qualitytrimmer.h"
+#include "secondarycaller.h"
+#include "trace.h"
+#include "tracefactory.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestAlleleSeparator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void plantedDeletion_data();
+    void plantedDeletion();
+    void cleanReads_data();
+    void cleanReads();
+    void tooShortReads();
+
+private:
+    std::unique_ptr<Trace> read(const QString &name);
+};
+
+namespace {
+
+// The stretch on which the planted alleles are compared: the bases kept by the quality
+// trimmer at an error rate of 1%, the stretch a user would read off the trace.
+constexpr double highQualityCutoff = 0.01;
+
+QString corpusPath(const QString &name)
+{
+    return QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath(name);
+}
+
+bool isBase(char letter)
+{
+    return letter == 'A' || letter == 'C' || letter == 'G' || letter == 'T';
+}
+
+} // namespace
+
+void TestAlleleSeparator::initTestCase()
+{
+    if (!QFileInfo::exists(corpusPath(QStringLiteral("3730.ab1"))))
+        QSKIP("the trace corpus is not at hand");
+}
+
+std::unique_ptr<Trace> TestAlleleSeparator::read(const QString &name)
+{
+    std::unique_ptr<Trace> trace(TraceFactory::createTrace(corpusPath(name)));
+    if (!trace || !trace->isValid())
+        return nullptr;
+    return trace;
+}
+
+void TestAlleleSeparator::plantedDeletion_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("afterBase");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("calledFromCopy");
+
+    // Where the deletion goes: bases into each read's trimmed stretch.
+    const struct
+    {
+        const char *file;
+        int afterBase;
+    } sites[] = {{"3730.ab1", 164},
+                 {"3730.ab1", 414},
+                 {"plate/Dmel_BBDCN941-10_2_R.ab1", 198},
+                 {"plate/Dmel_TDWGB669-10_1_F.ab1", 267}};
+    for (const auto &site : sites) {
+        for (const int removed : {1, 2, 7, 20}) {
+            for (const double fraction : {0.5, 0.3}) {
+                const QString name = QStringLiteral("%1 after %2, %3 removed at %4")
+                                         .arg(QFileInfo(site.file).fileName())
+                                         .arg(site.afterBase)
+                                         .arg(removed)
+                                         .arg(fraction);
+                QTest::newRow(qPrintable(name))
+                    << site.file << site.afterBase << removed << fraction << false;
+            }
+        }
+        // The read's letters may follow the shorter allele: an insertion in allele 2.
+        QTest::newRow(qPrintable(QStringLiteral("%1 after %2, read follows the shorter allele")
+                                     .arg(QFileInfo(site.file).fileName())
+                                     .arg(site.afterBase)))
+            << site.file << site.afterBase << 7 << 0.5 << true;
+    }
+}
+
+void TestAlleleSeparator::plantedDeletion()
+{
+    QFETCH(QString, file);
+    QFETCH(int, afterBase);
+    QFETCH(int, removed);
+    QFETCH(double, fraction);
+    QFETCH(bool, calledFromCopy);
+
+    const std::unique_ptr<Trace> original = read(file);
+    QVERIFY(original);
+    const QByteArray longer = original->sequence().byteArray();
+    const QByteArray shorter = HeterozygousMixture::shorterAllele(*original, afterBase, removed);
+    // Where the read repeats itself the deletion could sit at several places; the alleles part
+    // at the last of them.
+    int breakpoint = afterBase + 1;
+    while (breakpoint < shorter.size() && longer[breakpoint] == shorter[breakpoint])
+        ++breakpoint;
+
+    const Trace mixture =
+        HeterozygousMixture::make(*original, afterBase, removed, fraction, calledFromCopy);
+    const QVector<ChannelPeaks::Base> peaks = ChannelPeaks::measure(mixture);
+    const QVector<SecondaryCaller::Call> calls =
+        SecondaryCaller::call(mixture, peaks, SecondaryCaller::defaultRatio);
+    const AlleleSeparator::Result result = AlleleSeparator::separate(mixture, peaks, calls);
+
+    QVERIFY(result.found);
+    QCOMPARE(result.breakpoint, breakpoint);
+    QCOMPARE(result.shift, calledFromCopy ? -removed : removed);
+    QCOMPARE(result.indelBases, longer.mid(breakpoint, removed));
+
+    const QualityTrimmer::Range kept =
+        QualityTrimmer::keptRange(original->baseScores(), original->baseCount(), highQualityCutoff);
+    const int end = kept.start + kept.length;
+    QVERIFY(breakpoint > kept.start && breakpoint + removed < end);
+    const QByteArray &allele1 = calledFromCopy ? shorter : longer;
+    const QByteArray &allele2 = calledFromCopy ? longer : shorter;
+    QCOMPARE(result.allele1.size(), longer.size());
+    QCOMPARE(result.allele2.size(), longer.size());
+    // After the breakpoint the shorter allele shows the bases of the read `removed` further on;
+    // both must lie in the stretch.
+    for (int j = kept.start; j + removed < end; ++j) {
+        if (!isBase(longer[j]) || !isBase(shorter[j]))
+            continue;
+        QVERIFY2(result.allele1[j] == allele1[j] && result.allele2[j] == allele2[j],
+                 qPrintable(QStringLiteral("base %1: %2/%3, planted %4/%5")
+                                .arg(j)
+                                .arg(result.allele1[j])
+                                .arg(result.allele2[j])
+                                .arg(allele1[j])
+                                .arg(allele2[j])));
+    }
+
+    // The secondary calls mark the run: two in five bases where the alleles differ are mixed
+    // from the breakpoint on at least (a minor allele's peak often falls short of the ratio, or
+    // merges into the flank of its neighbour's), hardly any before it.
+    int differing = 0;
+    int mixedAfter = 0;
+    int mixedBefore = 0;
+    for (int j = kept.start; j + removed < end; ++j) {
+        if (j < breakpoint) {
+            mixedBefore += calls[j].mixed;
+        } else if (longer[j] != shorter[j]) {
+            ++differing;
+            mixedAfter += calls[j].mixed;
+        }
+    }
+    QVERIFY2(mixedAfter * 5 >= differing * 2,
+             qPrintable(QStringLiteral("%1 of %2 mixed").arg(mixedAfter).arg(differing)));
+    QVERIFY2(mixedBefore <= 2, qPrintable(QStringLiteral("%1 mixed before").arg(mixedBefore)));
+}
+
+void TestAlleleSeparator::cleanReads_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("clean");
+    QTest::newRow("3730") << QStringLiteral("3730.ab1") << true;
+    QTest::newRow("3100") << QStringLiteral("3100.ab1") << true;
+    QTest::newRow("A6_1-DB3") << QStringLiteral("A6_1-DB3.ab1") << true;
+    QTest::newRow("nonascii_encoding") << QStringLiteral("nonascii_encoding.ab1") << true;
+    QTest::newRow("chad100") << QStringLiteral("chad100.scf") << true;
+    const QStringList plate =
+        QDir(corpusPath(QStringLiteral("plate"))).entryList({QStringLiteral("*.ab1")});
+    for (const QString &name : plate)
+        QTest::newRow(qPrintable(name)) << QStringLiteral("plate/") + name << true;
+    // Reads of poor quality are full of mixed bases, yet no shift explains them.
+    QTest::newRow("310, no scores") << QStringLiteral("310.ab1") << false;
+    QTest::newRow("no_smpl1, short and noisy") << QStringLiteral("no_smpl1.ab1") << false;
+}
+
+void TestAlleleSeparator::cleanReads()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, clean);
+    const std::unique_ptr<Trace> trace = read(file);
+    QVERIFY(trace);
+    const QVector<SecondaryCaller::Call> calls = SecondaryCaller::call(*trace);
+    const QualityTrimmer::Range kept =
+        QualityTrimmer::keptRange(trace->baseScores(), trace->baseCount());
+    int mixed = 0;
+    for (int j = kept.start; j < kept.start + kept.length; ++j)
+        mixed += calls[j].mixed;
+    // Two in a hundred trimmed bases at most; the best reads have none.
+    QVERIFY2(!clean || mixed * 50 <= kept.length,
+             qPrintable(QStringLiteral("%1 mixed of %2").arg(mixed).arg(kept.length)));
+
+    const AlleleSeparator::Result result = AlleleSeparator::separate(*trace);
+    QVERIFY(!result.found);
+    QCOMPARE(result.breakpoint, -1);
+    QCOMPARE(result.shift, 0);
+    QCOMPARE(result.allele1, trace->sequence().byteArray());
+    QCOMPARE(result.allele2, trace->sequence().byteArray());
+}
+
+void TestAlleleSeparator::tooShortReads()
+{
+    const Trace empty({}, {}, {}, Sequence(), {});
+    QVERIFY(!AlleleSeparator::separate(empty).found);
+    const Trace one({{'A', QVector<int> {0, 5, 0}}}, {1}, {30}, Sequence("A"), {});
+    const AlleleSeparator::Result result = AlleleSeparator::separate(one);
+    QVERIFY(!result.found);
+    QCOMPARE(result.allele1, QByteArray("A"));
+}
+
+QTEST_GUILESS_MAIN(TestAlleleSeparator)
+#include "tst_alleleseparator.moc"
