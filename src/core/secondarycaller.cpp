@@ -1,5 +1,6 @@
 #include "secondarycaller.h"
 
+#include "iupaccode.h"
 #include "trace.h"
 
 #include <cctype>
@@ -14,13 +15,9 @@ constexpr double ratioTolerance = 1e-9;
 
 char SecondaryCaller::ambiguityCode(char first, char second)
 {
-    const int a = ChannelPeaks::channelIndex(first);
-    const int b = ChannelPeaks::channelIndex(second);
-    if (a < 0 || b < 0)
+    if (ChannelPeaks::channelIndex(first) < 0 || ChannelPeaks::channelIndex(second) < 0)
         return 'N';
-    // Rows and columns in the order A, C, G, T.
-    static const char codes[4][5] = {"AMRW", "MCSY", "RSGK", "WYKT"};
-    return codes[a][b];
+    return IupacCode::code(IupacCode::bases(first) | IupacCode::bases(second));
 }
 
 QVector<SecondaryCaller::Call> SecondaryCaller::call(const Trace &trace, double ratio)
