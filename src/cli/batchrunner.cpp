@@ -4,6 +4,7 @@
 #include "orderedpool.h"
 #include "outputbuffer.h"
 #include "trace.h"
+#include "tracefactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +31,21 @@ constexpr unsigned maxThreads = 8;
 // slow file holds up the output.
 constexpr int resultsAheadPerThread = 4;
 
-// Whether the file starts as a trace file does: how a folder's entries are chosen.
-bool looksLikeTrace(const QString &path)
+// Whether a folder's entry is one of its traces: a file that starts as a trace file does. A
+// file whose bytes cannot be read (no permission, a link to nothing) counts when its name says
+// it is a trace, so that it is reported rather than passed over. Pipes, sockets and devices are
+// never opened: reading one could wait for ever.
+bool isTraceEntry(const QFileInfo &entry)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    static const QStringList suffixes = TraceFactory::suffixes();
+    const bool named = suffixes.contains(entry.suffix().toLower());
+    if (entry.isSymLink() && !entry.exists())
+        return named;
+    if (!entry.isFile())
         return false;
+    QFile file(entry.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return named;
     const QByteArray magic = file.read(4).toUpper();
     return magic == "ABIF" || magic == ".SCF";
 }
@@ -160,14 +170,14 @@ QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool s
             continue;
         }
         const QDir folder(name);
-        const QStringList entries = folder.entryList(QDir::Files, QDir::Name);
+        // System entries too: a link to nothing is one.
+        const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::System, QDir::Name);
         int found = 0;
-        for (const QString &entry : entries) {
-            const QString path = folder.filePath(entry);
-            if (!looksLikeTrace(path))
+        for (const QFileInfo &entry : entries) {
+            if (!isTraceEntry(entry))
                 continue;
             Input file;
-            file.path = path;
+            file.path = folder.filePath(entry.fileName());
             inputs.append(file);
             ++found;
         }

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 class TestManyFiles : public QObject
 {
@@ -24,6 +25,7 @@ private slots:
     void manyEqualsEachAlone_data();
     void manyEqualsEachAlone();
     void failuresAreNamedAndTheRunGoesOn();
+    void unreadableEntriesOfAFolderAreNamed();
     void standardInput_data();
     void standardInput();
     void orderHoldsUnderParallelReading();
@@ -217,6 +219,45 @@ void TestManyFiles::failuresAreNamedAndTheRunGoesOn()
              QByteArray("bad.ab1: not an ABIF or SCF trace\n"
                         "bad.ab1: not an ABIF or SCF trace\n"));
     QCOMPARE(none.status, 1);
+}
+
+void TestManyFiles::unreadableEntriesOfAFolderAreNamed()
+{
+    // A folder's traces are chosen by their first bytes; one whose bytes cannot be read is
+    // still a trace by its name, and is told as a failure rather than left out of the plate.
+    writeFile("locked/a.ab1", trace("AAAA"));
+    writeFile("locked/notes.txt", "run notes\n");
+    QVERIFY(QFile::link(mDir.filePath("locked/nothing"), mDir.filePath("locked/gone.ab1")));
+    QVERIFY(QFile::link(mDir.filePath("locked/nothing"), mDir.filePath("locked/gone.txt")));
+    // A pipe is passed over unopened, whatever its name: reading it would wait for a writer.
+    QCOMPARE(::mkfifo(QFile::encodeName(mDir.filePath("locked/pipe.ab1")).constData(), 0600), 0);
+    const QString locked = mDir.filePath("locked/locked.ab1");
+    writeFile("locked/locked.ab1", trace("CCCC"));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    // The superuser reads every file of its own; a kernel setting that is only written is
+    // refused to it as well.
+    if (QFile(locked).open(QIODevice::ReadOnly)) {
+        QVERIFY(QFile::remove(locked));
+        QVERIFY(QFile::link(QStringLiteral("/proc/sys/vm/drop_caches"), locked));
+    }
+    if (!QFileInfo(locked).isFile() || QFile(locked).open(QIODevice::ReadOnly))
+        QSKIP("no file here refuses to be read");
+
+    const Result result = run({"--fasta", "locked"});
+    QCOMPARE(result.out, fasta("a", "AAAA"));
+    QCOMPARE(result.err,
+             QByteArray("locked/gone.ab1: no such file\n"
+                        "locked/locked.ab1: permission denied\n"));
+    QCOMPARE(result.status, 1);
+
+    const Result report = run({"--report", "locked"});
+    QList<QByteArray> rows = report.out.split('\n');
+    QCOMPARE(rows.size(), 5); // the header, three rows, the empty rest
+    QVERIFY(rows.at(1).startsWith("locked/a.ab1\t"));
+    QVERIFY(rows.at(1).endsWith("\tok"));
+    QCOMPARE(rows.at(2), "locked/gone.ab1" + QByteArray(16, '\t') + "\tunreadable");
+    QCOMPARE(rows.at(3), "locked/locked.ab1" + QByteArray(16, '\t') + "\tunreadable");
+    QCOMPARE(report.status, 1);
 }
 
 void TestManyFiles::standardInput_data()
