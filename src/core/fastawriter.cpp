@@ -26,12 +26,21 @@ void appendAsLatin1(const QByteArray &bytes, int from, int to, OutputBuffer &out
     out.append(data + run, std::size_t(to - run));
 }
 
+// The name on the header line: a line end in it (a file name may hold one) would end the
+// header there and turn the rest of the name into a line of the record.
+QByteArray headerOf(const QString &name)
+{
+    QByteArray bytes = name.toUtf8();
+    bytes.replace('\n', ' ').replace('\r', ' ');
+    return bytes;
+}
+
 } // namespace
 
 void FastaWriter::write(const QString &name, const Sequence &sequence, OutputBuffer &out)
 {
     out.append('>');
-    out.append(name.toUtf8());
+    out.append(headerOf(name));
     out.append('\n');
     const QByteArray &bytes = sequence.byteArray();
     const int count = bytes.size();

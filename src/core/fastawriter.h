@@ -13,7 +13,8 @@ class FastaWriter
 {
 public:
     /// Writes ">name", a newline and the residues, a newline before residue i whenever i + 1 is
-    /// a multiple of 71 (lines of 70, then 71); nothing after the last residue.
+    /// a multiple of 71 (lines of 70, then 71); nothing after the last residue. A line end in
+    /// the name is written as a space.
     static void write(const QString &name, const Sequence &sequence, OutputBuffer &out);
     /// The same record as bytes.
     static QByteArray record(const QString &name, const Sequence &sequence);

@@ -3,12 +3,25 @@
 #include "outputbuffer.h"
 #include "sequence.h"
 
+namespace {
+
+// The name on the header line: a line end in it (a file name may hold one) would end the
+// header there and turn the rest of the name into a line of the record.
+QByteArray headerOf(const QString &name)
+{
+    QByteArray bytes = name.toUtf8();
+    bytes.replace('\n', ' ').replace('\r', ' ');
+    return bytes;
+}
+
+} // namespace
+
 void FastqWriter::write(const QString &name, const Sequence &sequence, const QVector<int> &scores,
                         OutputBuffer &out)
 {
     const QByteArray &bases = sequence.byteArray();
     out.append('@');
-    out.append(name.toUtf8());
+    out.append(headerOf(name));
     out.append('\n');
     out.append(bases);
     out.append(QByteArrayLiteral("\n+\n"));

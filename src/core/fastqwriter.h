@@ -17,7 +17,8 @@ public:
 
     /// One record: "@name", the bases on one line, "+", the qualities in
     /// Phred+33 on one line; each line ends with a newline. Scores above 93
-    /// print as 93, a base without a score (or a negative one) as 0.
+    /// print as 93, a base without a score (or a negative one) as 0. A line end in the name
+    /// is written as a space.
     static QByteArray record(const QString &name, const Sequence &sequence,
                              const QVector<int> &scores);
     /// Writes the same record to out.

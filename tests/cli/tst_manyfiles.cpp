@@ -26,6 +26,8 @@ private slots:
     void manyEqualsEachAlone();
     void failuresAreNamedAndTheRunGoesOn();
     void unreadableEntriesOfAFolderAreNamed();
+    void lineEndsOfNamesStayInTheHeader_data();
+    void lineEndsOfNamesStayInTheHeader();
     void standardInput_data();
     void standardInput();
     void orderHoldsUnderParallelReading();
@@ -258,6 +260,38 @@ void TestManyFiles::unreadableEntriesOfAFolderAreNamed()
     QCOMPARE(rows.at(2), "locked/gone.ab1" + QByteArray(16, '\t') + "\tunreadable");
     QCOMPARE(rows.at(3), "locked/locked.ab1" + QByteArray(16, '\t') + "\tunreadable");
     QCOMPARE(report.status, 1);
+}
+
+void TestManyFiles::lineEndsOfNamesStayInTheHeader_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("fasta") << "--fasta"
+                           << fasta("new line", "ACGT") + fasta("carriage return", "GGCC") +
+            fasta("a", "AAAA");
+    const QByteArray qualities = "\n+\nIIII\n";
+    QTest::newRow("fastq") << "--fastq"
+                           << "@new line\nACGT" + qualities + "@carriage return\nGGCC" + qualities +
+            "@a\nAAAA" + qualities;
+    // Each read has no partner, so each is its own consensus, named after it.
+    QTest::newRow("consensus") << "--consensus"
+                               << fasta("new line", "ACGT") + fasta("carriage return", "GGCC") +
+            fasta("a", "AAAA");
+}
+
+void TestManyFiles::lineEndsOfNamesStayInTheHeader()
+{
+    // A file name may hold a line end; in a record's name it would end the header line and
+    // make the rest of the name a line of bases.
+    QFETCH(QString, option);
+    QFETCH(QByteArray, out);
+    writeFile("names/new\nline.ab1", trace("ACGT"));
+    writeFile("names/carriage\rreturn.ab1", trace("GGCC"));
+    writeFile("names/a.ab1", trace("AAAA"));
+    const Result result =
+        run({option, "names/new\nline.ab1", "names/carriage\rreturn.ab1", "names/a.ab1"});
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, 0);
 }
 
 void TestManyFiles::standardInput_data()
