@@ -5,6 +5,8 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 
+#include <algorithm>
+
 namespace {
 // Halves the brightness: the curve colours are too light to read as text on white.
 constexpr int darkerFactor = 200;
@@ -32,10 +34,12 @@ SequenceHighlighter::SequenceHighlighter(QTextDocument *document)
 
 void SequenceHighlighter::highlightBlock(const QString &text)
 {
-    // One format per run of equal letters rather than one per letter.
+    // One format per run of equal letters rather than one per letter, and only over the
+    // coloured range: each format splits the block's layout, whose cost follows their number.
     const QHash<QChar, QTextCharFormat> &formats = letterFormats();
-    const int n = text.size();
-    for (int start = 0; start < n;) {
+    const int offset = currentBlock().position();
+    const int n = int(std::clamp<qint64>(qint64(mTo) - offset, 0, text.size()));
+    for (int start = int(std::clamp<qint64>(qint64(mFrom) - offset, 0, n)); start < n;) {
         const QChar letter = text.at(start);
         int end = start + 1;
         while (end < n && text.at(end) == letter)
@@ -47,7 +51,6 @@ void SequenceHighlighter::highlightBlock(const QString &text)
     }
 
     // Edited bases on top of their colour: the same marks as in the view's base band.
-    const int offset = currentBlock().position();
     const int end = qMin(int(mEdited.size()) - offset, text.size());
     for (int i = 0; i < end; ++i) {
         if (!mEdited.at(offset + i))

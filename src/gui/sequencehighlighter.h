@@ -4,6 +4,8 @@
 #include <QSyntaxHighlighter>
 #include <QVector>
 
+#include <climits>
+
 class QTextDocument;
 
 /// Colours every upper-case base letter of a document in a darkened form of its trace colour;
@@ -18,12 +20,24 @@ public:
     /// character; none at start): they show bold and underlined on the view's edit colour. Takes
     /// effect with the next highlighting (a new text does that).
     void setEditedMarks(const QVector<bool> &marks) { mEdited = marks; }
+    /// Colours only the letters at document positions from to to - 1 (the edited marks show
+    /// everywhere); every letter by default. Takes effect with the next highlighting.
+    void setColouredRange(int from, int to)
+    {
+        mFrom = from;
+        mTo = to;
+    }
+    /// The positions setColouredRange gave: first, and one past the last.
+    int colouredFrom() const { return mFrom; }
+    int colouredTo() const { return mTo; }
 
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
     QVector<bool> mEdited;
+    int mFrom = 0;
+    int mTo = INT_MAX;
 };
 
 #endif

@@ -39,10 +39,13 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Hands the waiting text to the editor, if any waits.
     void fill() const;
+    // Colours the letters around the visible ones when the view has moved past those coloured.
+    void colourVisible();
 
     QPlainTextEdit *mEdit = nullptr;
     SequenceHighlighter *mHighlighter = nullptr;

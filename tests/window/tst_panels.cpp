@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -90,6 +91,61 @@ private slots:
         QCOMPARE(edit->toPlainText(), QStringLiteral("GATTACA"));
         // A read holds no spaces: lines break anywhere, which keeps a long read's layout linear.
         QCOMPARE(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+    }
+
+    void longReadColouredWhereShown()
+    {
+        // A read far longer than the panel shows: wherever the editor is scrolled to, the
+        // letters in view carry their colours, and a selection there still selects those bases.
+        QString text;
+        for (int i = 0; text.size() < 60000; ++i)
+            text += QStringLiteral("AACGTTTGCA").mid(i % 10, 1 + i % 3);
+        SequencePanelWidget panel;
+        panel.resize(300, 400);
+        panel.setText(text);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QPlainTextEdit *edit = panel.editor();
+        const auto uncolouredInView = [&] {
+            const int first = edit->cursorForPosition(QPoint(0, 0)).position();
+            const QPoint corner(edit->viewport()->width() - 1, edit->viewport()->height() - 1);
+            const int last = edit->cursorForPosition(corner).position();
+            QVector<bool> coloured(text.size(), false);
+            for (const QTextLayout::FormatRange &range :
+                 edit->document()->firstBlock().layout()->formats()) {
+                if (range.format.foreground().color() !=
+                    TraceColor::colorsHash.value(text.at(range.start)).darker(200))
+                    continue;
+                for (int i = range.start; i < range.start + range.length; ++i)
+                    coloured[i] = true;
+            }
+            QVector<int> missing;
+            for (int i = first; i <= last && i < text.size(); ++i) {
+                if (!coloured[i])
+                    missing.append(i);
+            }
+            return missing;
+        };
+        QScrollBar *bar = edit->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(uncolouredInView(), QVector<int>());
+        for (int value : {bar->maximum(), bar->maximum() / 2, bar->maximum() / 2 + 3, 0}) {
+            bar->setValue(value);
+            QCOMPARE(uncolouredInView(), QVector<int>());
+        }
+        // The keys move the editor without a word from its scroll bar.
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(uncolouredInView(), QVector<int>());
+        for (int page = 0; page < 4; ++page)
+            QTest::keyClick(edit, Qt::Key_PageUp);
+        QCOMPARE(uncolouredInView(), QVector<int>());
+        bar->setValue(bar->maximum());
+        QSignalSpy spy(&panel, &SequencePanelWidget::selectionChanged);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(text.size() - 20);
+        cursor.setPosition(text.size() - 15, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        QCOMPARE(spy.last(), QVariantList({text.size() - 20, 5}));
     }
 
     void selectionSignal()
