@@ -16,6 +16,8 @@ namespace {
 
 constexpr int maxNameTries = 100;
 constexpr mode_t defaultMode = 0666; // less the umask, which open() applies
+// Links followed in search of a descriptor's name, as many as the system follows in a path.
+constexpr int maxLinkHops = 40;
 
 void setError(QString *error, const QString &text)
 {
@@ -83,6 +85,53 @@ bool writeInPlace(const QByteArray &target, const std::function<bool(QIODevice *
     return written;
 }
 
+// The descriptor of this process that path names (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or
+// a link to one of them), or -1. The system makes such a name a link to whatever the
+// descriptor is open on, a regular file too when a script sends standard output to one.
+int descriptorNamedBy(const QString &path)
+{
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(::getpid());
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; hop < maxLinkHops; ++hop) {
+        const QFileInfo info(current);
+        if (QFileInfo(info.absolutePath()).canonicalFilePath() == descriptors) {
+            bool ok = false;
+            const int descriptor = info.fileName().toInt(&ok, 10);
+            return ok && descriptor >= 0 ? descriptor : -1;
+        }
+        if (!info.isSymLink())
+            return -1;
+        current = info.symLinkTarget();
+    }
+    return -1;
+}
+
+// Writes through the open descriptor itself, where it stands (a file opened for appending is
+// appended to); nothing is made, renamed or truncated.
+bool writeToDescriptor(int descriptor, const std::function<bool(QIODevice *)> &write,
+                       QString *error)
+{
+    if (::fcntl(descriptor, F_GETFD) == -1) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    // What the process printed through stdio before comes first.
+    if (descriptor == STDOUT_FILENO)
+        std::fflush(stdout);
+    else if (descriptor == STDERR_FILENO)
+        std::fflush(stderr);
+    QFile file;
+    const bool written =
+        file.open(descriptor, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && write(&file) &&
+        file.flush() && file.error() == QFileDevice::NoError;
+    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    file.close();
+    if (!written)
+        setError(error,
+                 reason.isEmpty() ? QStringLiteral("the content could not be written") : reason);
+    return written;
+}
+
 } // namespace
 
 bool AtomicFile::save(const QString &path, const QByteArray &bytes, QString *error)
@@ -99,6 +148,11 @@ bool AtomicFile::save(const QString &path, const std::function<bool(QIODevice *)
         setError(error, QStringLiteral("no file name"));
         return false;
     }
+    // Standard output by name: a file made beside the name would be made among the system's
+    // links (in /dev, say) and renamed over one, and the output itself would stay empty.
+    const int descriptor = descriptorNamedBy(path);
+    if (descriptor >= 0)
+        return writeToDescriptor(descriptor, write, error);
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     // A device, a pipe or a socket at the target, or behind a link there (/dev/stdout), takes
     // the bytes itself: a file renamed over it would put a plain file where the device node or

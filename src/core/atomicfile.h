@@ -13,8 +13,10 @@ class QIODevice;
 /// file as it was, and a symbolic link planted at the target is replaced, never followed (the
 /// file it points to stays untouched). The new file keeps the permissions of the regular file
 /// it replaces, and otherwise gets the usual ones (0666 less the process's umask). A device, a
-/// pipe or a socket at the target, or behind a link there (/dev/stdout), is written to in
-/// place, never replaced.
+/// pipe or a socket at the target, or behind a link there, is written to in place, never
+/// replaced. A name of one of the process's open descriptors (/dev/stdout, /dev/fd/N,
+/// /proc/self/fd/N, or a link to one) is written to through that descriptor, where it stands,
+/// whatever it is open on (standard output sent to a regular file too).
 class AtomicFile
 {
 public:

@@ -21,6 +21,8 @@ private slots:
     void writesTheRead();
     void refusals_data();
     void refusals();
+    void namesOfStandardOutput_data();
+    void namesOfStandardOutput();
 
 private:
     QTemporaryDir mDir;
@@ -147,6 +149,39 @@ void TestScfOption::refusals()
     QCOMPARE(result.err.count('\n'), 1);
     if (!target.isEmpty())
         QVERIFY(!QFile::exists(mDir.filePath(target)));
+}
+
+void TestScfOption::namesOfStandardOutput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("/dev/fd/1") << "/dev/fd/1";
+    QTest::newRow("/proc/self/fd/1") << "/proc/self/fd/1";
+    // A link of the user's to /dev/stdout, which is a link to the descriptor in turn.
+    QTest::newRow("a link to /dev/stdout") << "stdout-link";
+}
+
+void TestScfOption::namesOfStandardOutput()
+{
+    // A script sends standard output to a file and names it as the output: the bytes go where
+    // the descriptor points, and the names (links the system made, or the user) stay as they
+    // were; a file renamed over one would leave the output file empty.
+    QFETCH(QString, name);
+    const QString link = mDir.filePath("stdout-link");
+    if (!QFileInfo(link).isSymLink())
+        QVERIFY(QFile::link(QStringLiteral("/dev/stdout"), link));
+    if (!QFileInfo(QStringLiteral("/proc/self/fd/1")).exists())
+        QSKIP("this system names no descriptors");
+
+    ExecutableRun::Options options;
+    options.workingDirectory = mDir.path();
+    QCOMPARE(ExecutableRun::run({"--scf", "direct.scf", "good.scf"}, options).status, 0);
+    options.stdoutFile = mDir.filePath("standard-output.scf");
+    const ExecutableRun::Result result = ExecutableRun::run({"--scf", name, "good.scf"}, options);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(readAll(options.stdoutFile), readAll(mDir.filePath("direct.scf")));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/stdout"));
 }
 
 QTEST_GUILESS_MAIN(TestScfOption)
