@@ -1,10 +1,13 @@
 #include "batchprinter.h"
 
+#include "alleleseparator.h"
+#include "allelewriter.h"
 #include "differencewriter.h"
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "metadatawriter.h"
 #include "outputbuffer.h"
+#include "peakswriter.h"
 #include "readaligner.h"
 #include "reportwriter.h"
 #include "scfwriter.h"
@@ -17,15 +20,42 @@
 
 namespace {
 
-void writeFasta(const BatchPrinter::Record &record, const BatchSettings &, OutputBuffer &out)
+// The read's letters, with --secondary the ambiguity code at every mixed base.
+Sequence lettersOf(const BatchPrinter::Record &record, const BatchSettings &settings)
 {
-    FastaWriter::write(record.name, record.trace->sequence(), out);
+    Sequence letters = record.trace->sequence();
+    if (settings.secondary)
+        letters.setByteArray(SecondaryCaller::mixedSequence(
+            *record.trace, SecondaryCaller::call(*record.trace, settings.secondaryRatio)));
+    return letters;
+}
+
+void writeFasta(const BatchPrinter::Record &record, const BatchSettings &settings,
+                OutputBuffer &out)
+{
+    FastaWriter::write(record.name, lettersOf(record, settings), out);
     out.append('\n');
 }
 
-void writeFastq(const BatchPrinter::Record &record, const BatchSettings &, OutputBuffer &out)
+void writeFastq(const BatchPrinter::Record &record, const BatchSettings &settings,
+                OutputBuffer &out)
 {
-    FastqWriter::write(record.name, record.trace->sequence(), record.trace->baseScores(), out);
+    FastqWriter::write(record.name, lettersOf(record, settings), record.trace->baseScores(), out);
+}
+
+void writePeaks(const BatchPrinter::Record &record, const BatchSettings &settings,
+                OutputBuffer &out)
+{
+    PeaksWriter::write(*record.trace, SecondaryCaller::call(*record.trace, settings.secondaryRatio),
+                       out);
+}
+
+void writeAlleles(const BatchPrinter::Record &record, const BatchSettings &settings,
+                  OutputBuffer &out)
+{
+    // Among several files the records carry the file's name.
+    AlleleWriter::write(record.many ? record.name : QString(),
+                        AlleleSeparator::separate(*record.trace, settings.secondaryRatio), out);
 }
 
 void writeTsv(const BatchPrinter::Record &record, const BatchSettings &, OutputBuffer &out)
@@ -116,6 +146,16 @@ const BatchPrinter printers[] = {
     {"differences", VELUTRA_HELP("list how each read differs from the --ref reference"), nullptr,
      writeDifferences, false, false, false, beginDifferences, nullptr, nullptr, nullptr,
      TraceFactory::Bases | TraceFactory::Scores},
+    {"peaks",
+     VELUTRA_HELP("print each base's peaks as a table: called, primary and secondary "
+                  "letters, heights, ratio, quality"),
+     nullptr, writePeaks, false, true, false, nullptr, nullptr, nullptr, nullptr,
+     TraceFactory::Bases | TraceFactory::Scores | TraceFactory::Locations | TraceFactory::Channels},
+    {"alleles",
+     VELUTRA_HELP("separate the two alleles of a heterozygous insertion or deletion "
+                  "as FASTA"),
+     nullptr, writeAlleles, false, false, false, nullptr, nullptr, nullptr, nullptr,
+     TraceFactory::Bases | TraceFactory::Locations | TraceFactory::Channels},
     {"scf", VELUTRA_HELP("write the read as an SCF file"), "OUT", nullptr, true, true, false,
      nullptr, nullptr, nullptr, ScfWriter::toBytes},
     {"png", VELUTRA_HELP("draw the trace into a PNG picture"), "OUT", nullptr, false, true, false,

@@ -3,6 +3,7 @@
 
 #include "qualitytrimmer.h"
 #include "reportwriter.h"
+#include "secondarycaller.h"
 #include "tracefactory.h"
 
 #include <QByteArray>
@@ -20,6 +21,10 @@ struct BatchSettings
     double trimCutoff = QualityTrimmer::defaultCutoff;
     ReportWriter::Format reportFormat = ReportWriter::Format::Tsv;
     const ReadAligner *aligner = nullptr; ///< --ref: each read is checked against it
+    bool secondary = false; ///< --secondary: the ambiguity code at every mixed base
+    double secondaryRatio = SecondaryCaller::defaultRatio; ///< --secondary-ratio
+    /// What the options beside the output read of each trace (--secondary: the peaks).
+    TraceFactory::Contents moreContents;
 };
 
 /// One output option of the batch mode: the option, what it writes for each file, whether

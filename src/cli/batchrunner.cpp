@@ -88,7 +88,11 @@ bool BatchRunner::run(const QStringList &names)
     mSingle = names.size() == 1 &&
         (names.first() == standardInputName || !QFileInfo(names.first()).isDir());
     if (mPrinter.oneFile && !mSingle) {
-        std::fprintf(stderr, "--%s takes one file; use --report for many\n", mPrinter.option);
+        // The report tells of many files what the table tells of one; no other output has such
+        // a companion.
+        const bool table = std::strcmp(mPrinter.option, "tsv") == 0;
+        std::fprintf(stderr, "--%s takes one file%s\n", mPrinter.option,
+                     table ? "; use --report for many" : "");
         return false;
     }
     const QVector<Input> inputs = expand(names, mSingle, &mStandardInput);
@@ -221,7 +225,7 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
 
     const bool trim = mSettings.trim && mPrinter.trims;
     // A cut keeps every part of the read in step, so trimming reads them all.
-    const TraceFactory::Contents contents = mPrinter.needs |
+    const TraceFactory::Contents contents = mPrinter.needs | mSettings.moreContents |
         (trim ? TraceFactory::Contents(TraceFactory::Bases | TraceFactory::Scores |
                                        TraceFactory::Locations | TraceFactory::Channels)
               : TraceFactory::Contents());

@@ -32,6 +32,9 @@ const char *const referenceWithoutOutputText = "--ref needs --differences or --r
 const char *const differencesWithoutReferenceText = "--differences needs --ref";
 const char *const alignOptionWithoutReferenceText = "--circular and --no-trim need --ref";
 const char *const noTrimWithTrimText = "--no-trim cannot go with --trim or --trim-cutoff";
+const char *const secondaryWithoutOutputText = "--secondary needs --fasta or --fastq";
+const char *const secondaryRatioWithoutOutputText =
+    "--secondary-ratio needs --fasta, --fastq, --peaks or --alleles";
 const char *const sizeWithoutPictureText =
     "--width, --height, --scale and --from need --png or --svg";
 
@@ -252,6 +255,14 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
         QStringLiteral("pair-pattern"),
         text("with --consensus, pair files whose names give this pattern's first group alike"),
         QStringLiteral("REGEX")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("secondary"),
+        text("with --fasta or --fastq, write the IUPAC code of both peaks at every mixed base")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("secondary-ratio"),
+        text("secondary over primary peak height from which a base is mixed (default 0.33), "
+             "for --secondary, --peaks and --alleles; implies --secondary"),
+        QStringLiteral("R")));
     mParser.addOption(QCommandLineOption(QStringLiteral("circular"),
                                          text("the --ref reference is circular (a plasmid)")));
     mParser.addOption(
@@ -348,7 +359,7 @@ bool CommandLineInterpreter::process()
                                                                  : ReportWriter::Format::Tsv;
     }
 
-    if (!readConsensusRequest(chosen) || !readReference(chosen))
+    if (!readConsensusRequest(chosen) || !readReference(chosen) || !readSecondaryRequest(chosen))
         return false;
 
     if (mParser.positionalArguments().isEmpty()) {
@@ -532,6 +543,43 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
     settings.trimCutoff = mTrimCutoff;
     mAligner = std::make_unique<ReadAligner>(reference, settings);
     mSettings.aligner = mAligner.get();
+    return true;
+}
+
+bool CommandLineInterpreter::readSecondaryRequest(const BatchPrinter *chosen)
+{
+    const auto chosenIs = [chosen](const char *option) {
+        return chosen && !chosen->pairs && std::strcmp(chosen->option, option) == 0;
+    };
+    const bool letters = chosenIs("fasta") || chosenIs("fastq");
+    const bool ratioSet = mParser.isSet(QStringLiteral("secondary-ratio"));
+    if (chosen && chosen->pairs && (ratioSet || mParser.isSet(QStringLiteral("secondary")))) {
+        std::fprintf(stderr, "--consensus cannot go with --%s\n",
+                     ratioSet ? "secondary-ratio" : "secondary");
+        return false;
+    }
+    if (mParser.isSet(QStringLiteral("secondary")) && !letters) {
+        printError(secondaryWithoutOutputText);
+        return false;
+    }
+    if (ratioSet) {
+        if (!letters && !chosenIs("peaks") && !chosenIs("alleles")) {
+            printError(secondaryRatioWithoutOutputText);
+            return false;
+        }
+        const QString text = mParser.value(QStringLiteral("secondary-ratio"));
+        bool ok = false;
+        const double ratio = text.toDouble(&ok);
+        if (!ok || !SecondaryCaller::isValidRatio(ratio)) {
+            printInvalidValue("secondary-ratio", text, "a ratio above 0 and at most 1");
+            return false;
+        }
+        mSettings.secondaryRatio = ratio;
+    }
+    // Like --trim-cutoff, the ratio alone asks for what it sets.
+    mSettings.secondary = letters && (ratioSet || mParser.isSet(QStringLiteral("secondary")));
+    if (mSettings.secondary)
+        mSettings.moreContents = TraceFactory::Locations | TraceFactory::Channels;
     return true;
 }
 

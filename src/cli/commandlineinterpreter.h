@@ -73,6 +73,8 @@ private:
     bool readPictureRequest();
     // Reads --ref and its companions and makes the aligner; false after a one-line error.
     bool readReference(const BatchPrinter *chosen);
+    // Reads --secondary and --secondary-ratio into mSettings; false after a one-line error.
+    bool readSecondaryRequest(const BatchPrinter *chosen);
     // Reads what --consensus writes and how it pairs files; false after a one-line error.
     bool readConsensusRequest(const BatchPrinter *chosen);
 

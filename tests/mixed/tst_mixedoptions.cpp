@@ -1,0 +1,331 @@
+#include "executablerun.h"
+#include "heterozygousmixture.h"
+#include "qualitytrimmer.h"
+#include "scfwriter.h"
+#include "secondarycaller.h"
+#include "trace.h"
+#include "tracefactory.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// --secondary, --secondary-ratio, --peaks and --alleles through the real executable, on a
+// heterozygous deletion planted into a real read and written to disk as an SCF file.
+class TestMixedOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void allelesOfAPlantedDeletion();
+    void ambiguityCodesAtTheMixedBases();
+    void ratioMovesTheCodes();
+    void fastqKeepsTheScores();
+    void peaksTable();
+    void severalFiles();
+    void refusals_data();
+    void refusals();
+
+private:
+    QString write(const QString &name, const Trace &trace);
+
+    QTemporaryDir mDir;
+    std::unique_ptr<Trace> mRead;
+    QString mMixture; // 7 bases removed after base 300 on one allele, half of the signal
+    QString mClean;
+    QByteArray mLonger;
+    QByteArray mShorter;
+    QualityTrimmer::Range mStretch;
+};
+
+namespace {
+
+constexpr int plantedAfter = 300;
+constexpr int plantedLength = 7;
+
+bool isBase(char letter)
+{
+    return letter == 'A' || letter == 'C' || letter == 'G' || letter == 'T';
+}
+
+// The records of a FASTA text: name to letters, lines joined; lines starting with ';' skipped.
+QList<QPair<QByteArray, QByteArray>> records(const QByteArray &text)
+{
+    QList<QPair<QByteArray, QByteArray>> result;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith('>'))
+            result.append({line.mid(1), QByteArray()});
+        else if (!line.startsWith(';') && !result.isEmpty())
+            result.last().second += line;
+    }
+    return result;
+}
+
+QList<QByteArray> comments(const QByteArray &text)
+{
+    QList<QByteArray> result;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith(';'))
+            result.append(line);
+    }
+    return result;
+}
+
+QStringList arguments(const QString &options, const QStringList &files)
+{
+    return options.split(' ', Qt::SkipEmptyParts) + files;
+}
+
+} // namespace
+
+void TestMixedOptions::initTestCase()
+{
+    const QString path = QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath("3730.ab1");
+    if (!QFileInfo::exists(path))
+        QSKIP("the trace corpus is not at hand");
+    QVERIFY(mDir.isValid());
+    mRead.reset(TraceFactory::createTrace(path));
+    QVERIFY(mRead && mRead->isValid());
+    mLonger = mRead->sequence().byteArray();
+    mShorter = HeterozygousMixture::shorterAllele(*mRead, plantedAfter, plantedLength);
+    QVERIFY(mLonger[plantedAfter + 1] != mShorter[plantedAfter + 1]);
+    mStretch = QualityTrimmer::keptRange(mRead->baseScores(), mRead->baseCount(), 0.01);
+    mMixture = write(QStringLiteral("mixture.scf"),
+                     HeterozygousMixture::make(*mRead, plantedAfter, plantedLength, 0.5));
+    mClean = write(QStringLiteral("clean.scf"), *mRead);
+}
+
+QString TestMixedOptions::write(const QString &name, const Trace &trace)
+{
+    const QString path = mDir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ScfWriter::toBytes(trace)) <= 0)
+        return QString();
+    return path;
+}
+
+void TestMixedOptions::allelesOfAPlantedDeletion()
+{
+    const ExecutableRun::Result run = ExecutableRun::run({QStringLiteral("--alleles"), mMixture});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QByteArray());
+    // Base 301 counted from 1 is the last one both alleles share.
+    const QList<QByteArray> notes = comments(run.out);
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().startsWith("; deletion of 7 bases after base 301 on allele 2: " +
+                                      mLonger.mid(plantedAfter + 1, plantedLength) + ", score "),
+             notes.first().constData());
+    QVERIFY(run.out.startsWith(';'));
+
+    const auto alleles = records(run.out);
+    QCOMPARE(alleles.size(), 2);
+    QCOMPARE(alleles[0].first, QByteArray("allele1"));
+    QCOMPARE(alleles[1].first, QByteArray("allele2"));
+    const int end = mStretch.start + mStretch.length;
+    for (int j = mStretch.start; j + plantedLength < end; ++j) {
+        if (!isBase(mLonger[j]) || !isBase(mShorter[j]))
+            continue;
+        QCOMPARE(alleles[0].second[j], mLonger[j]);
+        QCOMPARE(alleles[1].second[j], mShorter[j]);
+    }
+
+    // A clean read: the same two records, both the read, and the comment says so.
+    const ExecutableRun::Result clean = ExecutableRun::run({QStringLiteral("--alleles"), mClean});
+    QCOMPARE(clean.status, 0);
+    QCOMPARE(comments(clean.out), QList<QByteArray> {"; no heterozygous indel found"});
+    const auto same = records(clean.out);
+    QCOMPARE(same.size(), 2);
+    QCOMPARE(same[0].second, mLonger);
+    QCOMPARE(same[1].second, mLonger);
+}
+
+void TestMixedOptions::ambiguityCodesAtTheMixedBases()
+{
+    const ExecutableRun::Result plain = ExecutableRun::run({QStringLiteral("--fasta"), mMixture});
+    const ExecutableRun::Result coded =
+        ExecutableRun::run({QStringLiteral("--fasta"), QStringLiteral("--secondary"), mMixture});
+    QCOMPARE(coded.status, 0);
+    QCOMPARE(coded.err, QByteArray());
+    const QByteArray letters = records(coded.out).value(0).second;
+    QCOMPARE(records(coded.out).value(0).first, QByteArray("sequence"));
+    QCOMPARE(records(plain.out).value(0).second, mLonger);
+    QCOMPARE(letters.size(), mLonger.size());
+
+    // Every code written in the stretch after the breakpoint is that of the two planted
+    // letters there; before it the read stays as called.
+    const int breakpoint = plantedAfter + 1;
+    const int end = mStretch.start + mStretch.length;
+    int differing = 0;
+    int written = 0;
+    for (int j = mStretch.start; j + plantedLength < end; ++j) {
+        if (j < breakpoint) {
+            QCOMPARE(letters[j], mLonger[j]);
+            continue;
+        }
+        if (!isBase(mLonger[j]) || !isBase(mShorter[j]))
+            continue;
+        const char expected = SecondaryCaller::ambiguityCode(mLonger[j], mShorter[j]);
+        if (letters[j] != mLonger[j]) {
+            QCOMPARE(letters[j], expected);
+            ++written;
+        }
+        differing += mLonger[j] != mShorter[j];
+    }
+    QVERIFY2(written * 2 >= differing,
+             qPrintable(QStringLiteral("%1 of %2 coded").arg(written).arg(differing)));
+}
+
+void TestMixedOptions::ratioMovesTheCodes()
+{
+    const auto codes = [this](const QString &ratio) {
+        const ExecutableRun::Result run = ExecutableRun::run(
+            {QStringLiteral("--fasta"), QStringLiteral("--secondary-ratio"), ratio, mMixture});
+        const QByteArray letters = records(run.out).value(0).second;
+        int count = 0;
+        for (int j = 0; j < letters.size() && j < mLonger.size(); ++j)
+            count += letters[j] != mLonger[j];
+        return run.status == 0 ? count : -1;
+    };
+    // The ratio alone asks for the codes; a higher one writes fewer, 1 the fewest.
+    const int loose = codes(QStringLiteral("0.2"));
+    const int usual = codes(QStringLiteral("0.33"));
+    const int strict = codes(QStringLiteral("1"));
+    QVERIFY2(loose > usual && usual > strict && strict > 0,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(loose).arg(usual).arg(strict)));
+}
+
+void TestMixedOptions::fastqKeepsTheScores()
+{
+    const ExecutableRun::Result fasta =
+        ExecutableRun::run({QStringLiteral("--fasta"), QStringLiteral("--secondary"), mMixture});
+    const ExecutableRun::Result plain = ExecutableRun::run({QStringLiteral("--fastq"), mMixture});
+    const ExecutableRun::Result coded =
+        ExecutableRun::run({QStringLiteral("--fastq"), QStringLiteral("--secondary"), mMixture});
+    QCOMPARE(coded.status, 0);
+    const QList<QByteArray> lines = coded.out.split('\n');
+    const QList<QByteArray> plainLines = plain.out.split('\n');
+    QCOMPARE(lines.size(), plainLines.size());
+    QCOMPARE(lines[0], QByteArray("@sequence"));
+    QCOMPARE(lines[1], records(fasta.out).value(0).second);
+    QCOMPARE(lines[3], plainLines[3]);
+}
+
+void TestMixedOptions::peaksTable()
+{
+    const ExecutableRun::Result run = ExecutableRun::run({QStringLiteral("--peaks"), mMixture});
+    QCOMPARE(run.status, 0);
+    QList<QByteArray> rows = run.out.split('\n');
+    QCOMPARE(rows.takeLast(), QByteArray());
+    QCOMPARE(rows.takeFirst(),
+             QByteArray("index\tcalled\tprimary\tsecondary\tprimary_height\t"
+                        "secondary_height\tratio\tquality\tcode"));
+    QCOMPARE(rows.size(), mLonger.size());
+    const QByteArray coded = records(ExecutableRun::run({QStringLiteral("--fasta"),
+                                                         QStringLiteral("--secondary"), mMixture})
+                                         .out)
+                                 .value(0)
+                                 .second;
+    int mixed = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QList<QByteArray> fields = rows[i].split('\t');
+        QCOMPARE(fields.size(), 9);
+        QCOMPARE(fields[0].toInt(), i + 1);
+        QCOMPARE(fields[1], mLonger.mid(i, 1));
+        QCOMPARE(fields[7].toInt(), mRead->baseScores().value(i));
+        QCOMPARE(fields[8], coded.mid(i, 1));
+        const int primary = fields[4].toInt();
+        const int secondary = fields[5].toInt();
+        QCOMPARE(fields[3].isEmpty(), secondary == 0);
+        const double ratio = primary > 0 && secondary > 0 ? double(secondary) / primary : 0.0;
+        QCOMPARE(fields[6], QByteArray::number(ratio, 'f', 3));
+        mixed += fields[8] != fields[1];
+    }
+    QVERIFY(mixed > 100);
+}
+
+void TestMixedOptions::severalFiles()
+{
+    const QString broken = mDir.filePath(QStringLiteral("broken.scf"));
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ScfWriter::toBytes(*mRead).left(200));
+    }
+    const ExecutableRun::Result run =
+        ExecutableRun::run({QStringLiteral("--alleles"), mMixture, broken, mClean});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, broken.toUtf8() + ": the file is damaged\n");
+    const auto alleles = records(run.out);
+    QCOMPARE(alleles.size(), 4);
+    QCOMPARE(alleles[0].first, QByteArray("mixture_allele1"));
+    QCOMPARE(alleles[1].first, QByteArray("mixture_allele2"));
+    QCOMPARE(alleles[2].first, QByteArray("clean_allele1"));
+    QCOMPARE(alleles[3].first, QByteArray("clean_allele2"));
+    const QList<QByteArray> notes = comments(run.out);
+    QCOMPARE(notes.size(), 2);
+    QVERIFY(notes[0].startsWith("; deletion of 7 bases after base 301"));
+    QCOMPARE(notes[1], QByteArray("; no heterozygous indel found"));
+
+    // Each file's part of a many-file run is what it gives alone, under its own name.
+    const ExecutableRun::Result both = ExecutableRun::run(
+        {QStringLiteral("--fasta"), QStringLiteral("--secondary"), mMixture, mClean});
+    QCOMPARE(both.status, 0);
+    const auto sequences = records(both.out);
+    QCOMPARE(sequences.size(), 2);
+    QCOMPARE(sequences[0].first, QByteArray("mixture"));
+    QCOMPARE(sequences[0].second,
+             records(ExecutableRun::run(
+                         {QStringLiteral("--fasta"), QStringLiteral("--secondary"), mMixture})
+                         .out)
+                 .value(0)
+                 .second);
+    QCOMPARE(sequences[1].first, QByteArray("clean"));
+}
+
+void TestMixedOptions::refusals_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<bool>("twoFiles");
+    QTest::addColumn<QByteArray>("error");
+
+    const QByteArray ratio = "a ratio above 0 and at most 1\n";
+    QTest::newRow("ratio 0") << "--fasta --secondary-ratio 0" << false
+                             << "invalid --secondary-ratio '0': " + ratio;
+    QTest::newRow("ratio above 1") << "--peaks --secondary-ratio 1.01" << false
+                                   << "invalid --secondary-ratio '1.01': " + ratio;
+    QTest::newRow("negative ratio") << "--alleles --secondary-ratio -0.5" << false
+                                    << "invalid --secondary-ratio '-0.5': " + ratio;
+    QTest::newRow("ratio nan") << "--fastq --secondary-ratio nan" << false
+                               << "invalid --secondary-ratio 'nan': " + ratio;
+    QTest::newRow("ratio not a number")
+        << "--fasta --secondary-ratio a" << false << "invalid --secondary-ratio 'a': " + ratio;
+    QTest::newRow("secondary alone")
+        << "--secondary" << false << QByteArray("--secondary needs --fasta or --fastq\n");
+    QTest::newRow("secondary with tsv")
+        << "--tsv --secondary" << false << QByteArray("--secondary needs --fasta or --fastq\n");
+    QTest::newRow("ratio with report")
+        << "--report --secondary-ratio 0.5" << false
+        << QByteArray("--secondary-ratio needs --fasta, --fastq, --peaks or --alleles\n");
+    QTest::newRow("with consensus") << "--consensus --secondary" << false
+                                    << QByteArray("--consensus cannot go with --secondary\n");
+    QTest::newRow("peaks of two files")
+        << "--peaks" << true << QByteArray("--peaks takes one file\n");
+}
+
+void TestMixedOptions::refusals()
+{
+    QFETCH(QString, options);
+    QFETCH(bool, twoFiles);
+    QFETCH(QByteArray, error);
+    const QStringList files = twoFiles ? QStringList {mMixture, mClean} : QStringList {mMixture};
+    const ExecutableRun::Result run = ExecutableRun::run(arguments(options, files));
+    QCOMPARE(run.err, error);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestMixedOptions)
+#include "tst_mixedoptions.moc"
