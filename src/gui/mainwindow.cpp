@@ -511,6 +511,8 @@ PairWindow *MainWindow::openAmplicon(const QStringList &files)
     }
     // A window of its own, which goes with this one.
     auto *window = new PairWindow(group.name, ordered, std::move(orderedTraces), this);
+    // The reads' bases counted as this window counts them.
+    window->setFirstBaseNumber(mView->firstBaseNumber());
     window->show();
     window->activateWindow();
     return window;

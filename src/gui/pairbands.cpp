@@ -53,6 +53,11 @@ int PairBands::columnOfSample(qint64 sample)
     return int(std::min<qint64>(sample / W, std::numeric_limits<int>::max()));
 }
 
+int PairBands::shownIndex(const Consensus::Read &read, int index)
+{
+    return read.strand == Sequence::Reverse ? read.baseCount - 1 - index : index;
+}
+
 PairBands::Band PairBands::readBand(const Consensus &consensus, int r, const Trace &original)
 {
     Band band;

@@ -47,6 +47,10 @@ public:
     static Band consensusBand(const Consensus &consensus);
     /// The column under sample (columns of samplesPerColumn samples); -1 left of the first.
     static int columnOfSample(qint64 sample);
+    /// The 0-based index, in the orientation a band shows it (reverse-complemented for a
+    /// reverse read), of base index (0-based, as in its file) of read; what the band's labels
+    /// count from.
+    static int shownIndex(const Consensus::Read &read, int index);
 };
 
 #endif

@@ -97,6 +97,12 @@ void PairView::setAmplicon(const Consensus *consensus, const QVector<const Trace
     viewport()->update();
 }
 
+void PairView::setFirstBaseNumber(int number)
+{
+    mFirstBaseNumber = number;
+    viewport()->update();
+}
+
 void PairView::consensusChanged()
 {
     if (mConsensus)
@@ -269,7 +275,7 @@ void PairView::paintBand(QPainter *painter, const PairBands::Band &band, const Q
                                      PaintParameters::Curves | PaintParameters::Quality);
     parameters.rowHeight = kRowHeight;
     parameters.meanCellWidth = W * qreal(mXFactor);
-    parameters.firstBaseNumber = band.firstBaseNumber;
+    parameters.firstBaseNumber = band.firstBaseNumber + (isConsensus ? 0 : mFirstBaseNumber);
     TracePainter::drawBases(painter, parameters, trace);
     painter->save();
     painter->translate(0, kLabelBaseline - kPainterLabelBaseline);
@@ -299,25 +305,33 @@ void PairView::paintBand(QPainter *painter, const PairBands::Band &band, const Q
     painter->restore();
 }
 
+QString PairView::readHeader(int read) const
+{
+    if (!mConsensus || read < 0 || read >= mConsensus->reads.size())
+        return QString();
+    const Consensus::Read &info = mConsensus->reads.at(read);
+    if (!info.used)
+        return tr("%1   left out: %2").arg(info.name, info.failure);
+    // The range as the band's labels number it: for a reverse read, of the bases shown
+    // reverse-complemented, so its first base shown is the last one kept in the file.
+    const int first = PairBands::shownIndex(info, info.trimStart);
+    const int last = PairBands::shownIndex(info, info.trimStart + info.trimLength - 1);
+    return tr("%1   %2   identity %3%   bases %4 to %5")
+        .arg(info.name,
+             info.strand == Sequence::Reverse ? tr("reverse, shown reverse-complemented")
+                                              : tr("forward"))
+        .arg(info.identity * 100.0, 0, 'f', 1)
+        .arg(std::min(first, last) + mFirstBaseNumber)
+        .arg(std::max(first, last) + mFirstBaseNumber);
+}
+
 void PairView::paintHeader(QPainter *painter, int read, const QRect &rect) const
 {
-    const Consensus::Read &info = mConsensus->reads.at(read);
     painter->fillRect(rect, kHeaderColor);
     painter->setPen(kHeaderTextColor);
     painter->setFont(pixelFont(kHeaderFontPixels));
-    QString text;
-    if (info.used) {
-        text = tr("%1   %2   identity %3%   bases %4 to %5")
-                   .arg(info.name,
-                        info.strand == Sequence::Reverse ? tr("reverse, shown reverse-complemented")
-                                                         : tr("forward"))
-                   .arg(info.identity * 100.0, 0, 'f', 1)
-                   .arg(info.trimStart + 1)
-                   .arg(info.trimStart + info.trimLength);
-    } else {
-        text = tr("%1   left out: %2").arg(info.name, info.failure);
-    }
-    painter->drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    painter->drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      readHeader(read));
 }
 
 void PairView::paintMarks(QPainter *painter, const Layout &layout, const QSize &size,

@@ -56,6 +56,15 @@ public:
     bool nextConflict();
     bool previousConflict();
 
+    /// What the reads' base numbers count from, 0 or 1 (the main window's "Count bases from 1");
+    /// their labels, the headers' ranges and the status bar follow it. The consensus counts
+    /// from 1 whatever it is.
+    int firstBaseNumber() const { return mFirstBaseNumber; }
+    void setFirstBaseNumber(int number);
+    /// The header line of read's band: its name, strand, identity and the range of bases kept,
+    /// numbered as its labels number them.
+    QString readHeader(int read) const;
+
     float xFactor() const { return mXFactor; }
     /// Pixels per sample, clamped to minXFactor..maxXFactor; keeps the selected column (or the
     /// middle) in place.
@@ -106,6 +115,7 @@ private:
     std::vector<PairBands::Band> mReadBands;
     float mXFactor = defaultXFactor;
     int mSelected = -1;
+    int mFirstBaseNumber = 0;
 };
 
 #endif

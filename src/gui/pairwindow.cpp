@@ -107,6 +107,12 @@ PairWindow::PairWindow(const QString &name, const QStringList &files,
     mView->setFocus();
 }
 
+void PairWindow::setFirstBaseNumber(int number)
+{
+    mView->setFirstBaseNumber(number);
+    showColumn(mView->selectedColumn());
+}
+
 PairWindow::~PairWindow()
 {
     // The view points into the consensus and the traces: it lets go of them first.
@@ -233,8 +239,11 @@ void PairWindow::showColumn(int column)
             continue;
         text += QStringLiteral("    ") + mConsensus.reads.at(r).name + QLatin1Char(' ') +
             QLatin1Char(cell.base) + QStringLiteral(" Q ") + qualityText(cell.quality);
+        // Numbered as the band's labels number it, which is how the user finds it there.
         if (cell.index >= 0)
-            text += tr(" (base %1)").arg(cell.index);
+            text += tr(" (base %1)")
+                        .arg(PairBands::shownIndex(mConsensus.reads.at(r), cell.index) +
+                             mView->firstBaseNumber());
     }
     statusBar()->showMessage(text);
 }

@@ -38,6 +38,8 @@ public:
     /// False for an unknown form or a file that cannot be written, which is then left as it
     /// was.
     bool exportTo(const QString &format, const QString &file) const;
+    /// Numbers the reads' bases from 0 or 1 in the view and the status bar (see PairView).
+    void setFirstBaseNumber(int number);
     /// Sets the user's letter of a column and shows it (the undo stack's commands call it).
     void applyOverride(int column, char letter);
 

@@ -7,6 +7,7 @@
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "mainwindow.h"
+#include "pairbands.h"
 #include "pairview.h"
 #include "pairwindow.h"
 #include "scfwriter.h"
@@ -16,6 +17,7 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
@@ -208,6 +210,57 @@ private slots:
         QVERIFY(!pairWindowOf(window));
         QCOMPARE(QFileInfo(window.view()->filename()), QFileInfo(mForward));
         QCOMPARE(closeOtherWindows(&window), 1);
+    }
+
+    void readsNumberedAsTheirLabels_data()
+    {
+        QTest::addColumn<bool>("countFromOne");
+        QTest::newRow("from 0") << false;
+        QTest::newRow("from 1") << true;
+    }
+
+    // A read's base has one number in the window: its label in the band, its number in the
+    // status bar and the ends of the range in the header agree, for the reverse read (shown
+    // reverse-complemented) as for the forward one, and they count as the main window counts.
+    void readsNumberedAsTheirLabels()
+    {
+        QFETCH(bool, countFromOne);
+        clearSettings();
+        MainWindow window;
+        QAction *count = findAction(window.menuBar(), {"&View", "Count bases from 1"});
+        QVERIFY(count);
+        count->setChecked(countFromOne);
+        PairWindow *pair = window.openAmplicon({mForward, mReverse});
+        QVERIFY(pair);
+        const int first = countFromOne ? 1 : 0;
+        const Consensus &consensus = pair->consensus();
+        const std::unique_ptr<Trace> traces[] = {load(mForward), load(mReverse)};
+        // A column in the middle, where both reads have a base.
+        int column = consensus.columns.size() / 2;
+        while (consensus.columns.at(column).cells.at(0).index < 0 ||
+               consensus.columns.at(column).cells.at(1).index < 0)
+            ++column;
+        // Brought into view next to it, then clicked as a user does.
+        pair->view()->selectColumn(column - 1);
+        QTest::mouseClick(pair->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pair->view()->columnRect(column).center());
+        QCOMPARE(pair->view()->selectedColumn(), column);
+        const QString status = pair->statusBar()->currentMessage();
+        for (int r = 0; r < 2; ++r) {
+            const PairBands::Band band = PairBands::readBand(consensus, r, *traces[r]);
+            // The painter labels the band's k-th base with its first number plus k.
+            const auto label = [&](int k) { return band.firstBaseNumber + first + k; };
+            const QString name = consensus.reads.at(r).name;
+            const int k = int(band.baseColumns.indexOf(column));
+            QVERIFY(status.contains(
+                QRegularExpression(QRegularExpression::escape(name) +
+                                   QStringLiteral(" [A-Z] Q \\d+ \\(base %1\\)").arg(label(k)))));
+            QVERIFY2(
+                pair->view()->readHeader(r).endsWith(QStringLiteral("bases %1 to %2")
+                                                         .arg(label(0))
+                                                         .arg(label(band.baseColumns.size() - 1))),
+                qPrintable(pair->view()->readHeader(r)));
+        }
     }
 
     // "Next conflict" and "Previous conflict" visit the conflicts in order; typing a letter over
