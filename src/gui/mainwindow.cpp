@@ -240,7 +240,12 @@ void MainWindow::setupFileMenu()
 
     QMenu *saveMenu = fileMenu->addMenu(tr("Save As"));
     QAction *scfAction = saveMenu->addAction(GlyphIcons::icon(Glyph::save), tr("SCF trace"));
-    scfAction->setShortcut(QKeySequence::SaveAs);
+    // Not every platform binds a key to Save As (X11 without a desktop's key theme, Windows);
+    // there the key the others bind.
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (saveAsKeys.isEmpty())
+        saveAsKeys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    scfAction->setShortcuts(saveAsKeys);
     connect(scfAction, &QAction::triggered, this, &MainWindow::saveAsScf);
     connect(this, &MainWindow::fileChanged, saveMenu->menuAction(), &QAction::setEnabled);
 

@@ -143,7 +143,9 @@ private slots:
         row({"&File", "Open pair..."}, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), 0, true,
             true);
         row({"&File", "Save As"}, {}, 0, false, true);
-        row({"&File", "Save As", "SCF trace"}, QKeySequence::SaveAs, 0xf0c7, true, true);
+        // Bound on every platform, also where the platform's key theme binds none to Save As.
+        row({"&File", "Save As", "SCF trace"}, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            0xf0c7, true, true);
         // A reference can be loaded before any read; it waits for the next one.
         row({"&File", "Load reference..."}, QKeySequence(Qt::CTRL | Qt::Key_R), 0, true, true);
         row({"&File", "Circular reference"}, {}, 0, true, true, 0);
