@@ -172,6 +172,10 @@ MainWindow::MainWindow(QWidget *parent)
     // The read is aligned again after every change: a load (after the menus are enabled, so
     // that the difference entries end up as the alignment leaves them), an edit, an undo.
     connect(this, &MainWindow::fileChanged, mReference, &ReferenceController::realign);
+    // A step may keep the selection but change what lies under it (a reverse complement keeps
+    // the positions): the status bar says what is there now. Before the alignment, whose
+    // word on a read that no longer aligns is the one to stay.
+    connect(mUndoStack, &QUndoStack::indexChanged, this, &MainWindow::showCurrentSelection);
     connect(mUndoStack, &QUndoStack::indexChanged, mReference, &ReferenceController::realign);
     connect(mReference, &ReferenceController::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });

@@ -846,6 +846,19 @@ private slots:
         bar->lineEdit()->setText(QStringLiteral("GATTACAGATTACA"));
         QCOMPARE(window.statusBar()->currentMessage(),
                  QStringLiteral("position: %1 length: 6").arg(pos));
+
+        // A reverse complement keeps the selected position; the quality shown is that of the
+        // base now there, and again after the undo.
+        const QVector<int> scores = window.view()->trace()->baseScores();
+        int k = 10;
+        while (scores.at(k) == scores.at(n - 1 - k))
+            ++k;
+        window.view()->setSelection(k, 1);
+        const QString before = QStringLiteral("position: %1 length: 1 Q %2").arg(k);
+        findAction(window.menuBar(), {"&Edit", "Revert Sequence"})->trigger();
+        QCOMPARE(window.statusBar()->currentMessage(), before.arg(scores.at(n - 1 - k)));
+        findAction(window.menuBar(), {"&Edit", "Undo Reverse complement"})->trigger();
+        QCOMPARE(window.statusBar()->currentMessage(), before.arg(scores.at(k)));
     }
 
     void searchBarKeys()
