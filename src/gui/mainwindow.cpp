@@ -435,6 +435,13 @@ void MainWindow::openFile()
 {
     QStringList files =
         QFileDialog::getOpenFileNames(this, tr("Open file"), QDir::currentPath(), traceFilters());
+    // A FASTA file chosen is the reference of this window (and of those opened from it now), as
+    // when it is dropped: a window of its own would have no read to check against it.
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [this](const QString &file) {
+                                   return QFile::exists(file) && mReference->openIfReference(file);
+                               }),
+                files.end());
     // Reads of one stem are most likely the two ends of one amplicon.
     const QVector<ReadPairing::Group> groups =
         files.size() >= 2 ? ReadPairing::byNames(files) : QVector<ReadPairing::Group>();
@@ -458,17 +465,21 @@ void MainWindow::openFile()
         setFilename(files.takeFirst());
     const QWidget *previous = this;
     for (const QString &file : qAsConst(files)) {
-        if (MainWindow *window = openWindow(file, previous))
+        if (MainWindow *window = openWindow(file, previous, mReference))
             previous = window;
     }
 }
 
-MainWindow *MainWindow::openWindow(const QString &filename, const QWidget *after)
+MainWindow *MainWindow::openWindow(const QString &filename, const QWidget *after,
+                                   const ReferenceController *reference)
 {
     auto *window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (after)
         window->move(after->pos() + QPoint(cascadeStep, cascadeStep));
+    // Before the read: it is aligned once, as it loads.
+    if (reference && reference->hasReference())
+        window->mReference->takeReferenceOf(*reference);
     window->setFilename(filename);
     // The box has told why; an empty window for a file that did not load would only be in
     // the way.

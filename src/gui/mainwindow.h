@@ -55,8 +55,10 @@ public:
     static QUrl donateUrl();
 
     /// Opens filename in a window of its own, shown a little below and right of after (when
-    /// given) and freed when closed; null when the file cannot be loaded (a box said why).
-    static MainWindow *openWindow(const QString &filename, const QWidget *after = nullptr);
+    /// given) and freed when closed; null when the file cannot be loaded (a box said why). With
+    /// reference, the new window checks the read against the same reference.
+    static MainWindow *openWindow(const QString &filename, const QWidget *after = nullptr,
+                                  const ReferenceController *reference = nullptr);
 
 public slots:
     /// Asks for files and opens each in a window of its own; the first goes into this window

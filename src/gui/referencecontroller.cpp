@@ -87,6 +87,15 @@ bool ReferenceController::loadReference(const QString &path)
     return true;
 }
 
+void ReferenceController::takeReferenceOf(const ReferenceController &other)
+{
+    mReference = other.mReference;
+    mReferenceFile = other.mReferenceFile;
+    // The reference already has the switch's state, so the toggle aligns nothing by itself.
+    mCircularAction->setChecked(other.mCircularAction->isChecked());
+    realign();
+}
+
 bool ReferenceController::openIfReference(const QString &path)
 {
     if (!Reference::isFastaFile(path))

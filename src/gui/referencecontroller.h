@@ -51,6 +51,9 @@ public:
     /// Reads path as the reference and aligns the read shown to it; a file that gives no
     /// reference is reported in a message box and leaves the reference as it was. False then.
     bool loadReference(const QString &path);
+    /// Takes other's reference (and its circular switch) and aligns the read shown to it: a
+    /// window opened from another goes on checking reads against the same sequence.
+    void takeReferenceOf(const ReferenceController &other);
     /// Whether path is a FASTA file (by its first bytes); then it is loaded as the reference
     /// (see loadReference) and true is returned, for the window's one road of opening files.
     bool openIfReference(const QString &path);

@@ -32,6 +32,7 @@ private slots:
     void loadStepAndList();
     void panelRowSelectsBases();
     void referenceStaysForTheNextRead();
+    void openDialogKeepsTheReference();
     void editsAndUndoKeepTheBandRight();
     void dropAndOpenTakeFastaAsReference();
     void badReferenceIsReported();
@@ -55,6 +56,22 @@ private:
 };
 
 namespace {
+
+// The one main window shown besides window; null when there is none or more than one.
+MainWindow *otherWindow(const MainWindow *window)
+{
+    MainWindow *found = nullptr;
+    int count = 0;
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        auto *other = qobject_cast<MainWindow *>(widget);
+        if (other && other != window && other->isVisible()) {
+            found = other;
+            ++count;
+        }
+    }
+    return count == 1 ? found : nullptr;
+}
 
 QByteArray randomBases(int count, quint32 seed)
 {
@@ -253,6 +270,45 @@ void TestReferenceWindow::referenceStaysForTheNextRead()
     QVERIFY(!findAction(window.menuBar(), {"&File", "Clear reference"})->isEnabled());
     window.setFilename(mForward);
     QVERIFY(window.view()->referenceTrack().isEmpty());
+}
+
+void TestReferenceWindow::openDialogKeepsTheReference()
+{
+    // Through "&Open", as a user opens the next read: it gets a window of its own, which checks
+    // it against the same reference.
+    MainWindow window;
+    loadBoth(window);
+    QAction *open = findAction(window.menuBar(), {"&File", "&Open"});
+    {
+        FileDialogAnswer answer(mReverse);
+        open->trigger();
+        QCOMPARE(answer.count, 1);
+    }
+    MainWindow *other = otherWindow(&window);
+    QVERIFY(other);
+    QCOMPARE(QFileInfo(other->view()->filename()), QFileInfo(mReverse));
+    QVERIFY(other->referenceController()->hasReference());
+    QVERIFY(other->referenceController()->alignment().aligned);
+    QCOMPARE(other->referenceController()->alignment().strand, Sequence::Reverse);
+    QVERIFY(!other->view()->referenceTrack().isEmpty());
+    QVERIFY(other->differencesPanel()->table()->rowCount() > 0);
+    other->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A FASTA file chosen there is this window's reference; no window opens for it.
+    findAction(window.menuBar(), {"&File", "Clear reference"})->trigger();
+    const QString renamed = writeFile(QStringLiteral("other.fa"), fasta("other", mReferenceBases));
+    MessageBoxWatcher boxes;
+    {
+        FileDialogAnswer answer(renamed);
+        open->trigger();
+        QCOMPARE(answer.count, 1);
+    }
+    QVERIFY(boxes.seen().isEmpty());
+    QVERIFY(!otherWindow(&window));
+    QCOMPARE(window.referenceController()->reference().name(), QStringLiteral("other"));
+    QVERIFY(!window.view()->referenceTrack().isEmpty());
+    QCOMPARE(window.windowTitle(), QFileInfo(mForward).fileName());
 }
 
 void TestReferenceWindow::editsAndUndoKeepTheBandRight()
