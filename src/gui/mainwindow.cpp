@@ -45,6 +45,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QSvgGenerator>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -1024,6 +1025,16 @@ void MainWindow::writeCapture()
         render(&generator);
         return true;
     });
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // No entry has a status tip: the empty one a menu sends for the entry under the pointer
+    // would only wipe the selection's text, which is to stay until the next message.
+    if (event->type() == QEvent::StatusTip &&
+        static_cast<QStatusTipEvent *>(event)->tip().isEmpty())
+        return true;
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

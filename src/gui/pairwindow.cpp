@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QSvgGenerator>
 #include <QUndoStack>
 
@@ -105,6 +106,15 @@ PairWindow::PairWindow(const QString &name, const QStringList &files,
     resize(kWindowWidth, kWindowHeight);
     showColumn(-1);
     mView->setFocus();
+}
+
+bool PairWindow::event(QEvent *event)
+{
+    // The column's words stay while a menu is open: no entry has a status tip to show instead.
+    if (event->type() == QEvent::StatusTip &&
+        static_cast<QStatusTipEvent *>(event)->tip().isEmpty())
+        return true;
+    return QMainWindow::event(event);
 }
 
 void PairWindow::setFirstBaseNumber(int number)

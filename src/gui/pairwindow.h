@@ -53,6 +53,9 @@ public slots:
     void nextConflict();
     void previousConflict();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void setupMenus();
     /// The status bar's words for a column, or the amplicon's summary for none.

@@ -861,6 +861,28 @@ private slots:
         QCOMPARE(window.statusBar()->currentMessage(), before.arg(scores.at(k)));
     }
 
+    void menusLeaveTheStatusText()
+    {
+        // The entry under the pointer has no tip of its own to show: the selection's text
+        // stays while a menu is open, and after.
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setFilename(mTrace);
+        window.view()->setSelection(12, 5);
+        const QString text = window.statusBar()->currentMessage();
+        QCOMPARE(text, QStringLiteral("position: 12 length: 5"));
+        QAction *edit = findAction(window.menuBar(), {"&Edit"});
+        window.menuBar()->setActiveAction(edit);
+        QTRY_VERIFY(edit->menu()->isVisible());
+        edit->menu()->setActiveAction(findAction(window.menuBar(), {"&Edit", "Select all"}));
+        QCOMPARE(window.statusBar()->currentMessage(), text);
+        edit->menu()->hide();
+        QCOMPARE(window.statusBar()->currentMessage(), text);
+    }
+
     void searchBarKeys()
     {
         // Find, type, Return for the next match, Escape back to the view, as a user does it.

@@ -263,6 +263,24 @@ private slots:
         }
     }
 
+    // The column's words stay while a menu of the window is open.
+    void menusLeaveTheStatusText()
+    {
+        MainWindow window;
+        PairWindow *pair = window.openAmplicon({mForward, mReverse});
+        QVERIFY(pair);
+        QVERIFY(QTest::qWaitForWindowExposed(pair));
+        findAction(pair->menuBar(), {"&Go", "Next conflict"})->trigger();
+        const QString text = pair->statusBar()->currentMessage();
+        QVERIFY(text.startsWith(QStringLiteral("Position ")));
+        QAction *go = findAction(pair->menuBar(), {"&Go"});
+        pair->menuBar()->setActiveAction(go);
+        QTRY_VERIFY(go->menu()->isVisible());
+        go->menu()->setActiveAction(findAction(pair->menuBar(), {"&Go", "Previous conflict"}));
+        QCOMPARE(pair->statusBar()->currentMessage(), text);
+        go->menu()->hide();
+    }
+
     // "Next conflict" and "Previous conflict" visit the conflicts in order; typing a letter over
     // a column sets the consensus letter as one undoable step, Delete drops the column and
     // Backspace gives it back to the reads.
