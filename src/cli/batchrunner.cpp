@@ -32,9 +32,9 @@ constexpr unsigned maxThreads = 8;
 constexpr int resultsAheadPerThread = 4;
 
 // Whether a folder's entry is one of its traces: a file that starts as a trace file does. A
-// file whose bytes cannot be read (no permission, a link to nothing) counts when its name says
-// it is a trace, so that it is reported rather than passed over. Pipes, sockets and devices are
-// never opened: reading one could wait for ever.
+// file whose bytes cannot tell (no permission, a link to nothing, fewer bytes than a magic)
+// counts when its name says it is a trace, so that it is reported rather than passed over. Pipes,
+// sockets and devices are never opened: reading one could wait for ever.
 bool isTraceEntry(const QFileInfo &entry)
 {
     static const QStringList suffixes = TraceFactory::suffixes();
@@ -47,6 +47,10 @@ bool isTraceEntry(const QFileInfo &entry)
     if (!file.open(QIODevice::ReadOnly))
         return named;
     const QByteArray magic = file.read(4).toUpper();
+    // Too short to tell (a copy that stopped early, an empty file): a trace when named so.
+    if (magic.size() < 4)
+        return named &&
+            (QByteArray("ABIF").startsWith(magic) || QByteArray(".SCF").startsWith(magic));
     return magic == "ABIF" || magic == ".SCF";
 }
 

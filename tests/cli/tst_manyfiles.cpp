@@ -25,7 +25,7 @@ private slots:
     void manyEqualsEachAlone_data();
     void manyEqualsEachAlone();
     void failuresAreNamedAndTheRunGoesOn();
-    void unreadableEntriesOfAFolderAreNamed();
+    void folderEntriesThatMayBeTracesAreNamed();
     void lineEndsOfNamesStayInTheHeader_data();
     void lineEndsOfNamesStayInTheHeader();
     void standardInput_data();
@@ -223,12 +223,16 @@ void TestManyFiles::failuresAreNamedAndTheRunGoesOn()
     QCOMPARE(none.status, 1);
 }
 
-void TestManyFiles::unreadableEntriesOfAFolderAreNamed()
+void TestManyFiles::folderEntriesThatMayBeTracesAreNamed()
 {
-    // A folder's traces are chosen by their first bytes; one whose bytes cannot be read is
-    // still a trace by its name, and is told as a failure rather than left out of the plate.
+    // A folder's traces are chosen by their first bytes; one whose bytes cannot tell (they
+    // cannot be read, or are fewer than a magic's) is still a trace by its name, and is told as
+    // a failure rather than left out of the plate.
     writeFile("locked/a.ab1", trace("AAAA"));
     writeFile("locked/notes.txt", "run notes\n");
+    writeFile("locked/empty.ab1", QByteArray());
+    writeFile("locked/empty.txt", QByteArray());
+    writeFile("locked/cut.scf", ".sc");
     QVERIFY(QFile::link(mDir.filePath("locked/nothing"), mDir.filePath("locked/gone.ab1")));
     QVERIFY(QFile::link(mDir.filePath("locked/nothing"), mDir.filePath("locked/gone.txt")));
     // A pipe is passed over unopened, whatever its name: reading it would wait for a writer.
@@ -248,17 +252,21 @@ void TestManyFiles::unreadableEntriesOfAFolderAreNamed()
     const Result result = run({"--fasta", "locked"});
     QCOMPARE(result.out, fasta("a", "AAAA"));
     QCOMPARE(result.err,
-             QByteArray("locked/gone.ab1: no such file\n"
+             QByteArray("locked/cut.scf: not an ABIF or SCF trace\n"
+                        "locked/empty.ab1: not an ABIF or SCF trace\n"
+                        "locked/gone.ab1: no such file\n"
                         "locked/locked.ab1: permission denied\n"));
     QCOMPARE(result.status, 1);
 
     const Result report = run({"--report", "locked"});
     QList<QByteArray> rows = report.out.split('\n');
-    QCOMPARE(rows.size(), 5); // the header, three rows, the empty rest
+    QCOMPARE(rows.size(), 7); // the header, five rows, the empty rest
     QVERIFY(rows.at(1).startsWith("locked/a.ab1\t"));
     QVERIFY(rows.at(1).endsWith("\tok"));
-    QCOMPARE(rows.at(2), "locked/gone.ab1" + QByteArray(16, '\t') + "\tunreadable");
-    QCOMPARE(rows.at(3), "locked/locked.ab1" + QByteArray(16, '\t') + "\tunreadable");
+    QCOMPARE(rows.at(2), "locked/cut.scf" + QByteArray(16, '\t') + "\tnot a trace");
+    QCOMPARE(rows.at(3), "locked/empty.ab1" + QByteArray(16, '\t') + "\tnot a trace");
+    QCOMPARE(rows.at(4), "locked/gone.ab1" + QByteArray(16, '\t') + "\tunreadable");
+    QCOMPARE(rows.at(5), "locked/locked.ab1" + QByteArray(16, '\t') + "\tunreadable");
     QCOMPARE(report.status, 1);
 }
 
