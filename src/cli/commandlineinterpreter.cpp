@@ -10,6 +10,7 @@
 #include "trace.h"
 #include "tracefactory.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -148,10 +149,20 @@ void printError(const char *text)
     std::fprintf(stderr, "%s\n", text);
 }
 
-// A trace that the printers can use, or null after telling the user why not.
-std::unique_ptr<Trace> loadTrace(const QString &filename)
+// A trace that the printers can use, or null after telling the user why not. "-" is read
+// from standard input, whose bytes are kept in standardInput.
+std::unique_ptr<Trace> loadTrace(const QString &filename, QByteArray *standardInput)
 {
-    std::unique_ptr<Trace> trace(TraceFactory::createTrace(filename));
+    std::unique_ptr<Trace> trace;
+    if (filename == QLatin1String("-")) {
+        QFile in;
+        if (in.open(stdin, QIODevice::ReadOnly))
+            *standardInput = in.readAll();
+        QBuffer buffer(standardInput);
+        trace.reset(TraceFactory::createTrace(&buffer));
+    } else {
+        trace.reset(TraceFactory::createTrace(filename));
+    }
     if (!trace || !trace->isValid()) {
         printError(notSupportedText);
         return nullptr;
@@ -375,7 +386,7 @@ bool CommandLineInterpreter::process()
             std::fprintf(stderr, "--%s takes one file\n", chosen->option);
             return false;
         }
-        if (!QFile::exists(filename())) {
+        if (filename() != QLatin1String("-") && !QFile::exists(filename())) {
             printError(notExistingText);
             return false;
         }
@@ -597,7 +608,8 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
         printInvalidValue(printer.option, path, "a file name");
         return false;
     }
-    std::unique_ptr<Trace> trace = loadTrace(filename());
+    QByteArray standardInput;
+    std::unique_ptr<Trace> trace = loadTrace(filename(), &standardInput);
     if (!trace)
         return false;
     if (mSettings.trim && printer.trims) {
@@ -642,7 +654,7 @@ bool CommandLineInterpreter::printMetadatas()
 
 bool CommandLineInterpreter::printPicture()
 {
-    const std::unique_ptr<Trace> trace = loadTrace(filename());
+    const std::unique_ptr<Trace> trace = loadTrace(filename(), &mPicture.standardInput);
     if (!trace)
         return false;
     if (mPicture.from >= trace->baseCount()) {

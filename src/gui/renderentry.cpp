@@ -10,6 +10,7 @@
 #include "tracegeometry.h"
 #include "tracepicture.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QTranslator>
 
@@ -35,8 +36,12 @@ constexpr PaintParameters::Layers kPictureLayers = PaintParameters::Layers(
 bool drawPicture(const PictureRequest &request)
 {
     // The command line has read and checked the file; it is read again under this
-    // application object.
-    const std::unique_ptr<Trace> trace(TraceFactory::createTrace(request.trace));
+    // application object, standard input from the bytes the command line read.
+    QByteArray standardInput = request.standardInput;
+    QBuffer buffer(&standardInput);
+    const std::unique_ptr<Trace> trace(request.trace == QLatin1String("-")
+                                           ? TraceFactory::createTrace(&buffer)
+                                           : TraceFactory::createTrace(request.trace));
     if (!trace || !trace->isValid() || request.from < 0 || request.from >= trace->baseCount()) {
         std::fprintf(stderr, "this trace file is not supported\n");
         return false;

@@ -23,6 +23,7 @@ private slots:
     void refusals();
     void namesOfStandardOutput_data();
     void namesOfStandardOutput();
+    void readFromStandardInput();
 
 private:
     QTemporaryDir mDir;
@@ -182,6 +183,25 @@ void TestScfOption::namesOfStandardOutput()
     QCOMPARE(readAll(options.stdoutFile), readAll(mDir.filePath("direct.scf")));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/stdout"));
+}
+
+void TestScfOption::readFromStandardInput()
+{
+    // "-" names standard input for this output as for the others.
+    ExecutableRun::Options options;
+    options.workingDirectory = mDir.path();
+    QCOMPARE(ExecutableRun::run({"--scf", "named.scf", "good.scf"}, options).status, 0);
+    options.standardInput = readAll(mDir.filePath("good.scf"));
+    const ExecutableRun::Result result = ExecutableRun::run({"--scf", "piped.scf", "-"}, options);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(readAll(mDir.filePath("piped.scf")), readAll(mDir.filePath("named.scf")));
+
+    options.standardInput = "not a trace\n";
+    const ExecutableRun::Result refused = ExecutableRun::run({"--scf", "none.scf", "-"}, options);
+    QCOMPARE(refused.err, QByteArray("this trace file is not supported\n"));
+    QCOMPARE(refused.status, 1);
+    QVERIFY(!QFile::exists(mDir.filePath("none.scf")));
 }
 
 QTEST_GUILESS_MAIN(TestScfOption)

@@ -210,6 +210,26 @@ private slots:
         QFile::remove(link);
     }
 
+    void pictureOfStandardInput()
+    {
+        // "-" names standard input for the pictures as for the other outputs.
+        QVERIFY(run({"--png", "named.png", mSmall}).status == 0);
+        QFile small(mSmall);
+        QVERIFY(small.open(QIODevice::ReadOnly));
+        ExecutableRun::Options options;
+        options.workingDirectory = mDir.path();
+        options.standardInput = small.readAll();
+        const Result result = ExecutableRun::run({"--png", "piped.png", "-"}, options);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.status, 0);
+        QFile named(mDir.filePath(QStringLiteral("named.png")));
+        QFile piped(mDir.filePath(QStringLiteral("piped.png")));
+        QVERIFY(named.open(QIODevice::ReadOnly) && piped.open(QIODevice::ReadOnly));
+        QCOMPARE(piped.readAll(), named.readAll());
+        QFile::remove(named.fileName());
+        QFile::remove(piped.fileName());
+    }
+
     void outputPriority_data()
     {
         QTest::addColumn<QStringList>("arguments");
