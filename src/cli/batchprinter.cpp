@@ -156,12 +156,12 @@ const BatchPrinter printers[] = {
                   "as FASTA"),
      nullptr, writeAlleles, false, false, false, nullptr, nullptr, nullptr, nullptr,
      TraceFactory::Bases | TraceFactory::Locations | TraceFactory::Channels},
-    {"scf", VELUTRA_HELP("write the read as an SCF file"), "OUT", nullptr, true, true, false,
-     nullptr, nullptr, nullptr, ScfWriter::toBytes},
-    {"png", VELUTRA_HELP("draw the trace into a PNG picture"), "OUT", nullptr, false, true, false,
-     nullptr, nullptr, nullptr},
-    {"svg", VELUTRA_HELP("draw the trace into an SVG picture"), "OUT", nullptr, false, true, false,
-     nullptr, nullptr, nullptr},
+    {"scf", VELUTRA_HELP("write the read as an SCF file (- for standard output)"), "OUT", nullptr,
+     true, true, false, nullptr, nullptr, nullptr, ScfWriter::toBytes},
+    {"png", VELUTRA_HELP("draw the trace into a PNG picture (- for standard output)"), "OUT",
+     nullptr, false, true, false, nullptr, nullptr, nullptr},
+    {"svg", VELUTRA_HELP("draw the trace into an SVG picture (- for standard output)"), "OUT",
+     nullptr, false, true, false, nullptr, nullptr, nullptr},
 };
 
 #undef VELUTRA_HELP

@@ -617,8 +617,12 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
         trace = BatchRunner::trimmed(std::move(trace), mSettings.trimCutoff, filename(), &errors);
         std::fputs(errors.constData(), stderr);
     }
-    const auto refuse = [&path](const QString &reason) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.toLocal8Bit().constData(),
+    // "-" is standard output, as for --conflicts.
+    const bool toStandardOutput = path == QLatin1String("-");
+    const auto refuse = [&](const QString &reason) {
+        const QByteArray target =
+            toStandardOutput ? QByteArrayLiteral("to standard output") : path.toLocal8Bit();
+        std::fprintf(stderr, "cannot write %s: %s\n", target.constData(),
                      reason.toLocal8Bit().constData());
         return false;
     };
@@ -628,6 +632,12 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
     const QByteArray bytes = printer.file(*trace);
     if (bytes.isEmpty())
         return refuse(QStringLiteral("the read is too large for the format"));
+    if (toStandardOutput) {
+        const std::size_t size = std::size_t(bytes.size());
+        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+            return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        return true;
+    }
     QString error;
     return AtomicFile::save(path, bytes, &error) || refuse(error);
 }

@@ -54,11 +54,16 @@ bool drawPicture(const PictureRequest &request)
     const int scroll = std::clamp(trace->shiftBaseLocations().value(request.from), 0, maximum);
     const PaintParameters parameters =
         PaintParameters::picture(trace.get(), size, scale, scroll, kPictureLayers);
+    // "-" is standard output, as for --conflicts: the descriptor's name is written through it.
+    const bool toStandardOutput = request.file == QLatin1String("-");
+    const QString target = toStandardOutput ? QStringLiteral("/proc/self/fd/1") : request.file;
     const bool written = request.svg
-        ? TracePicture::writeSvg(parameters, trace.get(), request.file)
-        : TracePicture::writeImage(parameters, trace.get(), request.file, "png");
+        ? TracePicture::writeSvg(parameters, trace.get(), target)
+        : TracePicture::writeImage(parameters, trace.get(), target, "png");
     if (!written)
-        std::fprintf(stderr, "cannot write %s\n", request.file.toLocal8Bit().constData());
+        std::fprintf(stderr, "cannot write %s\n",
+                     toStandardOutput ? "to standard output"
+                                      : request.file.toLocal8Bit().constData());
     return written;
 }
 

@@ -159,6 +159,8 @@ void TestScfOption::namesOfStandardOutput_data()
     QTest::newRow("/proc/self/fd/1") << "/proc/self/fd/1";
     // A link of the user's to /dev/stdout, which is a link to the descriptor in turn.
     QTest::newRow("a link to /dev/stdout") << "stdout-link";
+    // As for --conflicts; no file is named so.
+    QTest::newRow("-") << "-";
 }
 
 void TestScfOption::namesOfStandardOutput()
@@ -183,6 +185,7 @@ void TestScfOption::namesOfStandardOutput()
     QCOMPARE(readAll(options.stdoutFile), readAll(mDir.filePath("direct.scf")));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/stdout"));
+    QVERIFY(!QFileInfo::exists(mDir.filePath("-")));
 }
 
 void TestScfOption::readFromStandardInput()

@@ -210,7 +210,7 @@ private slots:
         QFile::remove(link);
     }
 
-    void pictureOfStandardInput()
+    void pictureOfStandardInputOntoStandardOutput()
     {
         // "-" names standard input for the pictures as for the other outputs.
         QVERIFY(run({"--png", "named.png", mSmall}).status == 0);
@@ -225,9 +225,17 @@ private slots:
         QFile named(mDir.filePath(QStringLiteral("named.png")));
         QFile piped(mDir.filePath(QStringLiteral("piped.png")));
         QVERIFY(named.open(QIODevice::ReadOnly) && piped.open(QIODevice::ReadOnly));
-        QCOMPARE(piped.readAll(), named.readAll());
+        const QByteArray picture = named.readAll();
+        QCOMPARE(piped.readAll(), picture);
         QFile::remove(named.fileName());
         QFile::remove(piped.fileName());
+
+        // "-" as the picture is standard output, as for --conflicts.
+        const Result both = ExecutableRun::run({"--png", "-", "-"}, options);
+        QCOMPARE(both.err, QByteArray());
+        QCOMPARE(both.status, 0);
+        QCOMPARE(both.out, picture);
+        QVERIFY(!QFileInfo::exists(mDir.filePath(QStringLiteral("-"))));
     }
 
     void outputPriority_data()
