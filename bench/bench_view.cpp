@@ -310,7 +310,7 @@ BENCHMARK(BM_TiledFrame)
 BENCHMARK(BM_TiledLayer)
     ->ArgNames({"copies", "scale%", "layer"})
     ->ArgsProduct({{1, 100},
-                   {200, 50, 35, 25, 15, 10, 5, 2},
+                   {200, 50, 35, 25, 15, 10, 5, 2, 1, 0},
                    {Bases, Positions, Selection, AminoAcid, Traces, Confident}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAll)->ArgName("scale%")->Arg(200)->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);

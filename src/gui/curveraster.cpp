@@ -135,17 +135,29 @@ void CurveRaster::steep(QPointF a, QPointF b)
     const qint64 xLast = x + step * (last - first);
     touch(static_cast<int>(std::min(x, xLast) >> 16), first,
           static_cast<int>(std::max(x, xLast) >> 16) + 1, last);
-    // Rows whose both pixels lie inside the layer take the loop without checks.
+    // Where both pixels of every row lie inside the layer, the rows between the first and the
+    // last take a loop without checks (the stride in a local: the stores through the pixels
+    // could otherwise be taken to change it).
     const bool inside = std::min(x, xLast) >= 0 && (std::max(x, xLast) >> 16) + 1 < mWidth;
-    uchar *line = mBits + static_cast<qsizetype>(first) * mStride;
-    for (int row = first; row <= last; ++row, x += step, line += mStride) {
+    const qsizetype stride = mStride;
+    if (inside && last - first > 1) {
+        qint64 middle = x + step;
+        uchar *line = mBits + static_cast<qsizetype>(first + 1) * stride;
+        for (int row = first + 1; row < last; ++row, middle += step, line += stride)
+            blendPair(reinterpret_cast<quint32 *>(line) + (middle >> 16),
+                      static_cast<int>((middle >> 8) & 0xff));
+    }
+    uchar *line = mBits + static_cast<qsizetype>(first) * stride;
+    for (int row = first; row <= last; ++row, x += step, line += stride) {
+        if (inside && row != first && row != last) {
+            // Drawn above; on to the last row.
+            const int skipped = last - row;
+            x += step * skipped;
+            line += stride * skipped;
+            row = last;
+        }
         const int column = static_cast<int>(x >> 16);
         const int right = static_cast<int>((x >> 8) & 0xff);
-        if (inside && row != first && row != last) {
-            quint32 *pixel = reinterpret_cast<quint32 *>(line) + column;
-            blendPair(pixel, right);
-            continue;
-        }
         int share = 256; // of the row the segment spans, in 256ths
         if (row == first || row == last) {
             const double top = std::max<double>(row, a.y());
