@@ -881,6 +881,15 @@ void TracePainter::drawTraces(QPainter *painter, const PaintParameters &paramete
                     ++end;
                 RangeExtremes::Extremes extremes {i, i};
                 if (blocks) {
+#if defined(__GNUC__)
+                    // The samples the next column reads one by one, before its last block,
+                    // lie a column further on; fetched now, they are at hand when it starts.
+                    const qint64 ahead = std::min<qint64>(2 * qint64(end) - i, last) - 1;
+                    __builtin_prefetch(value + ahead);
+                    __builtin_prefetch(value + std::max<qint64>(ahead - 16, end));
+                    __builtin_prefetch(value + std::max<qint64>(ahead - 32, end));
+                    __builtin_prefetch(value + std::max<qint64>(ahead - 48, end));
+#endif
                     extremes = blocks->find(value, i, end);
                 } else {
                     for (int k = i + 1; k < end; ++k) {
