@@ -69,12 +69,21 @@ CurveRaster::CurveRaster(const QRect &area)
     mStride = mImage.bytesPerLine();
     mWidth = mImage.width();
     mHeight = mImage.height();
+    mClipBottom = mHeight - 1;
+}
+
+void CurveRaster::clipRows(const QRect &clip)
+{
+    if (!isValid())
+        return;
+    mClipTop = std::max(mClipTop, clip.top() - mArea.top());
+    mClipBottom = std::min(mClipBottom, clip.bottom() - mArea.top());
 }
 
 inline void CurveRaster::blend(int x, int y, int alpha)
 {
-    if (static_cast<unsigned>(x) >= static_cast<unsigned>(mWidth) ||
-        static_cast<unsigned>(y) >= static_cast<unsigned>(mHeight) || alpha <= 0)
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(mWidth) || y < mClipTop ||
+        y > mClipBottom || alpha <= 0)
         return;
     quint32 *pixel = reinterpret_cast<quint32 *>(mBits + static_cast<qsizetype>(y) * mStride) + x;
     // Source over, premultiplied: the colour at alpha over what is there.
@@ -109,9 +118,9 @@ inline void CurveRaster::blendPair(quint32 *pixel, int right)
 void CurveRaster::touch(int left, int top, int right, int bottom)
 {
     mLeft = std::max(0, std::min(mLeft, left));
-    mTop = std::max(0, std::min(mTop, top));
+    mTop = std::max(mClipTop, std::min(mTop, top));
     mRight = std::min(mWidth - 1, std::max(mRight, right));
-    mBottom = std::min(mHeight - 1, std::max(mBottom, bottom));
+    mBottom = std::min(mClipBottom, std::max(mBottom, bottom));
 }
 
 // Both scans walk the segment one row (steep) or column (shallow) at a time with the crossing
@@ -124,14 +133,16 @@ void CurveRaster::steep(QPointF a, QPointF b)
     const double dy = b.y() - a.y();
     const double slope = dy > 0 ? (b.x() - a.x()) / dy : 0;
     // Within the layer before any conversion: a sample of 2^31 stands that many pixels high.
-    const int first = static_cast<int>(std::floor(std::max(a.y(), 0.0)));
-    const int last = static_cast<int>(std::floor(std::min(b.y(), mHeight - 1.0)));
+    const int start = static_cast<int>(std::floor(std::max(a.y(), 0.0)));
+    const int first = std::max(start, mClipTop);
+    const int last = static_cast<int>(std::floor(std::min(b.y(), double(mClipBottom))));
     if (first > last)
         return;
-    // The crossing of row first's middle, less half a pixel: the left one of the two pixels
-    // the stroke covers, and how far into it the stroke stands.
-    qint64 x = fixed(a.x() + (first + 0.5 - a.y()) * slope - 0.5);
+    // The crossing of row start's middle, less half a pixel: the left one of the two pixels
+    // the stroke covers, and how far into it the stroke stands; below a clip, stepped on from
+    // there as the rows above would have been, so that the rows drawn come out the same.
     const qint64 step = static_cast<qint64>(slope * kOne);
+    qint64 x = fixed(a.x() + (start + 0.5 - a.y()) * slope - 0.5) + step * (first - start);
     const qint64 xLast = x + step * (last - first);
     touch(static_cast<int>(std::min(x, xLast) >> 16), first,
           static_cast<int>(std::max(x, xLast) >> 16) + 1, last);

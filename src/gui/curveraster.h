@@ -28,6 +28,10 @@ public:
 
     /// Whether the layer could be made.
     bool isValid() const { return !mImage.isNull(); }
+    /// Leaves the rows of the layer outside clip (in the painter's device pixels) undrawn:
+    /// paint() lays the layer over a painter that would cut them off anyway. The rows inside
+    /// get the same pixels as without.
+    void clipRows(const QRect &clip);
     /// Strokes points[0] to points[count - 1], in the layer's device pixels, in colour
     /// (opaque). Coordinates may be anything: what lies outside the area is left out.
     void drawPolyline(const QPointF *points, int count, const QColor &colour);
@@ -53,6 +57,9 @@ private:
     qsizetype mStride = 0;
     int mWidth = 0;
     int mHeight = 0;
+    // The rows drawn: all of the layer unless clipped.
+    int mClipTop = 0;
+    int mClipBottom = -1;
     // The part of the layer drawn on, in its own pixels; empty while mLeft > mRight.
     int mLeft = INT_MAX;
     int mRight = INT_MIN;

@@ -842,6 +842,9 @@ void TracePainter::drawTraces(QPainter *painter, const PaintParameters &paramete
             transform.mapRect(QRectF(parameters.rect)).toAlignedRect());
         if (!raster->isValid())
             raster.reset();
+        // Peaks cut off under the bands: their rows are not drawn at all.
+        else if (painter->hasClipping())
+            raster->clipRows(transform.mapRect(painter->clipBoundingRect()).toAlignedRect());
     }
     QVector<QPointF> points;
     for (const QChar &letter : trace.basesAvaible()) {

@@ -195,6 +195,40 @@ private slots:
                  0);
     }
 
+    // Peaks cut off under the bands (the curves' top row) are not drawn into the curve layer
+    // at all: the rows under the cut are the same as where nothing is cut.
+    void cutPeaksLeaveTheRestAlone_data()
+    {
+        QTest::addColumn<float>("scale");
+        for (float scale : {0.3f, 0.1f, 0.02f})
+            QTest::newRow(qPrintable(QString::number(scale))) << scale;
+    }
+    void cutPeaksLeaveTheRestAlone()
+    {
+        QFETCH(float, scale);
+        const QString path = QStringLiteral(VELUTRA_CORPUS_DIR "/3730.ab1");
+        if (!QFile::exists(path))
+            QSKIP("the trace corpus is not at hand");
+        const std::unique_ptr<Trace> trace(TraceFactory::createTrace(path));
+        QVERIFY(trace && trace->isValid());
+        PaintParameters whole =
+            parameters(*trace, scale, trace->length() / 5, PaintParameters::PerPixel);
+        whole.layers = PaintParameters::Curves;
+        whole.yFactor = 0.5f; // the tallest peaks reach far past the top
+        PaintParameters cut = whole;
+        constexpr int top = 120;
+        cut.curveTop = top;
+        const QImage wholeImage = TracePicture::image(whole, trace.get());
+        const QImage cutImage = TracePicture::image(cut, trace.get());
+        const int height = kSize.height() - top - 1;
+        QCOMPARE(compare(wholeImage.copy(0, top + 1, kSize.width(), height),
+                         cutImage.copy(0, top + 1, kSize.width(), height))
+                     .largest,
+                 0);
+        // The cut is there.
+        QVERIFY(compare(wholeImage, cutImage).largest > 0);
+    }
+
     void pyramidDrawsTheSamePixels_data()
     {
         QTest::addColumn<QString>("file");
