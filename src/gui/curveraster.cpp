@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,15 +57,42 @@ qint64 fixed(double pixels)
 
 } // namespace
 
+QImage &CurveRaster::keptLayer()
+{
+    thread_local QImage layer;
+    return layer;
+}
+
+CurveRaster::~CurveRaster()
+{
+    if (!isValid())
+        return;
+    // Transparent again where drawn, and kept for the next paint.
+    if (mLeft <= mRight && mTop <= mBottom) {
+        const size_t bytes = static_cast<size_t>(mRight - mLeft + 1) * sizeof(quint32);
+        for (int row = mTop; row <= mBottom; ++row)
+            std::memset(mBits + static_cast<qsizetype>(row) * mStride + mLeft * 4, 0, bytes);
+    }
+    keptLayer() = mImage;
+}
+
 CurveRaster::CurveRaster(const QRect &area)
     : mArea(area)
 {
     if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxPixels)
         return;
-    mImage = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    if (mImage.isNull())
-        return;
-    mImage.fill(Qt::transparent);
+    // The layer of the last paint of this size, left transparent by it: a layer the size of a
+    // view is megabytes, which a fresh allocation would map and clear on every frame.
+    QImage &kept = keptLayer();
+    if (kept.size() == area.size()) {
+        mImage = kept;
+        kept = QImage();
+    } else {
+        mImage = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (mImage.isNull())
+            return;
+        mImage.fill(Qt::transparent);
+    }
     mBits = mImage.bits();
     mStride = mImage.bytesPerLine();
     mWidth = mImage.width();

@@ -23,6 +23,10 @@ public:
     /// A transparent layer over area, in the painter's device pixels; nothing for an empty or
     /// oversized area (more than kMaxPixels).
     explicit CurveRaster(const QRect &area);
+    /// Leaves the layer transparent for the next one of its size.
+    ~CurveRaster();
+    CurveRaster(const CurveRaster &) = delete;
+    CurveRaster &operator=(const CurveRaster &) = delete;
     /// Layers larger than this (in pixels) are not made: whoever draws falls back to QPainter.
     static constexpr qint64 kMaxPixels = qint64(1) << 24;
 
@@ -47,6 +51,8 @@ private:
     inline void blendPair(quint32 *pixel, int right);
     // Widens the part drawn on by this box (clipped to the layer).
     void touch(int left, int top, int right, int bottom);
+    // The layer a raster of this thread leaves for the next.
+    static QImage &keptLayer();
 
     QRect mArea;
     quint32 mSource[256] = {}; // the stroke's colour at each alpha, premultiplied
