@@ -19,6 +19,17 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+
+namespace {
+
+// How long a step may take on a busy machine before the test gives up. The test waits for what
+// each step brings about, never for a fixed time, so a step that works ends the wait as soon
+// as it is done.
+constexpr int patienceMs = 30000;
+
+} // namespace
+
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
@@ -42,7 +53,7 @@ private:
     }
     /// Polls a tool until its output, trimmed, is expected or the time is up.
     bool waitForOutput(const QString &program, const QStringList &arguments,
-                       const QByteArray &expected, int timeout = 10000)
+                       const QByteArray &expected, int timeout = patienceMs)
     {
         QElapsedTimer timer;
         timer.start();
@@ -63,20 +74,111 @@ private:
         return run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
     }
 
+    /// The ids of the visible windows of app (of any program when null) titled title (any
+    /// title when empty).
+    QStringList visibleWindows(const QProcess *app, const QString &title = QString())
+    {
+        // --all: a window that meets every condition, not any one of them.
+        QStringList arguments {"search", "--all", "--onlyvisible"};
+        if (app)
+            arguments << "--pid" << QString::number(app->processId());
+        if (!title.isEmpty())
+            arguments << "--name"
+                      << "^" + QRegularExpression::escape(title) + "$";
+        return QString::fromLatin1(run(QStringLiteral("xdotool"), arguments).trimmed())
+            .split('\n', Qt::SkipEmptyParts);
+    }
+    /// Polls until there are at least (or, with atLeast false, fewer than) count visible
+    /// windows of app titled title (see visibleWindows()).
+    bool waitForWindows(const QProcess *app, int count, const QString &title = QString(),
+                        bool atLeast = true)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < patienceMs) {
+            if ((visibleWindows(app, title).size() >= count) == atLeast)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    /// A screenshot of window (of the whole screen for "root"); null when none could be taken.
+    QImage screenshot(const QString &window)
+    {
+        const QString shot = mHome.filePath("shot.png");
+        QFile::remove(shot);
+        run(QStringLiteral("import"), {"-window", window, shot}, patienceMs);
+        return QImage(shot);
+    }
+    /// Polls screenshots until the curves are on screen: pixels of the A, C and T channel
+    /// colours. *found says what the last screenshot held.
+    bool waitForCurves(QString *found)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            const QImage image = screenshot(QStringLiteral("root"));
+            int green = 0, blue = 0, red = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    green += c.green() > 100 && c.red() < 60 && c.blue() < 60;
+                    blue += c.blue() > 180 && c.red() < 60 && c.green() < 60;
+                    red += c.red() > 180 && c.green() < 60 && c.blue() < 60;
+                }
+            }
+            *found = image.isNull()
+                ? QStringLiteral("no screenshot")
+                : QStringLiteral("green %1 blue %2 red %3").arg(green).arg(blue).arg(red);
+            if (green > 50 && blue > 50 && red > 50)
+                return true;
+            QThread::msleep(200);
+        } while (timer.elapsed() < patienceMs);
+        return false;
+    }
+    /// Polls a file until it holds every one of texts.
+    bool waitForTexts(const QString &path, const QList<QByteArray> &texts)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < patienceMs) {
+            QFile file(path);
+            const QByteArray content =
+                file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (std::all_of(texts.begin(), texts.end(),
+                            [&](const QByteArray &text) { return content.contains(text); }))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    /// Types text into the focused field of window, replacing what it held. A window just
+    /// mapped may not take keys yet: the text is typed again until it can be copied back.
+    bool typeInto(const QString &window, const QString &text)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < patienceMs) {
+            run(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
+            run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+            run(QStringLiteral("xdotool"), {"type", "--delay", "10", text});
+            run(QStringLiteral("xdotool"), {"key", "ctrl+a", "ctrl+c"});
+            if (waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"},
+                              text.toUtf8().trimmed(), 2000))
+                return true;
+        }
+        return false;
+    }
+
     /// The id of the visible window of app titled title; empty when none appears in time or
     /// the program ends first.
     QString waitForWindow(QProcess &app, const QString &title)
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 20000) {
-            const QString id = QString::fromLatin1(
-                run(QStringLiteral("xdotool"),
-                    {"search", "--all", "--onlyvisible", "--pid", QString::number(app.processId()),
-                     "--name", "^" + QRegularExpression::escape(title) + "$"})
-                    .trimmed()
-                    .split('\n')
-                    .value(0));
+        while (timer.elapsed() < patienceMs) {
+            const QString id = visibleWindows(&app, title).value(0);
             if (!id.isEmpty())
                 return id;
             if (app.waitForFinished(100))
@@ -84,16 +186,18 @@ private:
         }
         return QString();
     }
-    /// Starts the program on trace and waits for its window. An X server under load refuses a
-    /// connection now and then, and the program then ends saying it has no display; such a
-    /// start is tried again, twice at most.
+    /// Starts the program on trace and waits for its window (without a trace, for any window
+    /// of it). An X server under load refuses a connection now and then, and the program then
+    /// ends saying it has no display; such a start is tried again, twice at most.
     QString startWindow(QProcess &app, const QString &trace)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
+            app.start(QStringLiteral(VELUTRA_EXECUTABLE),
+                      trace.isEmpty() ? QStringList() : QStringList {trace});
             if (!app.waitForStarted())
                 return QString();
-            const QString id = waitForWindow(app, QFileInfo(trace).fileName());
+            const QString id =
+                waitForWindow(app, trace.isEmpty() ? QString() : QFileInfo(trace).fileName());
             if (!id.isEmpty() || app.state() != QProcess::NotRunning ||
                 app.exitCode() != noDisplayStatus)
                 return id;
@@ -158,23 +262,8 @@ private slots:
                  QByteArray("3730.ab1"));
 
         // The curves are on screen: pixels of the A, C and T channel colours.
-        QThread::msleep(500);
-        const QString shot = mHome.filePath("shot.png");
-        run(QStringLiteral("import"), {"-window", "root", shot}, 20000);
-        QImage image(shot);
-        QVERIFY(!image.isNull());
-        int green = 0, blue = 0, red = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                green += c.green() > 100 && c.red() < 60 && c.blue() < 60;
-                blue += c.blue() > 180 && c.red() < 60 && c.green() < 60;
-                red += c.red() > 180 && c.green() < 60 && c.blue() < 60;
-            }
-        }
-        QVERIFY2(
-            green > 50 && blue > 50 && red > 50,
-            qPrintable(QStringLiteral("green %1 blue %2 red %3").arg(green).arg(blue).arg(red)));
+        QString found;
+        QVERIFY2(waitForCurves(&found), qPrintable(found));
 
         // Ctrl+A, Ctrl+C: the called bases on the clipboard.
         keys({"ctrl+a", "ctrl+c"});
@@ -182,7 +271,7 @@ private slots:
 
         // A key nothing else takes reaches the window and writes the capture.
         keys({"x"});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(capture), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(capture), patienceMs);
 
         // Ctrl+F opens the search bar with the focus in its pattern: what is typed there can be
         // selected and copied back.
@@ -191,11 +280,12 @@ private slots:
         keys({"ctrl+a", "ctrl+c"});
         QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}, "gattc"));
 
-        // Close from the "&File" menu (its last entry): the window stores its geometry.
+        // Close from the "&File" menu (its last entry) once it is open: the window stores its
+        // geometry.
         keys({"Escape", "alt+f"});
-        QThread::msleep(300);
+        QVERIFY2(waitForWindows(&app, 2), "the File menu did not open");
         keys({"Up", "Return"});
-        QVERIFY(app.waitForFinished(15000));
+        QVERIFY(app.waitForFinished(patienceMs));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
 
@@ -233,64 +323,51 @@ private slots:
         QProcess app;
         app.setProcessEnvironment(mEnvironment);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VELUTRA_EXECUTABLE), {trace});
-        QVERIFY(app.waitForStarted());
         const auto stop = qScopeGuard([&app] {
             if (app.state() != QProcess::NotRunning) {
                 app.kill();
                 app.waitForFinished();
             }
         });
-        mWindow = waitForWindow(app, QStringLiteral("3730.ab1"));
+        mWindow = startWindow(app, trace);
         QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
-        QThread::msleep(300);
+        QString found;
+        QVERIFY2(waitForCurves(&found), qPrintable(found));
 
         keys({"ctrl+r"});
-        // By its title alone: waitForWindow takes any window of the program (xdotool matches
-        // either condition), which the main window already is.
-        QString dialog;
-        for (int tries = 0; tries < 100 && dialog.isEmpty(); ++tries) {
-            dialog =
-                QString::fromLatin1(run(QStringLiteral("xdotool"),
-                                        {"search", "--onlyvisible", "--name", "^Load reference$"})
-                                        .trimmed()
-                                        .split('\n')
-                                        .value(0));
-            if (dialog.isEmpty())
-                QThread::msleep(100);
-        }
+        const QString title = QStringLiteral("Load reference");
+        const QString dialog = waitForWindow(app, title);
         QVERIFY2(!dialog.isEmpty(), "no file dialog appeared");
-        QThread::msleep(500); // mapped is not yet ready for keys
-        run(QStringLiteral("xdotool"), {"windowfocus", "--sync", dialog});
-        run(QStringLiteral("xdotool"), {"type", "--delay", "20", fasta});
+        QVERIFY2(typeInto(dialog, fasta), "the file dialog took no name");
         run(QStringLiteral("xdotool"), {"key", "Return"});
-        QThread::msleep(500);
+        QVERIFY2(waitForWindows(&app, 1, title, false), "the file dialog did not close");
 
         keys({"F8"});
-        QThread::msleep(800); // the view slides to the difference
         keys({"ctrl+c"});
         QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"},
                               QByteArray(1, bases.at(changed))));
 
-        // The band: a solid block of the difference colour in the window's top rows.
-        const QString shot = mHome.filePath("reference.png");
-        run(QStringLiteral("import"), {"-window", mWindow, shot}, 20000);
-        const QImage image(shot);
-        QVERIFY(!image.isNull());
+        // The band, once the view has slid to the difference: a solid block of the difference
+        // colour in the window's top rows.
         int solid = 0;
-        for (int y = 0; y + 4 < std::min(image.height(), 120); ++y) {
-            for (int x = 0; x + 4 < image.width(); ++x) {
-                bool block = true;
-                for (int k = 0; k < 16 && block; ++k) {
-                    const QColor c = image.pixelColor(x + k % 4, y + k / 4);
-                    block = c.red() > 180 && c.green() < 70 && c.blue() < 70;
+        QElapsedTimer sliding;
+        sliding.start();
+        do {
+            const QImage image = screenshot(mWindow);
+            for (int y = 0; y + 4 < std::min(image.height(), 120); ++y) {
+                for (int x = 0; x + 4 < image.width(); ++x) {
+                    bool block = true;
+                    for (int k = 0; k < 16 && block; ++k) {
+                        const QColor c = image.pixelColor(x + k % 4, y + k / 4);
+                        block = c.red() > 180 && c.green() < 70 && c.blue() < 70;
+                    }
+                    solid += block;
                 }
-                solid += block;
             }
-        }
+        } while (solid == 0 && sliding.elapsed() < patienceMs);
         QVERIFY2(solid > 0, "no difference cell in the reference band");
         app.terminate();
-        QVERIFY(app.waitForFinished(10000));
+        QVERIFY(app.waitForFinished(patienceMs));
     }
 
     void debugLines_data()
@@ -330,14 +407,21 @@ private slots:
             QFAIL(qPrintable("no window titled 3730.ab1 appeared; standard error:\n" +
                              QString::fromLocal8Bit(errors.readAll().right(2000))));
         }
-        QThread::msleep(300);
+        // Painted, so laid out: the click lands on a base.
+        QString found;
+        QVERIFY2(waitForCurves(&found), qPrintable(found));
         run(QStringLiteral("xdotool"),
             {"mousemove", "--sync", "--window", mWindow, "300", "150", "click", "1"});
         keys({"ctrl+f"});
         run(QStringLiteral("xdotool"), {"type", "--delay", "50", "gat"});
-        QThread::msleep(300);
+        // The window has taken the click and the typing once the pattern can be copied back.
+        keys({"ctrl+a", "ctrl+c"});
+        QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}, "gat"));
+        if (shown)
+            QVERIFY(waitForTexts(errFile,
+                                 {"velutra.view: click on base", "velutra.view: search \"gat\""}));
         app.terminate();
-        QVERIFY(app.waitForFinished(10000));
+        QVERIFY(app.waitForFinished(patienceMs));
         QFile errors(errFile);
         QVERIFY(errors.open(QIODevice::ReadOnly));
         const QByteArray err = errors.readAll();
@@ -361,8 +445,6 @@ private slots:
         app.setProcessEnvironment(mEnvironment);
         app.setStandardOutputFile(QProcess::nullDevice());
         app.setStandardErrorFile(mHome.filePath(QStringLiteral("pair-stderr.txt")));
-        app.start(QStringLiteral(VELUTRA_EXECUTABLE), QStringList());
-        QVERIFY(app.waitForStarted());
         const auto stop = qScopeGuard([&app] {
             if (app.state() != QProcess::NotRunning) {
                 app.kill();
@@ -370,24 +452,13 @@ private slots:
             }
         });
         // Without a file the window has no title of its own: it is found by the process.
-        QElapsedTimer started;
-        started.start();
-        mWindow.clear();
-        while (mWindow.isEmpty() && started.elapsed() < 20000) {
-            mWindow = QString::fromLatin1(
-                run(QStringLiteral("xdotool"),
-                    {"search", "--onlyvisible", "--pid", QString::number(app.processId())})
-                    .trimmed()
-                    .split('\n')
-                    .value(0));
-            QThread::msleep(100);
-        }
+        mWindow = startWindow(app, QString());
         QVERIFY2(!mWindow.isEmpty(), "no window appeared");
         keys({"ctrl+shift+o"});
         mWindow = waitForWindow(app, QStringLiteral("Open the reads of one amplicon"));
         QVERIFY2(!mWindow.isEmpty(), "no dialog to open the reads appeared");
-        run(QStringLiteral("xdotool"),
-            {"type", "--delay", "10", "\"" + forward + "\" \"" + reverse + "\""});
+        QVERIFY2(typeInto(mWindow, "\"" + forward + "\" \"" + reverse + "\""),
+                 "the dialog took no names");
         keys({"Return"});
         mWindow = waitForWindow(app, QStringLiteral("Dmel_BBDCN941-10 (consensus of 2 reads)"));
         QVERIFY2(!mWindow.isEmpty(), "no window of the amplicon appeared");
@@ -401,12 +472,12 @@ private slots:
             if (mWindow.isEmpty())
                 return QByteArray();
             const QString path = mHome.filePath(name);
-            keys({"ctrl+a"});
-            run(QStringLiteral("xdotool"), {"type", "--delay", "10", path});
+            if (!typeInto(mWindow, path))
+                return QByteArray();
             keys({"Return"});
             QElapsedTimer timer;
             timer.start();
-            while (!QFile::exists(path) && timer.elapsed() < 10000)
+            while (!QFile::exists(path) && timer.elapsed() < patienceMs)
                 QThread::msleep(100);
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
@@ -429,20 +500,22 @@ private slots:
         // On the screen: the conflict's red frame and the four channels' curves.
         mWindow = pairWindow;
         keys({"F8"});
-        QThread::msleep(500);
-        const QString shot = mHome.filePath("pair-shot.png");
-        run(QStringLiteral("import"), {"-window", "root", shot}, 20000);
-        const QImage image(shot);
-        QVERIFY(!image.isNull());
         int conflictRed = 0, green = 0, blue = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                conflictRed += c.red() > 190 && c.red() < 225 && c.green() < 50 && c.blue() < 50;
-                green += c.green() > 100 && c.red() < 60 && c.blue() < 60;
-                blue += c.blue() > 180 && c.red() < 60 && c.green() < 60;
+        QElapsedTimer painting;
+        painting.start();
+        do {
+            const QImage image = screenshot(QStringLiteral("root"));
+            conflictRed = green = blue = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    conflictRed +=
+                        c.red() > 190 && c.red() < 225 && c.green() < 50 && c.blue() < 50;
+                    green += c.green() > 100 && c.red() < 60 && c.blue() < 60;
+                    blue += c.blue() > 180 && c.red() < 60 && c.green() < 60;
+                }
             }
-        }
+        } while (!(conflictRed > 20 && green > 50 && blue > 50) && painting.elapsed() < patienceMs);
         QVERIFY2(
             conflictRed > 20 && green > 50 && blue > 50,
             qPrintable(
