@@ -859,6 +859,8 @@ bool MainWindow::saveAsScf()
         return false;
     }
     mUndoStack->setClean();
+    // The read shown is the saved file's now: the next dialogs and the exports name it.
+    mView->setSavedAs(file);
     setWindowTitle(QFileInfo(file).fileName());
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     statusBar()->showMessage(tr("Saved %1").arg(file));

@@ -49,6 +49,9 @@ public:
     /// The file the shown trace was read from; empty before the first load and for a trace
     /// handed over without a name.
     QString filename() const { return mFilename; }
+    /// The shown trace now is the one in filename (a Save As wrote it there): filename() names
+    /// it from now on; nothing is read and nothing else changes.
+    void setSavedAs(const QString &filename) { mFilename = filename; }
     /// Shows trace and takes it over, read from no file; null changes nothing, an invalid trace
     /// disables the view.
     void setTrace(Trace *trace);

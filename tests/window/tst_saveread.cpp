@@ -105,6 +105,14 @@ void TestSaveRead::saveAsScf()
     QCOMPARE(readAll(saved), ScfWriter::toBytes(edited));
     QVERIFY(window.undoStack()->isClean());
     QCOMPARE(window.windowTitle(), QStringLiteral("edited.scf"));
+    // From now on the read is that file's, as the title says: the next Save As starts there,
+    // and the differences are filed under its name.
+    QCOMPARE(QFileInfo(window.view()->filename()), QFileInfo(saved));
+    {
+        FileDialogAnswer answer {QString()};
+        saveEntry(window)->trigger();
+        QCOMPARE(answer.suggested, QFileInfo(saved).absoluteFilePath());
+    }
 
     // Opened again, by the window and by the batch mode, it is the edited read.
     MainWindow again;
