@@ -72,20 +72,32 @@ PairBands::Band PairBands::readBand(const Consensus &consensus, int r, const Tra
     const QVector<int> &shifts = shown.shiftBaseLocations();
     const QList<QChar> letters = shown.basesAvaible();
 
-    QHash<QChar, QVector<int>> datas;
-    for (const QChar &letter : letters)
-        datas.insert(letter, QVector<int>(samplesOf(consensus), 0));
-    QVector<bool> set(samplesOf(consensus), false);
-    QVector<int> locations;
-    QVector<int> scores;
-    QByteArray bases;
+    // The columns the read covers; its trace spans them alone, so that the cells of its first
+    // and last bases end at the band's edges (a cell reaches from the trace's first sample, and
+    // to its last), where their letters stay in view.
     for (int c = 0; c < consensus.columns.size(); ++c) {
-        const Consensus::Cell &cell = consensus.columns.at(c).cells.value(r);
-        if (cell.index == Consensus::outside)
+        if (consensus.columns.at(c).cells.value(r).index == Consensus::outside)
             continue;
         if (band.firstColumn < 0)
             band.firstColumn = c;
         band.lastColumn = c;
+    }
+    if (band.firstColumn < 0)
+        return band;
+    band.firstSample = band.firstColumn * W;
+    const int samples = (band.lastColumn - band.firstColumn + 1) * W + 1;
+
+    QHash<QChar, QVector<int>> datas;
+    for (const QChar &letter : letters)
+        datas.insert(letter, QVector<int>(samples, 0));
+    QVector<bool> set(samples, false);
+    QVector<int> locations;
+    QVector<int> scores;
+    QByteArray bases;
+    for (int c = band.firstColumn; c <= band.lastColumn; ++c) {
+        const Consensus::Cell &cell = consensus.columns.at(c).cells.value(r);
+        if (cell.index == Consensus::outside)
+            continue;
         const int j = reverse ? n - 1 - cell.index : cell.index;
         if (cell.index < 0 || j < 0 || j >= n || j + 1 >= shifts.size()) {
             band.gapColumns.append(c);
@@ -94,15 +106,16 @@ PairBands::Band PairBands::readBand(const Consensus &consensus, int r, const Tra
         if (band.baseColumns.isEmpty())
             band.firstBaseNumber = j;
         band.baseColumns.append(c);
+        const int at = (c - band.firstColumn) * W;
         const double from = shifts.at(j);
         const double span = std::max(1, shifts.at(j + 1) - shifts.at(j));
         for (auto it = datas.begin(); it != datas.end(); ++it) {
             const QVector<int> &channel = shown.datas().value(it.key());
             for (int k = 0; k < W; ++k)
-                (*it)[c * W + k] = sampleAt(channel, from + (k + 0.5) * span / W);
+                (*it)[at + k] = sampleAt(channel, from + (k + 0.5) * span / W);
         }
-        std::fill(set.begin() + c * W, set.begin() + (c + 1) * W, true);
-        locations.append(c * W + W / 2);
+        std::fill(set.begin() + at, set.begin() + at + W, true);
+        locations.append(at + W / 2);
         scores.append(j < shown.baseScores().size() ? shown.baseScores().at(j) : 0);
         bases.append(shown.sequence().at(j));
     }

@@ -13,12 +13,12 @@ class Trace;
 /// traces that the trace painter draws: column c takes the samples c x samplesPerColumn to
 /// (c + 1) x samplesPerColumn - 1 in every band, so the bands line up column by column.
 ///
-/// A read's trace holds, for each column where the read has a base, the samples of that base's
-/// cell resampled to the column's width, and the base at the column's centre; a reverse read is
-/// shown reverse-complemented, on the consensus strand. Columns where the read has a gap or
-/// does not reach carry no base, and their samples only repeat the last one: the painter
-/// leaves them out (gapColumns, and everything outside firstColumn..lastColumn), so the curves
-/// stop and resume there.
+/// A read's trace spans the columns the read covers (firstColumn..lastColumn; its sample 0 is
+/// the axis's sample firstSample) and holds, for each column where the read has a base, the
+/// samples of that base's cell resampled to the column's width, and the base at the column's
+/// centre; a reverse read is shown reverse-complemented, on the consensus strand. Columns where
+/// the read has a gap carry no base, and their samples only repeat the last one: the painter
+/// leaves them out (gapColumns), so the curves stop and resume there.
 class PairBands
 {
 public:
@@ -32,6 +32,9 @@ public:
         QVector<int> gapColumns; ///< ascending: columns inside the band without a base
         int firstColumn = -1; ///< the first and last column the band covers; -1 for none
         int lastColumn = -1;
+        /// The sample of the columns' axis where the trace's sample 0 lies: firstColumn x
+        /// samplesPerColumn for a read, 0 for the consensus.
+        int firstSample = 0;
         /// The number of the trace's first base as the position labels give it: the read's own
         /// base index (0-based, in its shown orientation); 1 for the consensus.
         int firstBaseNumber = 0;

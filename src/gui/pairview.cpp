@@ -269,10 +269,11 @@ void PairView::paintBand(QPainter *painter, const PairBands::Band &band, const Q
     painter->translate(rect.topLeft());
 
     const Trace &trace = *band.trace;
-    PaintParameters parameters =
-        PaintParameters::picture(&trace, QSize(size.width(), rect.height()), mXFactor, scrollX,
-                                 PaintParameters::Bases | PaintParameters::Positions |
-                                     PaintParameters::Curves | PaintParameters::Quality);
+    // The trace starts at the band's first column: its samples lie firstSample further on.
+    PaintParameters parameters = PaintParameters::picture(
+        &trace, QSize(size.width(), rect.height()), mXFactor, scrollX - band.firstSample,
+        PaintParameters::Bases | PaintParameters::Positions | PaintParameters::Curves |
+            PaintParameters::Quality);
     parameters.rowHeight = kRowHeight;
     parameters.meanCellWidth = W * qreal(mXFactor);
     parameters.firstBaseNumber = band.firstBaseNumber + (isConsensus ? 0 : mFirstBaseNumber);

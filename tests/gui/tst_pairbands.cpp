@@ -78,7 +78,10 @@ void TestPairBands::readBands()
             turned.revert();
         QVERIFY(band.trace);
         const Trace &shown = *band.trace;
-        QCOMPARE(shown.length(), consensus.columns.size() * W + 1);
+        // The trace spans the columns the read covers, from the first one's left edge.
+        QCOMPARE(band.firstSample, band.firstColumn * W);
+        QCOMPARE(shown.length(), (band.lastColumn - band.firstColumn + 1) * W + 1);
+        const int origin = band.firstSample;
 
         int b = 0;
         QVector<int> gapColumns;
@@ -90,7 +93,7 @@ void TestPairBands::readBands()
                 continue;
             // The base of the column, at its centre, with the file's letter and quality.
             QVERIFY(b < shown.baseCount());
-            QCOMPARE(shown.baseLocations().at(b), c * W + W / 2);
+            QCOMPARE(shown.baseLocations().at(b) + origin, c * W + W / 2);
             const QChar called = QLatin1Char(original.sequence().at(cell.index));
             QCOMPARE(QLatin1Char(shown.sequence().at(b)), reversed ? complementOf(called) : called);
             QCOMPARE(shown.baseScores().at(b), original.baseScores().at(cell.index));
@@ -102,7 +105,7 @@ void TestPairBands::readBands()
             const QChar letter = QLatin1Char(turned.sequence().at(j));
             const int inFile = turned.datas().value(letter).value(location);
             const int offset = std::clamp((location - from) * W / span, 0, W - 1);
-            const int inBand = shown.datas().value(letter).value(c * W + offset);
+            const int inBand = shown.datas().value(letter).value(c * W + offset - origin);
             QVERIFY2(qAbs(inFile - inBand) <= 5 + inFile * 15 / 100,
                      qPrintable(QStringLiteral("column %1 %2: %3 against %4")
                                     .arg(c)

@@ -349,6 +349,48 @@ private slots:
         QCOMPARE(pair->consensus().bases.at(position - 1), typed);
     }
 
+    // The first and the last base of each read's band show their letters in their own
+    // columns, as the bases inside do, wherever the band starts and ends.
+    void endsOfABandShowTheirLetters()
+    {
+        MainWindow window;
+        PairWindow *pair = window.openAmplicon({mForward, mReverse});
+        QVERIFY(pair);
+        PairView *view = pair->view();
+        const Consensus &consensus = pair->consensus();
+        const std::unique_ptr<Trace> traces[] = {load(mForward), load(mReverse)};
+        const int readHeight = (view->viewport()->height() - PairView::consensusHeight) / 2;
+        // A letter is drawn in its own colour over the cell's light shade: some pixels of the
+        // letter row of the column are dark.
+        const auto hasLetter = [&](int r, int column) {
+            // Brought into view by selecting a neighbour, so that the selection's tint is
+            // elsewhere.
+            view->selectColumn(column + (column > 0 ? -1 : 1));
+            const QImage picture = view->picture();
+            const QRect cell = view->columnRect(column);
+            const int top = PairView::consensusHeight + r * readHeight + PairView::headerHeight;
+            for (int y = top + 2; y < top + 22; ++y) {
+                for (int x = std::max(cell.left(), 0); x <= cell.right() && x < picture.width();
+                     ++x) {
+                    if (qGray(picture.pixel(x, y)) < 170)
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (int r = 0; r < 2; ++r) {
+            const PairBands::Band band = PairBands::readBand(consensus, r, *traces[r]);
+            QVERIFY(band.baseColumns.size() > 2);
+            const int first = band.baseColumns.first();
+            const int last = band.baseColumns.last();
+            QVERIFY2(hasLetter(r, first),
+                     qPrintable(QStringLiteral("read %1 column %2").arg(r).arg(first)));
+            QVERIFY2(hasLetter(r, last),
+                     qPrintable(QStringLiteral("read %1 column %2").arg(r).arg(last)));
+            QVERIFY(hasLetter(r, band.baseColumns.at(1)));
+        }
+    }
+
     // A base cut out of the forward read (with its signal) is a gap in its band: nothing of
     // the read is drawn over that column, while its neighbours show the curves.
     void gapIsEmptyInTheBand()
