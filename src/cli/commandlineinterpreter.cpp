@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -143,6 +144,19 @@ private:
     QtMessageHandler mPrevious = nullptr;
     bool mInstalled = false;
 };
+
+// True while the parser may print Qt's help or version text and end the process itself.
+bool parserMayEndTheProcess = false;
+
+// Qt ends the process with status 0 after its help or version text, even when standard output
+// could not take it (a full disk): told here, and the status made 1.
+void checkParserOutput()
+{
+    if (parserMayEndTheProcess && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(errno));
+        std::_Exit(1);
+    }
+}
 
 void printError(const char *text)
 {
@@ -293,7 +307,10 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
                                          QStringLiteral("N")));
     mParser.addPositionalArgument(QStringLiteral("file..."),
                                   text("ab1 or scf files, folders of them, or -"), QString());
+    static const bool checked = std::atexit(checkParserOutput) == 0;
+    parserMayEndTheProcess = checked;
     mParser.process(withoutQtGuiOptions(mApp->arguments()));
+    parserMayEndTheProcess = false;
 }
 
 CommandLineInterpreter::~CommandLineInterpreter() = default;

@@ -367,6 +367,13 @@ void TestCommandLine::failedWriteToStandardOutput()
         QVERIFY2(result.err.startsWith("cannot write to standard output"), result.err.constData());
         QCOMPARE(result.err.count('\n'), 1);
     }
+    // Qt's own texts too, which the parser prints before it ends the process.
+    for (const char *option : {"--help", "--version"}) {
+        const Result result = run({option}, QStringLiteral("/dev/full"));
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err,
+                 QByteArray("cannot write to standard output: No space left on device\n"));
+    }
 }
 
 void TestCommandLine::nothingIsWrittenToDisk()
