@@ -303,8 +303,8 @@ void MainWindow::setupEditMenu()
     connect(removeAction, &QAction::triggered, this, &MainWindow::removeSelection);
     // Delete over a single base reaches the view first (it removes the call there); the entry
     // names what it does.
-    QAction *removeCallAction = editMenu->addAction(tr("Remove base call"));
-    connect(removeCallAction, &QAction::triggered, this, [this] {
+    mRemoveCallAction = editMenu->addAction(tr("Remove base call"));
+    connect(mRemoveCallAction, &QAction::triggered, this, [this] {
         if (mView->isValid() && mView->currentSelection().length == 1)
             removeCall(mView->currentSelection().pos);
     });
@@ -590,9 +590,11 @@ void MainWindow::setFilename(const QString &filename)
     // A name relative to today's working directory would open nothing from the menu tomorrow.
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(filename).absoluteFilePath()));
     emit fileChanged(true);
-    // fileChanged enables every entry of "&Edit"; undo and redo follow the (empty) stack.
+    // fileChanged enables every entry of "&Edit"; undo and redo follow the (empty) stack, the
+    // removal of a call the selection.
     mUndoAction->setEnabled(mUndoStack->canUndo());
     mRedoAction->setEnabled(mUndoStack->canRedo());
+    mRemoveCallAction->setEnabled(mView->currentSelection().length == 1);
     // A limit that cut what was read (only crafted files reach one) is said, not hidden.
     if (!warnings.isEmpty())
         statusBar()->showMessage(warnings.join(QLatin1Char(' ')));
@@ -904,6 +906,9 @@ void MainWindow::addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area)
 
 void MainWindow::showSelection(int pos, int length)
 {
+    // The entry removes the call of one base; over several it would do nothing.
+    if (mRemoveCallAction)
+        mRemoveCallAction->setEnabled(mView->isValid() && length == 1);
     QString text = QStringLiteral("position: %1 length: %2")
                        .arg(qint64(pos) + mView->firstBaseNumber())
                        .arg(length);

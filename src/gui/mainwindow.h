@@ -182,6 +182,7 @@ private:
     QAction *mUndoAction = nullptr;
     QAction *mRedoAction = nullptr;
     QAction *mFitAction = nullptr;
+    QAction *mRemoveCallAction = nullptr;
     // The part of the wheel turns (eighths of a degree) that has not made a whole slider step
     // yet, and the steps per notch it was turned with.
     int mWheelRemainder = 0;

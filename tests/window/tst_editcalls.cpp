@@ -33,6 +33,7 @@ private slots:
     void undoTexts();
     void keysThatEditNothing();
     void theOnlyCallStays();
+    void removeCallEntryFollowsTheSelection();
     void exportsUseTheEditedCalls();
     void statusBarShowsTheQuality();
     void sequencePanelMarksEditedBases();
@@ -266,6 +267,31 @@ void TestEditCalls::theOnlyCallStays()
     QCOMPARE(window.view()->trace()->baseCount(), 1);
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("The only base of a read keeps its call"));
+}
+
+void TestEditCalls::removeCallEntryFollowsTheSelection()
+{
+    // The entry removes the call of one selected base: over several bases (the selection a
+    // read opens with, Select all, a Shift+arrow) it would do nothing, so it is not offered.
+    MainWindow window;
+    window.setFilename(mRead);
+    QAction *entry = findAction(window.menuBar(), {"&Edit", "Remove base call"});
+    QVERIFY(entry);
+    QCOMPARE(window.view()->currentSelection().length, 10);
+    QVERIFY(!entry->isEnabled());
+    window.view()->setSelection(5, 1);
+    QVERIFY(entry->isEnabled());
+    const QByteArray bases = window.view()->trace()->sequence().byteArray();
+    entry->trigger();
+    QCOMPARE(window.view()->trace()->sequence().byteArray(), bases.left(5) + bases.mid(6));
+    // The next base takes its place, ready for the next removal.
+    QVERIFY(entry->isEnabled());
+    QTest::keyClick(window.view(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(window.view()->currentSelection().length, 2);
+    QVERIFY(!entry->isEnabled());
+    window.view()->setSelection(7, 1);
+    findAction(window.menuBar(), {"&Edit", "Select all"})->trigger();
+    QVERIFY(!entry->isEnabled());
 }
 
 void TestEditCalls::exportsUseTheEditedCalls()

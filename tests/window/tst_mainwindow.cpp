@@ -164,7 +164,8 @@ private slots:
         row({"&Edit", "Copy selection"}, QKeySequence::Copy, 0xf0c5, false, true);
         row({"&Edit", "Select all"}, QKeySequence::SelectAll, 0, false, true);
         row({"&Edit", "Remove selection"}, QKeySequence::Delete, 0xf0c4, false, true);
-        row({"&Edit", "Remove base call"}, {}, 0, false, true);
+        // A read opens with ten bases selected: no one base whose call to remove.
+        row({"&Edit", "Remove base call"}, {}, 0, false, false);
         row({"&Edit", "Insert base"}, QKeySequence(Qt::Key_Insert), 0, false, true);
         row({"&Edit", "Revert Sequence"}, QKeySequence(Qt::CTRL | Qt::Key_I), 0xf0ec, false, true);
         row({"&Edit", "Trim ends"}, {}, 0, false, true);
