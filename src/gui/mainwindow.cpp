@@ -97,6 +97,9 @@ int sliderValue(const QSlider *slider, float factor, double stepsPerUnit)
     return int(std::lround(qBound(double(slider->minimum()), steps, double(slider->maximum()))));
 }
 
+// The view keeps its bands and some curves under them when a dock below asks for room.
+constexpr int viewMinimumHeight = 200; // pixels
+
 const char *const defaultCapturePath = "/tmp/capture.svg";
 const char *const defaultIssueUrl = "https://github.com/fennwick/Velutra/issues/new";
 const char *const defaultOrganizationUrl = "https://fennwick.example.org/";
@@ -120,6 +123,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     mView = new TraceView(this);
+    mView->setMinimumHeight(viewMinimumHeight);
     mAmplitudeSlider = new QSlider(Qt::Horizontal, this);
     mScaleSlider = new QSlider(Qt::Horizontal, this);
     mSearchBar = new SearchBar(this);

@@ -33,6 +33,7 @@ private slots:
     void panelRowSelectsBases();
     void referenceStaysForTheNextRead();
     void openDialogKeepsTheReference();
+    void differencesDockLeavesTheCurves();
     void editsAndUndoKeepTheBandRight();
     void dropAndOpenTakeFastaAsReference();
     void badReferenceIsReported();
@@ -309,6 +310,22 @@ void TestReferenceWindow::openDialogKeepsTheReference()
     QCOMPARE(window.referenceController()->reference().name(), QStringLiteral("other"));
     QVERIFY(!window.view()->referenceTrack().isEmpty());
     QCOMPARE(window.windowTitle(), QFileInfo(mForward).fileName());
+}
+
+void TestReferenceWindow::differencesDockLeavesTheCurves()
+{
+    // At the window's first size the Differences dock, under the trace, leaves the view room
+    // for its curves, not only for its bands.
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    loadBoth(window);
+    findAction(window.menuBar(), {"&View", "Differences"})->trigger();
+    QTRY_VERIFY(window.differencesPanel()->isVisible());
+    QCoreApplication::processEvents();
+    const int height = window.view()->viewport()->height();
+    QVERIFY2(height >= 150, qPrintable(QString::number(height)));
+    QVERIFY(window.differencesPanel()->table()->isVisible());
 }
 
 void TestReferenceWindow::editsAndUndoKeepTheBandRight()
