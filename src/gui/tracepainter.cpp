@@ -231,10 +231,10 @@ template<typename Holds> int runEnd(int first, int last, Holds holds)
     return bad;
 }
 
-// The cells of a band of n cells, cell k from boundaries[first + k * stride] to the boundary
-// stride further, shaded by shadeOf(index), that start in one column merged into one (see
-// BandCells): one cell per column, found by runEnd where boundaries ascend, so that the cost
-// follows the columns, not the cells.
+// The cells of a band whose cell k spans boundaries[first + k * stride] to the boundary stride
+// further, for first + k * stride below end, shaded by shadeOf(its index), those that start in
+// one column merged into one (see BandCells). Boundaries must ascend: each column's cells are
+// found by runEnd, so that the cost follows the columns, not the cells.
 template<typename ShadeOf>
 void addMergedCells(BandCells *band, const TraceGeometry &geometry, const QVector<int> &boundaries,
                     int first, int stride, int end, int margin, int top, int bottom,
