@@ -1,16 +1,15 @@
 // The real executable in a real window on the X display, driven from outside with xdotool and
 // read back through the X clipboard, a screenshot and the settings file.
 
+#include "desktopdriver.h"
+
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -23,10 +22,7 @@
 
 namespace {
 
-// How long a step may take on a busy machine before the test gives up. The test waits for what
-// each step brings about, never for a fixed time, so a step that works ends the wait as soon
-// as it is done.
-constexpr int patienceMs = 30000;
+constexpr int patienceMs = DesktopDriver::patienceMs;
 
 } // namespace
 
@@ -35,80 +31,29 @@ class TestEndToEnd : public QObject
     Q_OBJECT
 private:
     QTemporaryDir mHome;
+    DesktopDriver mDriver;
     QProcessEnvironment mEnvironment;
     QString mWindow;
 
-    /// Runs a tool of the X display and returns its standard output; empty on failure.
     QByteArray run(const QString &program, const QStringList &arguments, int timeout = 10000)
     {
-        QProcess process;
-        process.setProcessEnvironment(mEnvironment);
-        process.start(program, arguments);
-        if (!process.waitForFinished(timeout) || process.exitCode() != 0) {
-            process.kill();
-            process.waitForFinished();
-            return QByteArray();
-        }
-        return process.readAllStandardOutput();
+        return mDriver.run(program, arguments, timeout);
     }
-    /// Polls a tool until its output, trimmed, is expected or the time is up.
     bool waitForOutput(const QString &program, const QStringList &arguments,
                        const QByteArray &expected, int timeout = patienceMs)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeout) {
-            if (run(program, arguments).trimmed() == expected)
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
+        return mDriver.waitForOutput(program, arguments, expected, timeout);
     }
-    void keys(const QStringList &combos)
-    {
-        run(QStringLiteral("xdotool"), QStringList({"windowfocus", "--sync", mWindow}));
-        run(QStringLiteral("xdotool"), QStringList({"key", "--delay", "50"}) + combos);
-    }
-    QByteArray clipboard()
-    {
-        return run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"});
-    }
-
-    /// The ids of the visible windows of app (of any program when null) titled title (any
-    /// title when empty).
-    QStringList visibleWindows(const QProcess *app, const QString &title = QString())
-    {
-        // --all: a window that meets every condition, not any one of them.
-        QStringList arguments {"search", "--all", "--onlyvisible"};
-        if (app)
-            arguments << "--pid" << QString::number(app->processId());
-        if (!title.isEmpty())
-            arguments << "--name"
-                      << "^" + QRegularExpression::escape(title) + "$";
-        return QString::fromLatin1(run(QStringLiteral("xdotool"), arguments).trimmed())
-            .split('\n', Qt::SkipEmptyParts);
-    }
-    /// Polls until there are at least (or, with atLeast false, fewer than) count visible
-    /// windows of app titled title (see visibleWindows()).
+    /// Presses the key combinations in the window under test.
+    void keys(const QStringList &combos) { mDriver.keys(mWindow, combos); }
     bool waitForWindows(const QProcess *app, int count, const QString &title = QString(),
                         bool atLeast = true)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < patienceMs) {
-            if ((visibleWindows(app, title).size() >= count) == atLeast)
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
+        return mDriver.waitForWindows(app, count, title, atLeast);
     }
-    /// A screenshot of window (of the whole screen for "root"); null when none could be taken.
     QImage screenshot(const QString &window)
     {
-        const QString shot = mHome.filePath("shot.png");
-        QFile::remove(shot);
-        run(QStringLiteral("import"), {"-window", window, shot}, patienceMs);
-        return QImage(shot);
+        return mDriver.screenshot(window, mHome.filePath("shot.png"));
     }
     /// Polls screenshots until the curves are on screen: pixels of the A, C and T channel
     /// colours. *found says what the last screenshot held.
@@ -152,59 +97,20 @@ private:
         }
         return false;
     }
-
-    /// Types text into the focused field of window, replacing what it held. A window just
-    /// mapped may not take keys yet: the text is typed again until it can be copied back.
     bool typeInto(const QString &window, const QString &text)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < patienceMs) {
-            run(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
-            run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
-            run(QStringLiteral("xdotool"), {"type", "--delay", "10", text});
-            run(QStringLiteral("xdotool"), {"key", "ctrl+a", "ctrl+c"});
-            if (waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"},
-                              text.toUtf8().trimmed(), 2000))
-                return true;
-        }
-        return false;
+        return mDriver.typeInto(window, text);
     }
-
-    /// The id of the visible window of app titled title; empty when none appears in time or
-    /// the program ends first.
     QString waitForWindow(QProcess &app, const QString &title)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < patienceMs) {
-            const QString id = visibleWindows(&app, title).value(0);
-            if (!id.isEmpty())
-                return id;
-            if (app.waitForFinished(100))
-                return QString();
-        }
-        return QString();
+        return mDriver.waitForWindow(app, title);
     }
-    /// Starts the program on trace and waits for its window (without a trace, for any window
-    /// of it). An X server under load refuses a connection now and then, and the program then
-    /// ends saying it has no display; such a start is tried again, twice at most.
+    /// Starts the program on trace (on nothing when empty) and waits for its window.
     QString startWindow(QProcess &app, const QString &trace)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            app.start(QStringLiteral(VELUTRA_EXECUTABLE),
-                      trace.isEmpty() ? QStringList() : QStringList {trace});
-            if (!app.waitForStarted())
-                return QString();
-            const QString id =
-                waitForWindow(app, trace.isEmpty() ? QString() : QFileInfo(trace).fileName());
-            if (!id.isEmpty() || app.state() != QProcess::NotRunning ||
-                app.exitCode() != noDisplayStatus)
-                return id;
-        }
-        return QString();
+        return mDriver.startWindow(app, trace.isEmpty() ? QStringList() : QStringList {trace},
+                                   trace.isEmpty() ? QString() : QFileInfo(trace).fileName());
     }
-    static constexpr int noDisplayStatus = 1;
 
 private slots:
     void initTestCase()
@@ -218,23 +124,14 @@ private slots:
         if (!QFile::exists(QStringLiteral(VELUTRA_CORPUS_DIR "/3730.ab1")))
             QSKIP("the trace corpus is not at hand");
         QVERIFY(mHome.isValid());
-        mEnvironment = QProcessEnvironment::systemEnvironment();
-        mEnvironment.insert(QStringLiteral("HOME"), mHome.path());
-        mEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), mHome.filePath("config"));
-        mEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), mHome.path());
-        mEnvironment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        mDriver.setUp(mHome);
+        mEnvironment = mDriver.environment();
     }
 
     void window()
     {
         const QString trace = QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath("3730.ab1");
-        QFile expectedFile(QStringLiteral(VELUTRA_CORPUS_DIR "/expected/3730.ab1.json"));
-        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
-        const QByteArray bases = QJsonDocument::fromJson(expectedFile.readAll())
-                                     .object()
-                                     .value(QStringLiteral("bases"))
-                                     .toString()
-                                     .toLatin1();
+        const QByteArray bases = DesktopDriver::corpusBases(QStringLiteral("3730.ab1"));
         QVERIFY(!bases.isEmpty());
 
         // Key presses that reach the window write a capture; keep it in the test's folder.
@@ -303,13 +200,7 @@ private slots:
         // "Load reference..." (Ctrl+R) and its file dialog, it draws the reference band, and
         // "Next difference" (F8) selects the changed base, which Ctrl+C copies.
         const QString trace = QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath("3730.ab1");
-        QFile expectedFile(QStringLiteral(VELUTRA_CORPUS_DIR "/expected/3730.ab1.json"));
-        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
-        const QByteArray bases = QJsonDocument::fromJson(expectedFile.readAll())
-                                     .object()
-                                     .value(QStringLiteral("bases"))
-                                     .toString()
-                                     .toLatin1();
+        const QByteArray bases = DesktopDriver::corpusBases(QStringLiteral("3730.ab1"));
         constexpr int changed = 300;
         QByteArray ref = bases;
         ref[changed] = bases.at(changed) == 'A' ? 'C' : 'A';

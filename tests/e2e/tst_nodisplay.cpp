@@ -27,8 +27,9 @@ private slots:
         ExecutableRun::Options options;
         options.environment = environment;
         const ExecutableRun::Result result = ExecutableRun::run(arguments, options);
-        QCOMPARE(result.err, QByteArray("cannot open a window: no display; the batch options "
-                                        "need none, see --help\n"));
+        QCOMPARE(result.err,
+                 QByteArray("cannot open a window: no display; the batch options "
+                            "need none, see --help\n"));
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out, QByteArray());
     }
