@@ -152,8 +152,8 @@ void ScfSequenceTrace::readMetadatas()
     int lines = 0;
     while (line < size && line - start < limit) {
         if (lines++ == MaxCommentLines) {
-            addWarning(QStringLiteral("only the first %1 comment lines were read")
-                           .arg(MaxCommentLines));
+            addWarning(
+                QStringLiteral("only the first %1 comment lines were read").arg(MaxCommentLines));
             break;
         }
         // The line ends after its newline, at a zero byte or at the end of the file.
