@@ -265,7 +265,7 @@ void CurveRaster::drawPolyline(const QPointF *points, int count, const QColor &c
 
 void CurveRaster::paint(QPainter *painter) const
 {
-    if (!isValid() || mLeft > mRight)
+    if (!isValid() || mLeft > mRight || mTop > mBottom)
         return;
     const QRect touched(QPoint(mLeft, mTop), QPoint(mRight, mBottom));
     painter->save();

@@ -66,7 +66,8 @@ private:
     // The rows drawn: all of the layer unless clipped.
     int mClipTop = 0;
     int mClipBottom = -1;
-    // The part of the layer drawn on, in its own pixels; empty while mLeft > mRight.
+    // The part of the layer drawn on, in its own pixels; empty while mLeft > mRight or
+    // mTop > mBottom (strokes wholly in rows that are clipped off).
     int mLeft = INT_MAX;
     int mRight = INT_MIN;
     int mTop = INT_MAX;
