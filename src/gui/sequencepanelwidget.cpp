@@ -28,6 +28,12 @@ SequencePanelWidget::SequencePanelWidget(QWidget *parent)
     setWindowTitle(tr("Sequence"));
     connect(mEdit, &QPlainTextEdit::selectionChanged, this, &SequencePanelWidget::test);
     mEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The text is the read's calls, and a selection in it selects the bases of the same indexes:
+    // a letter typed here would change neither the read nor the view, only shift every base
+    // after it away from its index. Calls are edited in the view; here they are selected (with
+    // the mouse or the keys) and copied.
+    mEdit->setReadOnly(true);
+    mEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // The bases hold no spaces: looking for a word boundary before breaking a line anywhere
     // makes the layout of a long read quadratic in its length.
     mEdit->setWordWrapMode(QTextOption::WrapAnywhere);

@@ -59,15 +59,26 @@ private slots:
         SequencePanelWidget panel;
         QCOMPARE(panel.windowTitle(), QStringLiteral("Sequence"));
         QCOMPARE(panel.editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QVERIFY(!panel.editor()->isReadOnly());
         QVERIFY(panel.text().isEmpty());
         std::unique_ptr<Trace> trace(makeTrace("ACGTNACGTT"));
         panel.setTrace(trace.get());
         QCOMPARE(panel.trace(), trace.get());
         QCOMPARE(panel.text(), QStringLiteral("ACGTNACGTT"));
-        // Typing changes only the text.
-        panel.editor()->insertPlainText(QStringLiteral("GG"));
+        // Typing changes neither the read nor the text, whose letters keep the indexes of the
+        // bases; the keys still select, and the selection goes out.
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.editor()->toPlainText(), QStringLiteral("ACGTNACGTT"));
+        QSignalSpy selections(&panel, &SequencePanelWidget::selectionChanged);
+        QTest::keyClicks(panel.editor(), QStringLiteral("GG"));
+        QTest::keyClick(panel.editor(), Qt::Key_Delete);
+        QCOMPARE(panel.editor()->toPlainText(), QStringLiteral("ACGTNACGTT"));
         QCOMPARE(trace->sequence().toString(), QStringLiteral("ACGTNACGTT"));
+        QTest::keyClick(panel.editor(), Qt::Key_Right);
+        QTest::keyClick(panel.editor(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(panel.editor(), Qt::Key_Right, Qt::ShiftModifier);
+        QVERIFY(!selections.isEmpty());
+        QCOMPARE(selections.last(), QVariantList({1, 2}));
         panel.setTrace(nullptr);
         QVERIFY(panel.text().isEmpty());
     }
