@@ -28,6 +28,9 @@ bool isText(const QString &text)
 
 void setUpTable(QTableView *view, QStandardItemModel *model)
 {
+    // The file's values, as read: typed over, a cell would show what neither the file nor a
+    // read saved from it holds.
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->hide();

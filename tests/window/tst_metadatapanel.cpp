@@ -8,6 +8,7 @@
 #include "windowtestsupport.h"
 
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -22,6 +23,7 @@ private slots:
     void initTestCase();
     void summaryAboveTheTable_data();
     void summaryAboveTheTable();
+    void valuesAreReadNotEdited();
     void displayText_data();
     void displayText();
 
@@ -107,6 +109,42 @@ void TestMetadataPanel::summaryAboveTheTable()
     QVERIFY(summaryAbove);
     const QStringList table = rows(panel->model());
     QVERIFY2(table.contains(key + " | " + value), qPrintable(table.filter(key).join(", ")));
+}
+
+void TestMetadataPanel::valuesAreReadNotEdited()
+{
+    // The panel shows what the file holds: a value double-clicked (or F2) and typed over would
+    // show what neither the file nor a saved read holds.
+    const QString path = corpusFile(QStringLiteral("3730.ab1"));
+    if (path.isEmpty())
+        QSKIP("the trace corpus is not at hand");
+    clearSettings();
+    MainWindow window;
+    window.resize(1000, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setFilename(path);
+    auto *panel = static_cast<InfoPanelWidget *>(window.panels().at(1));
+    findAction(window.menuBar(), {"&View", "Metadata"})->trigger();
+    QVERIFY(panel->isVisible());
+    const QList<QTableView *> views = panel->findChildren<QTableView *>();
+    QCOMPARE(views.size(), 2);
+    for (QTableView *view : views) {
+        const QModelIndex index = view->model()->index(0, 1);
+        const QString before = index.data().toString();
+        QVERIFY(!before.isEmpty());
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::keyClick(view, Qt::Key_F2);
+        // An editor that opens takes the typing, as it would from a user.
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        QWidget *typedInto = editor ? static_cast<QWidget *>(editor) : view;
+        QTest::keyClicks(typedInto, QStringLiteral("x"));
+        QTest::keyClick(typedInto, Qt::Key_Return);
+        QVERIFY(!editor);
+        QCOMPARE(index.data().toString(), before);
+    }
 }
 
 void TestMetadataPanel::displayText_data()
