@@ -27,7 +27,7 @@ ReadSheet::ReadSheet(const TraceView &view, const QString &title)
     , mTitle(title)
 {
     PaintParameters::Layers layers = PaintParameters::Bases | PaintParameters::Edited |
-        PaintParameters::Positions | PaintParameters::Curves;
+        PaintParameters::Positions | PaintParameters::Curves | PaintParameters::Reference;
     layers.setFlag(PaintParameters::AminoAcid, view.aminoAcidShown());
     layers.setFlag(PaintParameters::Quality, view.qualityShown());
     layers.setFlag(PaintParameters::Trimmed, view.trimmedShown());
@@ -35,7 +35,9 @@ ReadSheet::ReadSheet(const TraceView &view, const QString &title)
     mParameters = PaintParameters::picture(mTrace, QSize(1, rowHeight), view.xFactor(), 0, layers);
     mParameters.frame = view.frameShift();
     mParameters.firstBaseNumber = view.firstBaseNumber();
-    mParameters.curveTop = rowsAboveCurves * mParameters.rowHeight;
+    // The reference band as the view draws it, the other bands one row lower then.
+    mParameters.reference = &view.referenceTrack();
+    mParameters.curveTop = mParameters.bandOffset() + rowsAboveCurves * mParameters.rowHeight;
     mFit = view.fitsToHeight();
     mViewYFactor = view.yFactor();
     mViewCurveHeight = view.curveAreaHeight();

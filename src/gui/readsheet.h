@@ -36,8 +36,9 @@ public:
     /// Height of the heading line at the top of each page.
     static constexpr int headingHeight = 24;
 
-    /// Takes the view's read and how it draws it (scale, amplitude, switches, numbering); the
-    /// read must outlive the sheet. title heads every page.
+    /// Takes the view's read and how it draws it (scale, amplitude, switches, numbering, the
+    /// reference band); the read and the view's reference track must outlive the sheet. title
+    /// heads every page.
     ReadSheet(const TraceView &view, const QString &title);
 
     /// The read in rows of at most samplesPerRow samples, each ending at a base boundary, every

@@ -12,8 +12,11 @@
 #include "traceview.h"
 #include "windowtestsupport.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUndoStack>
@@ -39,6 +42,7 @@ private slots:
     void badReferenceIsReported();
     void circularSwitch();
     void exports();
+    void printedSheetShowsTheBand();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -468,6 +472,39 @@ void TestReferenceWindow::exports()
         findAction(window.menuBar(), {"&File", "Export As", "PNG Image"})->trigger();
     }
     QVERIFY(!hasDifferenceColour(QImage(plain), 25));
+}
+
+void TestReferenceWindow::printedSheetShowsTheBand()
+{
+    // Printed (here as the PDF of the same sheet), the read shows its bands as the view does:
+    // the reference band with its differences too.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("no PDF reader (pdftoppm) at hand");
+    MainWindow window;
+    loadBoth(window);
+    const auto differencesOnPaper = [&](const QString &name) {
+        const QString pdf = mDir.filePath(name + QStringLiteral(".pdf"));
+        {
+            FileDialogAnswer answer(pdf);
+            findAction(window.menuBar(), {"&File", "Export As", "PDF"})->trigger();
+        }
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {"-png", "-r", "72", pdf, mDir.filePath(name + QStringLiteral("-page"))});
+        if (!render.waitForFinished(60000) || render.exitCode() != 0)
+            return -1;
+        int pages = 0;
+        const QStringList images =
+            QDir(mDir.path()).entryList({name + QStringLiteral("-page*.png")});
+        for (const QString &image : images) {
+            const QImage page(mDir.filePath(image));
+            pages += hasDifferenceColour(page, page.height());
+        }
+        return pages;
+    };
+    QVERIFY(differencesOnPaper(QStringLiteral("checked")) > 0);
+    findAction(window.menuBar(), {"&File", "Clear reference"})->trigger();
+    QCOMPARE(differencesOnPaper(QStringLiteral("plain")), 0);
 }
 
 QTEST_MAIN(TestReferenceWindow)
