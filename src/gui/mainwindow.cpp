@@ -1,12 +1,14 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
+#include "allelespanelwidget.h"
 #include "atomicfile.h"
 #include "cuttracecommand.h"
 #include "differencespanelwidget.h"
 #include "editcallscommand.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
+#include "mixedcontroller.h"
 #include "pairwindow.h"
 #include "readpairing.h"
 #include "readsheet.h"
@@ -28,6 +30,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -146,6 +149,9 @@ MainWindow::MainWindow(QWidget *parent)
     mDifferencesPanel = new DifferencesPanelWidget(mReference);
     // A table as wide as it is long: under the trace rather than beside it.
     addPanel(mDifferencesPanel, Qt::BottomDockWidgetArea);
+    mAllelesPanel = new AllelesPanelWidget;
+    addPanel(mAllelesPanel, Qt::BottomDockWidgetArea);
+    mMixed = new MixedController(this, mAllelesPanel);
 
     mAmplitudeSlider->setRange(amplitudeMinimum, amplitudeMaximum);
     mScaleSlider->setRange(scaleMinimum, scaleMaximum);
@@ -154,6 +160,8 @@ MainWindow::MainWindow(QWidget *parent)
     mAmplitudeSlider->setToolTip(tr("Amplitude"));
     mScaleSlider->setToolTip(tr("Scale"));
     QStatusBar *bar = statusBar();
+    bar->addPermanentWidget(new QLabel(tr("Secondary"), bar));
+    bar->addPermanentWidget(mMixed->ratioBox());
     bar->addPermanentWidget(new QLabel(tr("Scale"), bar));
     bar->addPermanentWidget(mScaleSlider);
     bar->addPermanentWidget(new QLabel(tr("Amplitude"), bar));
@@ -184,6 +192,18 @@ MainWindow::MainWindow(QWidget *parent)
     connect(mUndoStack, &QUndoStack::indexChanged, mReference, &ReferenceController::realign);
     connect(mReference, &ReferenceController::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
+    // The peaks follow every change of the read, like the alignment; a result of the alleles
+    // belongs to the read it was found in.
+    connect(this, &MainWindow::fileChanged, mMixed, &MixedController::refresh);
+    connect(mUndoStack, &QUndoStack::indexChanged, mMixed, &MixedController::refresh);
+    connect(mUndoStack, &QUndoStack::indexChanged, mAllelesPanel, &AllelesPanelWidget::clear);
+    connect(mMixed, &MixedController::message, this,
+            [this](const QString &text) { statusBar()->showMessage(text); });
+    connect(mMixed, &MixedController::allelesSeparated, this, [this] {
+        auto *dock = qobject_cast<QDockWidget *>(mAllelesPanel->parentWidget());
+        dock->show();
+        dock->raise();
+    });
 
     setAcceptDrops(true);
     resize(initialSize);
@@ -321,6 +341,7 @@ void MainWindow::setupEditMenu()
     connect(revertAction, &QAction::triggered, this, &MainWindow::revert);
     QAction *trimAction = editMenu->addAction(tr("Trim ends"));
     connect(trimAction, &QAction::triggered, this, &MainWindow::trimEnds);
+    mMixed->addEditActions(editMenu);
     editMenu->addSeparator();
     auto *frames = new QActionGroup(this);
     frames->setExclusive(true);
@@ -397,6 +418,8 @@ void MainWindow::setupViewMenu()
     QAction *zoomOutAction = viewMenu->addAction(tr("Zoom out"));
     zoomOutAction->setShortcut(QKeySequence::ZoomOut);
     connect(zoomOutAction, &QAction::triggered, this, [this] { zoomBy(1.0 / zoomKeyFactor); });
+    viewMenu->addSeparator();
+    mMixed->addViewActions(viewMenu);
     viewMenu->addSeparator();
     for (AbstractPanelWidget *panel : qAsConst(mPanels)) {
         if (auto *dock = qobject_cast<QDockWidget *>(panel->parentWidget()))

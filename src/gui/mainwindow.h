@@ -10,7 +10,9 @@
 #include <memory>
 
 class AbstractPanelWidget;
+class AllelesPanelWidget;
 class DifferencesPanelWidget;
+class MixedController;
 class PairWindow;
 class ReferenceController;
 class QSlider;
@@ -45,6 +47,10 @@ public:
     ReferenceController *referenceController() const { return mReference; }
     /// The "Differences" panel.
     DifferencesPanelWidget *differencesPanel() const { return mDifferencesPanel; }
+    /// The mixed positions of the read shown: secondary peaks, mixed calls, alleles.
+    MixedController *mixedController() const { return mMixed; }
+    /// The "Alleles" panel.
+    AllelesPanelWidget *allelesPanel() const { return mAllelesPanel; }
 
     /// Where key presses that reach the window write the SVG capture ("capture/path", default
     /// "/tmp/capture.svg"); empty turns the capture off.
@@ -179,6 +185,8 @@ private:
     QUndoStack *mUndoStack = nullptr;
     ReferenceController *mReference = nullptr;
     DifferencesPanelWidget *mDifferencesPanel = nullptr;
+    AllelesPanelWidget *mAllelesPanel = nullptr;
+    MixedController *mMixed = nullptr;
     QAction *mUndoAction = nullptr;
     QAction *mRedoAction = nullptr;
     QAction *mFitAction = nullptr;

@@ -3,6 +3,7 @@
 
 #include "qualitytrimmer.h"
 #include "referencetrack.h"
+#include "secondarycaller.h"
 #include "sequence.h"
 #include "tracegeometry.h"
 
@@ -33,6 +34,9 @@ struct PaintParameters
         /// The reference band over the base band, drawn when a reference track is given; the
         /// base band, the codon band and the numbers then stand one row lower.
         Reference = 0x100,
+        /// The secondary peaks of the mixed bases, drawn when calls are given: the secondary
+        /// letter small under the called one in the base band, a tick over the peak.
+        Secondary = 0x200,
     };
     Q_DECLARE_FLAGS(Layers, Layer)
 
@@ -104,6 +108,8 @@ struct PaintParameters
                                    int scrollX, Layers layers);
     /// What the reference band shows over the read's bases; null for none. Not owned.
     const ReferenceTrack *reference = nullptr;
+    /// The secondary calls of the trace's bases (SecondaryCaller); null for none. Not owned.
+    const QVector<SecondaryCaller::Call> *secondary = nullptr;
     /// The extremes of the trace's channels and scores over blocks, made for the trace painted;
     /// null to find them sample by sample. The same picture either way. Not owned.
     const TracePyramid *pyramid = nullptr;

@@ -35,6 +35,13 @@ constexpr qreal kGridPenWidth = 0.5;
 constexpr int kBaseFontPixels = 15;
 constexpr int kSmallFontPixels = 12;
 constexpr int kEmptyFontPixels = 30;
+// Small enough that its capitals fit between the called letter's baseline and the foot of the
+// cell, so that neither hides the other.
+constexpr int kSecondaryFontPixels = 7;
+constexpr int kSecondaryStripPixels = 3; // the mark of a mixed base where letters are unreadable
+constexpr qreal kTickGapPixels = 3; // from the top of the secondary peak to its tick
+constexpr qreal kTickLengthPixels = 8;
+constexpr qreal kTickPenWidth = 2;
 constexpr int kPositionStep = 10; // bases between two position labels
 // Margins, in samples, by which a layer reaches past the viewport's edges.
 constexpr int kBaseMargin = 10;
@@ -363,6 +370,7 @@ const LayerRow kLayers[] = {
     {PaintParameters::AminoAcid, Axis::Down, Place::Band, &TracePainter::drawAminoAcid},
     {PaintParameters::Curves, Axis::Up, Place::Whole, &TracePainter::drawTraces},
     {PaintParameters::Quality, Axis::Up, Place::Whole, &TracePainter::drawConfident},
+    {PaintParameters::Secondary, Axis::Down, Place::Whole, &TracePainter::drawSecondary},
     {PaintParameters::Trimmed, Axis::Down, Place::Whole, &TracePainter::drawTrimmed},
 };
 
@@ -374,6 +382,68 @@ void turnOver(QPainter *painter, int height)
 }
 
 } // namespace
+
+void TracePainter::drawSecondary(QPainter *painter, const PaintParameters &parameters,
+                                 const Trace &trace)
+{
+    if (!parameters.secondary)
+        return;
+    const QVector<SecondaryCaller::Call> &calls = *parameters.secondary;
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    const int n = std::min({int(calls.size()), int(shifts.size()) - 1, trace.baseCount()});
+    const int h = parameters.rect.height();
+    const int band = parameters.bandOffset();
+    const bool letters = bandTextsLegible(parameters);
+    const QFont font = pixelFont(kSecondaryFontPixels, QFont::Bold);
+    painter->setFont(font);
+    QHash<char, CellText> texts;
+
+    painter->save();
+    const int firstBase =
+        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
+    for (int i = firstBase; i < n; ++i) {
+        if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
+            if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
+                break;
+            continue;
+        }
+        const SecondaryCaller::Call &call = calls[i];
+        if (!call.mixed)
+            continue;
+        const QColor colour = TraceColor::color(QChar::fromLatin1(call.secondary));
+        const int x1 = geometry.toView(shifts[i]);
+        const int x2 = geometry.toView(shifts[i + 1]);
+        painter->setClipping(false);
+        if (letters) {
+            auto text = texts.find(call.secondary);
+            if (text == texts.end())
+                text = texts.insert(call.secondary,
+                                    layOut(QString(QChar::fromLatin1(call.secondary)), font));
+            // Under the called letter, standing on the foot of the cell.
+            const qreal top = band + parameters.rowHeight - 1 - QFontMetricsF(font).ascent();
+            painter->setPen(colour);
+            painter->drawStaticText(QPointF(x1 + (x2 - x1 - text->advance) / 2, top), text->text);
+        } else {
+            painter->fillRect(QRect(x1, band + parameters.rowHeight - kSecondaryStripPixels,
+                                    std::max(1, x2 - x1), kSecondaryStripPixels),
+                              colour);
+        }
+        // The tick stands in the curve area, as the curves do.
+        if (call.secondaryLocation < 0 || !parameters.shows(PaintParameters::Curves))
+            continue;
+        if (parameters.curveTop > 0) {
+            painter->setClipRect(
+                QRect(0, parameters.curveTop, parameters.rect.width(), h - parameters.curveTop));
+        }
+        const qreal x = geometry.toView(call.secondaryLocation);
+        const qreal peak = h - 1 - double(call.secondaryHeight) * double(parameters.yFactor);
+        painter->setPen(QPen(colour, kTickPenWidth, Qt::SolidLine, Qt::FlatCap));
+        painter->drawLine(QPointF(x, peak - kTickGapPixels),
+                          QPointF(x, peak - kTickGapPixels - kTickLengthPixels));
+    }
+    painter->restore();
+}
 
 void TracePainter::drawEmpty(QPainter *painter, const PaintParameters &parameters)
 {

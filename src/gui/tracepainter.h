@@ -50,6 +50,11 @@ public:
     /// lacks), and a mark on the boundary where the read lacks reference bases.
     static void drawReference(QPainter *painter, const PaintParameters &parameters,
                               const Trace &trace);
+    /// The secondary peaks of the mixed bases: the secondary letter small at the foot of the
+    /// base's cell in the letter's colour (a strip of that colour where letters are too narrow
+    /// to read), and a tick of that colour over the secondary peak on its curve.
+    static void drawSecondary(QPainter *painter, const PaintParameters &parameters,
+                              const Trace &trace);
     /// The grey shade over the bases outside the kept range, laid over every other layer.
     static void drawTrimmed(QPainter *painter, const PaintParameters &parameters,
                             const Trace &trace);

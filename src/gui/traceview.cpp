@@ -192,8 +192,15 @@ void TraceView::traceChanged()
     mFitReference = mTrace ? AmplitudeFit::referenceHeight(*mTrace) : 0;
     fitAmplitude();
     // A track names bases of the trace it was made for: after any change it is out of date
-    // until its owner makes it again.
+    // until its owner makes it again. So are the secondary calls.
     mReferenceTrack = ReferenceTrack();
+    mSecondaryCalls.clear();
+}
+
+void TraceView::setSecondaryCalls(const QVector<SecondaryCaller::Call> &calls)
+{
+    mSecondaryCalls = calls;
+    viewport()->update();
 }
 
 void TraceView::setReferenceTrack(const ReferenceTrack &track)
@@ -376,8 +383,11 @@ PaintParameters TraceView::paintParameters() const
     parameters.selectionLength = mSelection.length;
     parameters.highlight = palette().color(QPalette::Highlight);
     parameters.layers = PaintParameters::Bases | PaintParameters::Edited |
-        PaintParameters::Positions | PaintParameters::Curves | PaintParameters::Reference;
+        PaintParameters::Positions | PaintParameters::Curves | PaintParameters::Reference |
+        PaintParameters::Secondary;
     parameters.reference = &mReferenceTrack;
+    if (!mSecondaryCalls.isEmpty())
+        parameters.secondary = &mSecondaryCalls;
     parameters.layers.setFlag(PaintParameters::Selection, mSelectionShown);
     parameters.layers.setFlag(PaintParameters::AminoAcid, mAminoAcidShown);
     parameters.layers.setFlag(PaintParameters::Quality, mQualityShown);

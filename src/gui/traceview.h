@@ -96,6 +96,11 @@ public:
     void setReferenceTrack(const ReferenceTrack &track);
     /// The track of the reference band; empty when none is shown.
     const ReferenceTrack &referenceTrack() const { return mReferenceTrack; }
+    /// Marks the mixed bases of calls (one per base of the trace shown) with their secondary
+    /// peaks; empty calls mark none. Repaints. A new trace clears them.
+    void setSecondaryCalls(const QVector<SecondaryCaller::Call> &calls);
+    /// The calls whose mixed bases are marked; empty when none are.
+    const QVector<SecondaryCaller::Call> &secondaryCalls() const { return mSecondaryCalls; }
 
     /// The current selection (first base, number of bases).
     const Selection &currentSelection() const { return mSelection; }
@@ -304,6 +309,7 @@ private:
     int mScrollX = 0;
     int mRowHeight = 25;
     ReferenceTrack mReferenceTrack;
+    QVector<SecondaryCaller::Call> mSecondaryCalls;
     Selection mSelection;
     bool mAminoAcidShown = true;
     bool mQualityShown = true;

@@ -4,6 +4,10 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/aboutdialog.h
     ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/allelespanelwidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/allelespanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/callmixedbasescommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/callmixedbasescommand.h
     ${CMAKE_CURRENT_LIST_DIR}/consensusoverridecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/consensusoverridecommand.h
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.cpp
@@ -16,6 +20,8 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/mixedcontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mixedcontroller.h
     ${CMAKE_CURRENT_LIST_DIR}/pairwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pairwindow.h
     ${CMAKE_CURRENT_LIST_DIR}/referencecontroller.cpp

@@ -2,6 +2,11 @@
 // read back through the X clipboard, a screenshot and the settings file.
 
 #include "desktopdriver.h"
+#include "heterozygousmixture.h"
+#include "scfwriter.h"
+#include "secondarycaller.h"
+#include "trace.h"
+#include "tracefactory.h"
 
 #include <QColor>
 #include <QDir>
@@ -19,6 +24,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -259,6 +265,94 @@ private slots:
         QVERIFY2(solid > 0, "no difference cell in the reference band");
         app.terminate();
         QVERIFY(app.waitForFinished(patienceMs));
+    }
+
+    // A heterozygous deletion planted into 3730.ab1: with "Show secondary peaks" on (the
+    // setting), Ctrl+M selects the first mixed base, which Ctrl+C copies, and the small
+    // secondary letters stand in the feet of the base band's cells; with it off they do not.
+    void mixedPositions_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("secondary peaks shown") << true;
+        QTest::newRow("secondary peaks hidden") << false;
+    }
+    void mixedPositions()
+    {
+        QFETCH(bool, shown);
+        const std::unique_ptr<Trace> read(
+            TraceFactory::createTrace(QStringLiteral(VELUTRA_CORPUS_DIR "/3730.ab1")));
+        QVERIFY(read && read->isValid());
+        const Trace mixture = HeterozygousMixture::make(*read, 300, 7, 0.5);
+        const QString trace = mHome.filePath(QStringLiteral("mixture.scf"));
+        {
+            QFile file(trace);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ScfWriter::toBytes(mixture));
+        }
+        // The calls of the file as the program reads it.
+        const std::unique_ptr<Trace> written(TraceFactory::createTrace(trace));
+        QVERIFY(written && written->isValid());
+        const QVector<SecondaryCaller::Call> calls = SecondaryCaller::call(*written);
+        // A fresh view selects bases 20 to 29: the next mixed base comes after base 20.
+        const auto firstMixed = std::find_if(calls.begin() + 21, calls.end(),
+                                             [](const auto &call) { return call.mixed; });
+        QVERIFY(firstMixed != calls.end());
+        const int first = int(firstMixed - calls.begin());
+        {
+            QSettings settings(mHome.filePath("config/Fennwick/Velutra.conf"),
+                               QSettings::IniFormat);
+            settings.setValue(QStringLiteral("secondary/shown"), shown);
+        }
+
+        QProcess app;
+        app.setProcessEnvironment(mEnvironment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        const auto stop = qScopeGuard([&app] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished();
+            }
+        });
+        mWindow = startWindow(app, trace);
+        QVERIFY2(!mWindow.isEmpty(), "no window titled mixture.scf appeared");
+        QThread::msleep(300);
+        keys({"ctrl+m"});
+        QThread::msleep(800); // the view slides to the base
+        keys({"ctrl+c"});
+        QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"},
+                              QByteArray(1, written->sequence().at(first))));
+
+        // The base band: the first rows of the window's picture shaded as its cells are.
+        const QImage image = screenshot(mWindow);
+        QVERIFY(!image.isNull());
+        const auto isCell = [](const QColor &c) {
+            return (c.red() == 0xF5 || c.red() == 0xEA) && c.green() == c.red() &&
+                c.blue() == c.red();
+        };
+        int band = -1;
+        for (int y = 0; y < std::min(image.height(), 200) && band < 0; ++y) {
+            int cells = 0;
+            for (int x = 0; x < image.width(); ++x)
+                cells += isCell(image.pixelColor(x, y));
+            if (cells > image.width() / 2)
+                band = y;
+        }
+        QVERIFY2(band >= 0, "no base band found");
+        // Coloured pixels in the feet of the cells, under the called letters' baselines.
+        int coloured = 0;
+        for (int y = band + 19; y < band + 24; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += std::max({c.red(), c.green(), c.blue()}) -
+                        std::min({c.red(), c.green(), c.blue()}) >
+                    100;
+            }
+        }
+        // Hidden, only the selection's dotted edges pass through these rows (a dozen pixels).
+        QVERIFY2(shown ? coloured > 60 : coloured < 25,
+                 qPrintable(QStringLiteral("%1 coloured pixels").arg(coloured)));
+        app.terminate();
+        QVERIFY(app.waitForFinished(10000));
     }
 
     void debugLines_data()

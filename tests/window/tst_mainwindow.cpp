@@ -101,6 +101,7 @@ private slots:
                               "Insert base",
                               "Revert Sequence",
                               "Trim ends",
+                              "Call mixed bases",
                               "-",
                               "frame 1",
                               "frame 2",
@@ -111,11 +112,12 @@ private slots:
                               "-",
                               "Next difference",
                               "Previous difference"}));
-        QCOMPARE(
-            menuTexts(bar, {"&View"}),
-            QStringList({"Show quality", "Show aminoacid", "Show trimmed ends",
-                         "Fit peaks to height", "Count bases from 1", "Zoom in", "Zoom out", "-",
-                         "Sequence", "Metadata", "Differences", "-", "Window transparent"}));
+        QCOMPARE(menuTexts(bar, {"&View"}),
+                 QStringList({"Show quality", "Show aminoacid", "Show trimmed ends",
+                              "Fit peaks to height", "Count bases from 1", "Zoom in", "Zoom out",
+                              "-", "Show secondary peaks", "Next mixed base", "Previous mixed base",
+                              "Separate alleles", "-", "Sequence", "Metadata", "Differences",
+                              "Alleles", "-", "Window transparent"}));
         QCOMPARE(menuTexts(bar, {"&Help"}),
                  QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
                               "&About", "About Qt"}));

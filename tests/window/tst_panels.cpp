@@ -262,14 +262,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setFilename(file);
 
-        QCOMPARE(window.panels().size(), 3);
+        QCOMPARE(window.panels().size(), 4);
         QCOMPARE(window.panels().first(), window.panel());
         QList<QDockWidget *> docks;
         for (AbstractPanelWidget *panel : window.panels()) {
             QCOMPARE(panel->trace(), window.view()->trace());
             auto *dock = qobject_cast<QDockWidget *>(panel->parentWidget());
             QVERIFY(dock);
-            // The differences, a wide table, lie under the trace.
+            // The differences, a wide table, and the alleles, two long lines, lie under the
+            // trace.
             QCOMPARE(window.dockWidgetArea(dock),
                      docks.size() < 2 ? Qt::LeftDockWidgetArea : Qt::BottomDockWidgetArea);
             QVERIFY(dock->isHidden());
@@ -278,6 +279,7 @@ private slots:
         QCOMPARE(docks.at(0)->windowTitle(), QStringLiteral("Sequence"));
         QCOMPARE(docks.at(1)->windowTitle(), QStringLiteral("Metadata"));
         QCOMPARE(docks.at(2)->windowTitle(), QStringLiteral("Differences"));
+        QCOMPARE(docks.at(3)->windowTitle(), QStringLiteral("Alleles"));
         auto *info = static_cast<InfoPanelWidget *>(window.panels().at(1));
         QCOMPARE(info->model()->rowCount(), window.view()->trace()->keys().size());
 
