@@ -53,9 +53,13 @@ void writePeaks(const BatchPrinter::Record &record, const BatchSettings &setting
 void writeAlleles(const BatchPrinter::Record &record, const BatchSettings &settings,
                   OutputBuffer &out)
 {
+    AlleleSeparator::Result result =
+        AlleleSeparator::separate(*record.trace, settings.secondaryRatio);
+    // With --ref the reference says which allele is which.
+    if (settings.aligner)
+        result = AlleleSeparator::againstReference(result, settings.aligner->reference());
     // Among several files the records carry the file's name.
-    AlleleWriter::write(record.many ? record.name : QString(),
-                        AlleleSeparator::separate(*record.trace, settings.secondaryRatio), out);
+    AlleleWriter::write(record.many ? record.name : QString(), result, out);
 }
 
 void writeTsv(const BatchPrinter::Record &record, const BatchSettings &, OutputBuffer &out)

@@ -30,7 +30,7 @@ const char *const notExistingText = "filename doesn't exist";
 const char *const notSupportedText = "this trace file is not supported";
 const char *const trimWithoutOutputText = "--trim needs one of --fasta, --fastq, --tsv, --scf";
 const char *const reportFormatWithoutReportText = "--report-format needs --report";
-const char *const referenceWithoutOutputText = "--ref needs --differences or --report";
+const char *const referenceWithoutOutputText = "--ref needs --differences, --report or --alleles";
 const char *const differencesWithoutReferenceText = "--differences needs --ref";
 const char *const alignOptionWithoutReferenceText = "--circular and --no-trim need --ref";
 const char *const noTrimWithTrimText = "--no-trim cannot go with --trim or --trim-cutoff";
@@ -532,7 +532,7 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
 {
     const bool wanted = chosen &&
         (std::strcmp(chosen->option, "differences") == 0 ||
-         std::strcmp(chosen->option, "report") == 0);
+         std::strcmp(chosen->option, "report") == 0 || std::strcmp(chosen->option, "alleles") == 0);
     if (!mParser.isSet(QStringLiteral("ref"))) {
         if (chosen && std::strcmp(chosen->option, "differences") == 0) {
             printError(differencesWithoutReferenceText);

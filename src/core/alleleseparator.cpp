@@ -1,5 +1,7 @@
 #include "alleleseparator.h"
 
+#include "readaligner.h"
+#include "reference.h"
 #include "trace.h"
 
 #include <algorithm>
@@ -303,4 +305,44 @@ AlleleSeparator::Result AlleleSeparator::separate(const Trace &trace,
         result.allele2 = longerAllele;
     }
     return result;
+}
+
+AlleleSeparator::Result AlleleSeparator::againstReference(const Result &result,
+                                                          const Reference &reference)
+{
+    if (!result.found || reference.isNull())
+        return result;
+    // The alleles carry no qualities of their own: both are aligned whole, alike.
+    ReadAligner::Settings settings;
+    settings.trim = false;
+    const ReadAligner aligner(reference, settings);
+    const ReadAlignment first = aligner.align(result.allele1, {});
+    const ReadAlignment second = aligner.align(result.allele2, {});
+    if (!first.aligned && !second.aligned)
+        return result;
+    Result oriented = result;
+    const bool swap = second.aligned && (!first.aligned || second.score > first.score);
+    if (swap) {
+        oriented.allele1 = result.allele2;
+        oriented.allele2 = result.allele1;
+        oriented.shift = -result.shift;
+    }
+    // The indel of allele 2 is the one of its alignment nearest to the breakpoint.
+    const ReadAlignment &other = swap ? first : second;
+    int nearest = -1;
+    for (const ReadAlignment::Difference &difference : other.differences) {
+        if (difference.kind != ReadAlignment::Insertion &&
+            difference.kind != ReadAlignment::Deletion)
+            continue;
+        const int distance = std::abs(difference.readIndex - result.breakpoint);
+        if (nearest < 0 || distance < nearest) {
+            nearest = distance;
+            oriented.referencePosition = difference.refPos;
+        }
+    }
+    // An indel far from the breakpoint is another one; the alleles may sit in a repeat of at
+    // most the shift's length on either side.
+    if (nearest > 2 * std::abs(result.shift) + 1)
+        oriented.referencePosition = 0;
+    return oriented;
 }

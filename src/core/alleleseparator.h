@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QVector>
 
+class Reference;
 class Trace;
 
 /// The two alleles of a read that holds a heterozygous insertion or deletion, from the read
@@ -43,6 +44,10 @@ public:
         /// alleles' letters there; when nothing is found, that of the best explanation tried.
         double score = 0;
         int mixedBases = 0; ///< mixed bases from that breakpoint on
+        /// With a reference (againstReference): the 1-based reference position of the indel as
+        /// allele 2's alignment places it (the first base a deletion lacks, the base after which
+        /// an insertion comes; in a repeat its leftmost place); 0 without one.
+        int referencePosition = 0;
     };
 
     /// Separates the alleles of trace with secondary calls at ratio. A read without a run of
@@ -52,6 +57,11 @@ public:
     /// The same from peaks and calls already made on trace.
     static Result separate(const Trace &trace, const QVector<ChannelPeaks::Base> &peaks,
                            const QVector<SecondaryCaller::Call> &calls);
+    /// result read against reference: allele 1 becomes the allele the reference has (the one
+    /// that aligns to it with the higher score; the shift's sign follows), and the indel gets
+    /// its reference position. A result without an indel, or alleles that do not align, come
+    /// back as they are.
+    static Result againstReference(const Result &result, const Reference &reference);
 };
 
 #endif

@@ -23,6 +23,8 @@ QByteArray AlleleWriter::description(const AlleleSeparator::Result &result)
     // counted from 1.
     text += " after base " + QByteArray::number(result.breakpoint) + " on allele 2: ";
     text += result.indelBases;
+    if (result.referencePosition > 0)
+        text += ", reference position " + QByteArray::number(result.referencePosition);
     text += ", score " + QByteArray::number(result.score, 'f', scoreDecimals);
     return text;
 }

@@ -4,6 +4,7 @@
 #include "allelespanelwidget.h"
 #include "callmixedbasescommand.h"
 #include "mainwindow.h"
+#include "referencecontroller.h"
 #include "traceview.h"
 
 #include <QAction>
@@ -175,6 +176,11 @@ void MixedController::separateAlleles()
     TraceView *view = mWindow->view();
     if (!view->isValid())
         return;
-    mPanel->setResult(AlleleSeparator::separate(*view->trace(), mPeaks, mCalls));
+    AlleleSeparator::Result result = AlleleSeparator::separate(*view->trace(), mPeaks, mCalls);
+    // With a reference loaded, the reference says which allele is which.
+    const ReferenceController *reference = mWindow->referenceController();
+    if (reference && reference->hasReference())
+        result = AlleleSeparator::againstReference(result, reference->reference());
+    mPanel->setResult(result);
     emit allelesSeparated();
 }

@@ -284,7 +284,7 @@ void TestDifferences::refusals_data()
         << QStringList {"--differences", trace} << QByteArray("--differences needs --ref\n");
     QTest::newRow("reference with another output")
         << QStringList {"--ref", headerOnly, "--fasta", trace}
-        << QByteArray("--ref needs --differences or --report\n");
+        << QByteArray("--ref needs --differences, --report or --alleles\n");
     QTest::newRow("circular without reference")
         << QStringList {"--circular", "--report", trace}
         << QByteArray("--circular and --no-trim need --ref\n");

@@ -1,6 +1,7 @@
 #include "alleleseparator.h"
 #include "heterozygousmixture.h"
 #include "qualitytrimmer.h"
+#include "reference.h"
 #include "secondarycaller.h"
 #include "trace.h"
 #include "tracefactory.h"
@@ -18,6 +19,8 @@ private slots:
     void initTestCase();
     void plantedDeletion_data();
     void plantedDeletion();
+    void againstReference_data();
+    void againstReference();
     void cleanReads_data();
     void cleanReads();
     void tooShortReads();
@@ -164,6 +167,66 @@ void TestAlleleSeparator::plantedDeletion()
     QVERIFY2(mixedAfter * 5 >= differing * 2,
              qPrintable(QStringLiteral("%1 of %2 mixed").arg(mixedAfter).arg(differing)));
     QVERIFY2(mixedBefore <= 2, qPrintable(QStringLiteral("%1 mixed before").arg(mixedBefore)));
+}
+
+void TestAlleleSeparator::againstReference_data()
+{
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<bool>("calledFromCopy");
+    for (const int removed : {1, 7, 20}) {
+        for (const bool copy : {false, true}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 removed, read follows the %2 allele")
+                                         .arg(removed)
+                                         .arg(copy ? "shorter" : "longer")))
+                << removed << copy;
+        }
+    }
+}
+
+void TestAlleleSeparator::againstReference()
+{
+    // The reference is the longer allele inside flanks of its own: whichever allele the read's
+    // letters follow, the reference makes the longer one allele 1, and the deletion gets the
+    // place the reference gives it.
+    QFETCH(int, removed);
+    QFETCH(bool, calledFromCopy);
+    constexpr int afterBase = 414;
+    const std::unique_ptr<Trace> original = read(QStringLiteral("3730.ab1"));
+    QVERIFY(original);
+    const QByteArray longer = original->sequence().byteArray();
+    QByteArray flank;
+    for (int i = 0; i < 80; ++i)
+        flank.append("ACGT"[(i * 7 + i / 3) % 4]);
+    QByteArray bases = flank + longer + flank;
+    for (char &letter : bases) {
+        if (!isBase(letter))
+            letter = 'N';
+    }
+    const Reference reference(QStringLiteral("clone"), bases);
+
+    const Trace mixture =
+        HeterozygousMixture::make(*original, afterBase, removed, 0.5, calledFromCopy);
+    const AlleleSeparator::Result alone = AlleleSeparator::separate(mixture);
+    QVERIFY(alone.found);
+    QCOMPARE(alone.shift, calledFromCopy ? -removed : removed);
+    const AlleleSeparator::Result result = AlleleSeparator::againstReference(alone, reference);
+    QVERIFY(result.found);
+    QCOMPARE(result.breakpoint, alone.breakpoint);
+    QCOMPARE(result.shift, removed);
+    QCOMPARE(result.allele1, calledFromCopy ? alone.allele2 : alone.allele1);
+    QCOMPARE(result.allele2, calledFromCopy ? alone.allele1 : alone.allele2);
+    // The aligner puts an indel at its leftmost place in a repeat.
+    int first = afterBase + 1;
+    while (first > 0 && longer[first - 1] == longer[first - 1 + removed])
+        --first;
+    QCOMPARE(result.referencePosition, flank.size() + first + 1);
+
+    // A reference the alleles do not align to changes nothing.
+    const Reference unrelated(QStringLiteral("other"), flank.repeated(10));
+    const AlleleSeparator::Result same = AlleleSeparator::againstReference(alone, unrelated);
+    QCOMPARE(same.allele1, alone.allele1);
+    QCOMPARE(same.shift, alone.shift);
+    QCOMPARE(same.referencePosition, 0);
 }
 
 void TestAlleleSeparator::cleanReads_data()

@@ -21,6 +21,7 @@ class TestMixedOptions : public QObject
 private slots:
     void initTestCase();
     void allelesOfAPlantedDeletion();
+    void allelesAgainstAReference();
     void ambiguityCodesAtTheMixedBases();
     void ratioMovesTheCodes();
     void fastqKeepsTheScores();
@@ -140,6 +141,44 @@ void TestMixedOptions::allelesOfAPlantedDeletion()
     QCOMPARE(same.size(), 2);
     QCOMPARE(same[0].second, mLonger);
     QCOMPARE(same[1].second, mLonger);
+}
+
+void TestMixedOptions::allelesAgainstAReference()
+{
+    // The read's letters follow the shorter allele: alone, allele 2 is the longer one; with the
+    // longer allele as --ref, allele 1 is, and the deletion has its reference position.
+    const QString shorterRead =
+        write(QStringLiteral("shorter.scf"),
+              HeterozygousMixture::make(*mRead, plantedAfter, plantedLength, 0.5, true));
+    const QByteArray flank = QByteArray("GATTACA").repeated(10);
+    const QString fasta = mDir.filePath(QStringLiteral("clone.fa"));
+    {
+        QFile file(fasta);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray letters = mLonger;
+        for (char &letter : letters)
+            letter = isBase(letter) ? letter : 'N';
+        file.write(">clone\n" + flank + letters + flank + "\n");
+    }
+    const QByteArray deleted = mLonger.mid(plantedAfter + 1, plantedLength);
+    const ExecutableRun::Result alone =
+        ExecutableRun::run({QStringLiteral("--alleles"), shorterRead});
+    QVERIFY(comments(alone.out).value(0).startsWith(
+        "; insertion of 7 bases after base 301 on allele 2: " + deleted + ", score "));
+    const ExecutableRun::Result run = ExecutableRun::run(
+        {QStringLiteral("--ref"), fasta, QStringLiteral("--alleles"), shorterRead});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QByteArray());
+    // In a repeat the reference gives the indel its leftmost place.
+    int first = plantedAfter + 1;
+    while (mLonger[first - 1] == mLonger[first - 1 + plantedLength])
+        --first;
+    const QByteArray expected = "; deletion of 7 bases after base 301 on allele 2: " + deleted +
+        ", reference position " + QByteArray::number(flank.size() + first + 1) + ", score ";
+    QVERIFY2(comments(run.out).value(0).startsWith(expected), run.out.left(200).constData());
+    const auto alleles = records(run.out);
+    QCOMPARE(alleles.value(0).second, records(alone.out).value(1).second);
+    QCOMPARE(alleles.value(1).second, records(alone.out).value(0).second);
 }
 
 void TestMixedOptions::ambiguityCodesAtTheMixedBases()

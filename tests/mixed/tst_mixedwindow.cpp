@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "mixedcontroller.h"
 #include "qualitytrimmer.h"
+#include "referencecontroller.h"
 #include "scfwriter.h"
 #include "tracecolor.h"
 #include "tracefactory.h"
@@ -324,6 +325,21 @@ void TestMixedWindow::allelesInTheirPanel()
     QCOMPARE(QApplication::clipboard()->text(), allele1);
     QTest::mouseClick(panel->copy2Button(), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), allele2);
+
+    // With a reference loaded, its position of the indel too.
+    const QString fasta = mFiles.filePath(QStringLiteral("clone.fa"));
+    {
+        QFile file(fasta);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray letters = mLonger;
+        for (char &letter : letters)
+            letter = isBase(letter) ? letter : 'N';
+        file.write(">clone\n" + letters + "\n");
+    }
+    QVERIFY(window.referenceController()->loadReference(fasta));
+    entry(window, QStringLiteral("&View"), QStringLiteral("Separate alleles"))->trigger();
+    QVERIFY2(panel->summary().contains(QStringLiteral(", reference position ")),
+             qPrintable(panel->summary()));
 
     // An edit of the read makes the result a thing of the past.
     window.replaceCalls(10, 1, 'N');
