@@ -5,9 +5,11 @@
 #include "commandlineinterpreter.h"
 #include "glyphicons.h"
 #include "mainwindow.h"
+#include "referencecontroller.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
 #include <QTranslator>
 #include <QVector>
 
@@ -82,15 +84,22 @@ extern "C" Q_DECL_EXPORT int velutraWindowMain(int *argc, char **argv)
     GlyphIcons::instance();
     GlyphIcons::addFont(QStringLiteral(":/font/fontawesome.ttf"));
 
-    // One window for each file named; the first (or an empty one) lives here, the others are
-    // freed when closed. The last window closed ends the loop.
+    // One window for each read named; the first (or an empty one) lives here, the others are
+    // freed when closed. The last window closed ends the loop. A FASTA file named among them
+    // is the reference they are all checked against, as when it is opened in a window.
     const QStringList files = interpreter.filenames();
     MainWindow window;
-    window.setFilename(files.value(0));
+    QStringList reads;
+    for (const QString &file : files) {
+        if (!QFile::exists(file) || !window.referenceController()->openIfReference(file))
+            reads << file;
+    }
+    window.setFilename(reads.value(0));
     window.show();
     const QWidget *previous = &window;
-    for (int i = 1; i < files.size(); ++i) {
-        if (MainWindow *next = MainWindow::openWindow(files.at(i), previous))
+    for (int i = 1; i < reads.size(); ++i) {
+        if (MainWindow *next =
+                MainWindow::openWindow(reads.at(i), previous, window.referenceController()))
             previous = next;
     }
     return app.exec();

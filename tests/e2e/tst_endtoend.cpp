@@ -355,6 +355,42 @@ private slots:
         QVERIFY(app.waitForFinished(10000));
     }
 
+    void referenceOnTheCommandLine()
+    {
+        // A FASTA file named beside the read is its reference: in the read's one window, "Next
+        // difference" (F8) selects the base the reference changed, which Ctrl+C copies.
+        const QString trace = QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath("3730.ab1");
+        const QByteArray bases = DesktopDriver::corpusBases(QStringLiteral("3730.ab1"));
+        constexpr int changed = 420;
+        QByteArray ref = bases;
+        ref[changed] = bases.at(changed) == 'G' ? 'T' : 'G';
+        const QString fasta = mHome.filePath("named.fa");
+        {
+            QFile file(fasta);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(">named\n" + ref + "\n");
+        }
+        QProcess app;
+        app.setProcessEnvironment(mEnvironment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        const auto stop = qScopeGuard([&app] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished();
+            }
+        });
+        mWindow = mDriver.startWindow(app, {trace, fasta}, QStringLiteral("3730.ab1"));
+        QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
+        QString found;
+        QVERIFY2(waitForCurves(&found), qPrintable(found));
+        keys({"F8"});
+        keys({"ctrl+c"});
+        QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"},
+                              QByteArray(1, bases.at(changed))));
+        app.terminate();
+        QVERIFY(app.waitForFinished(patienceMs));
+    }
+
     void debugLines_data()
     {
         QTest::addColumn<QString>("rules");
