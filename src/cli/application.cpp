@@ -1,6 +1,5 @@
 #include "application.h"
 
-#include <QCalendar>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -24,12 +23,6 @@ void setupApplication(QCoreApplication *app, QTranslator *translator)
                          QString());
     }
     app->installTranslator(translator);
-
-    // Qt 5 fills its table of calendars on first use, without a lock: dates parsed or written
-    // by several threads at once (the batch mode's workers) could come out invalid or empty.
-    // Filled here, before any thread starts, the table is only read afterwards.
-    const QCalendar gregorian;
-    Q_UNUSED(gregorian)
 }
 
 } // namespace Velutra

@@ -1,6 +1,8 @@
 #ifndef VELUTRA_ORDEREDPOOL_H
 #define VELUTRA_ORDEREDPOOL_H
 
+#include <QCalendar>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -56,6 +58,13 @@ void OrderedPool<Result>::run(int count, const std::function<Result(int)> &job,
             ready.notify_all();
         }
     };
+
+    // Qt 5 fills its table of calendars on first use, without a lock: dates parsed or written
+    // by several workers at once could come out invalid or empty. Filled here, before any
+    // worker starts, the table is only read afterwards. (Not at start-up: a run of one file
+    // has no workers and would only pay the pages it touches.)
+    const QCalendar gregorian;
+    Q_UNUSED(gregorian)
 
     const int workers = mThreads < 1 ? 1 : (mThreads < count ? mThreads : count);
     std::vector<std::thread> threads;
