@@ -366,8 +366,15 @@ void PairView::paintMarks(QPainter *painter, const Layout &layout, const QSize &
             conflict.decision == Consensus::Override ? kOverrideColor : kConflictColor;
         QColor stripe = color;
         stripe.setAlpha(kStripeAlpha);
-        painter->fillRect(columnArea(conflict.column, layout.consensus.bottom() + 1, bottom),
-                          stripe);
+        // Down the bands of the reads that make the consensus; a read left out has no part in
+        // the conflict.
+        for (int r = 0; r < layout.reads.size(); ++r) {
+            if (!mConsensus->reads.at(r).used)
+                continue;
+            const QRect &band = layout.reads.at(r);
+            painter->fillRect(columnArea(conflict.column, band.top() + headerHeight, band.bottom()),
+                              stripe);
+        }
         painter->setPen(QPen(color, 2));
         painter->drawRect(columnArea(conflict.column, 1, kRowHeight - 2).adjusted(1, 0, -1, 0));
     }

@@ -534,6 +534,37 @@ private slots:
         QVERIFY(!pair->view()->nextConflict());
     }
 
+    // A read left out of an amplicon with conflicts takes no part in them: their stripes run
+    // down the bands of the reads used, not over the line that says why this one was left out.
+    void leftOutReadCarriesNoConflictMark()
+    {
+        const QString other = corpusFile(QStringLiteral("3730.ab1"));
+        if (other.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        PairWindow *pair = window.openAmplicon({mForward, mReverse, other});
+        QVERIFY(pair);
+        QCOMPARE(pair->consensus().readsUsed(), 2);
+        QVERIFY(!pair->consensus().conflicts.isEmpty());
+        PairView *view = pair->view();
+        const int column = pair->consensus().conflicts.first().column;
+        view->selectColumn(column + 3); // in view, its tint elsewhere
+        const QImage picture = view->picture();
+        const int height = view->viewport()->height();
+        const int each = (height - PairView::consensusHeight - PairView::leftOutHeight) / 2;
+        const int strip = PairView::consensusHeight + 2 * each;
+        const QRect cell = view->columnRect(column);
+        QVERIFY(cell.left() >= 0 && cell.right() < picture.width());
+        // The strip's shade at the conflict's column, as at the right end of the strip.
+        const int y = strip + 3;
+        QCOMPARE(picture.pixelColor(cell.center().x(), y),
+                 picture.pixelColor(picture.width() - 3, y));
+        // The stripe is there, in the band of a read used.
+        const int inBand = PairView::consensusHeight + each - 4;
+        QVERIFY(picture.pixelColor(cell.center().x(), inBand) !=
+                picture.pixelColor(view->columnRect(column + 6).center().x(), inBand));
+    }
+
     // A file that cannot be read is named in a box, and no window opens.
     void unreadableRead()
     {
