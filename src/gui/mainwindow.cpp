@@ -736,8 +736,13 @@ void MainWindow::trimEnds()
 
 void MainWindow::replaceCalls(int pos, int length, char letter)
 {
-    if (mView->isValid() && length > 0)
-        mUndoStack->push(
+    if (!mView->isValid() || length <= 0)
+        return;
+    // Bases that are called so already would change nothing but their edited mark.
+    const QByteArray calls = mView->trace()->sequence().byteArray().mid(pos, length);
+    if (calls.size() == length && calls.count(letter) == length)
+        return;
+    mUndoStack->push(
             new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
 }
 

@@ -244,13 +244,17 @@ void TestEditCalls::keysThatEditNothing()
     // An empty selection has no call to replace.
     view->setSelection(5, 0);
     type(view, QStringLiteral("a"));
+    // The letter a base is already called by is no edit: nothing to undo, nothing unsaved.
+    view->setSelection(5, 1);
+    type(view, QString(QLatin1Char(bases.at(5))).toLower());
+    QVERIFY(!view->trace()->hasEditedBases());
     // Insert, then Escape: the next letter replaces again.
     view->setSelection(5, 1);
     QTest::keyClick(view, Qt::Key_Insert);
     QTest::keyClick(view, Qt::Key_Escape);
     QCOMPARE(window.undoStack()->count(), 0);
     QCOMPARE(view->trace()->sequence().byteArray(), bases);
-    type(view, QStringLiteral("a"));
+    type(view, bases.at(5) == 'A' ? QStringLiteral("c") : QStringLiteral("a"));
     QCOMPARE(window.undoStack()->count(), 1);
     QCOMPARE(view->trace()->baseCount(), bases.size());
 }
