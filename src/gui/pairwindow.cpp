@@ -12,9 +12,11 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -261,9 +263,15 @@ void PairWindow::showColumn(int column)
 void PairWindow::exportFile()
 {
     const auto *action = qobject_cast<QAction *>(sender());
-    const PairExport *form = action ? findExport(action->property("format").toString()) : nullptr;
+    if (action)
+        exportForm(action->property("format").toString());
+}
+
+bool PairWindow::exportForm(const QString &format)
+{
+    const PairExport *form = findExport(format);
     if (!form)
-        return;
+        return false;
     const QString folder = mFiles.isEmpty() ? QString() : QFileInfo(mFiles.first()).absolutePath();
     QFileDialog dialog(this, tr(form->text).remove(QStringLiteral("...")), folder,
                        tr("%1 (*.%2)").arg(tr(form->filter), QLatin1String(form->suffix)));
@@ -271,12 +279,46 @@ void PairWindow::exportFile()
     dialog.setDefaultSuffix(QLatin1String(form->suffix));
     dialog.selectFile(mName + QLatin1Char('.') + QLatin1String(form->suffix));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+        return false;
     const QString file = dialog.selectedFiles().first();
-    if (exportTo(QLatin1String(form->format), file))
-        statusBar()->showMessage(tr("Written: %1").arg(file));
-    else
+    if (!exportTo(QLatin1String(form->format), file)) {
         statusBar()->showMessage(tr("Cannot write %1").arg(file));
+        return false;
+    }
+    statusBar()->showMessage(tr("Written: %1").arg(file));
+    // The letters typed over the consensus are kept in the file now.
+    if (format == QLatin1String("FASTA") || format == QLatin1String("FASTQ"))
+        mUndoStack->setClean();
+    return true;
+}
+
+void PairWindow::closeEvent(QCloseEvent *event)
+{
+    if (mUndoStack->isClean()) {
+        event->accept();
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, tr("Unsaved consensus"),
+                    tr("The consensus of %1 has letters typed over it that are not written "
+                       "to a file.")
+                        .arg(mName),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(tr("Write the consensus as FASTA first?"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        if (exportForm(QStringLiteral("FASTA")))
+            event->accept();
+        else
+            event->ignore();
+        break;
+    case QMessageBox::Discard:
+        event->accept();
+        break;
+    default:
+        event->ignore();
+        break;
+    }
 }
 
 bool PairWindow::exportTo(const QString &format, const QString &file) const

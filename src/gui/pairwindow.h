@@ -55,9 +55,15 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    /// Asks before letters typed over the consensus are lost: Save (as FASTA), Discard or
+    /// Cancel.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void setupMenus();
+    /// Asks for a file and exports the form named format ("FASTA", ...); false when the dialog
+    /// was cancelled or the file could not be written.
+    bool exportForm(const QString &format);
     /// The status bar's words for a column, or the amplicon's summary for none.
     void showColumn(int column);
     QString summary() const;

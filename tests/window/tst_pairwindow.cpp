@@ -16,6 +16,8 @@
 #include "windowtestsupport.h"
 
 #include <QImage>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -515,6 +517,46 @@ private slots:
             findAction(pair->menuBar(), {"&File", "Export", "Picture as SVG..."})->trigger();
         }
         QVERIFY(contents(svg).contains("<svg"));
+    }
+
+    // Letters typed over the consensus are the user's work: closing asks first, Cancel keeps
+    // the window, Save writes the consensus, and once written closing asks nothing.
+    void typedLettersAskBeforeClosing()
+    {
+        MainWindow window;
+        QPointer<PairWindow> pair = window.openAmplicon({mForward, mReverse});
+        QVERIFY(pair);
+        pair->show();
+        QVERIFY(pair->close());
+        QVERIFY(QTest::qWaitFor([&] { return pair.isNull(); }));
+
+        pair = window.openAmplicon({mForward, mReverse});
+        QVERIFY(pair);
+        pair->show();
+        pair->requestOverride(pair->consensus().conflicts.first().column, 'G');
+        {
+            MessageBoxWatcher cancel(QMessageBox::Cancel);
+            QVERIFY(!pair->close());
+            QCOMPARE(cancel.seen().size(), 1);
+            QVERIFY(cancel.seen().first().startsWith(QStringLiteral("Unsaved consensus | ")));
+        }
+        const QString path = mDir.filePath(QStringLiteral("typed.fasta"));
+        {
+            MessageBoxWatcher save(QMessageBox::Save);
+            FileDialogAnswer answer(path);
+            QVERIFY(pair->close());
+            QCOMPARE(answer.count, 1);
+        }
+        QVERIFY(contents(path).startsWith('>' + QByteArray(stem) + '\n'));
+        QVERIFY(QTest::qWaitFor([&] { return pair.isNull(); }));
+
+        pair = window.openAmplicon({mForward, mReverse});
+        QVERIFY(pair);
+        pair->show();
+        pair->requestOverride(pair->consensus().conflicts.first().column, 'G');
+        MessageBoxWatcher discard(QMessageBox::Discard);
+        QVERIFY(pair->close());
+        QCOMPARE(discard.seen().size(), 1);
     }
 
     // A read that does not belong to the amplicon is left out: the window says so and shows
