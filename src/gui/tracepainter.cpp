@@ -375,6 +375,23 @@ const LayerRow kLayers[] = {
 };
 
 // Turns y over within the picture: y = 0 becomes the bottom row. Its own inverse.
+// Visits, in order, each base i < n whose cell (shifts[i] to shifts[i + 1]) is in view, any part
+// of it, widened by the base margin. When the boundaries ascend the walk starts at the first
+// visible cell, found by bisection, and stops past the view; otherwise every base is tested.
+template<typename Visit>
+void forEachVisibleCell(const PaintParameters &parameters, const QVector<int> &shifts, int n,
+                        Visit visit)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const bool ascend = parameters.facts.boundariesAscend;
+    for (int i = geometry.firstVisibleBase(shifts, ascend, kBaseMargin); i < n; ++i) {
+        if (geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin))
+            visit(i);
+        else if (ascend && shifts[i] > geometry.scrollX())
+            break;
+    }
+}
+
 void turnOver(QPainter *painter, int height)
 {
     painter->translate(0, height - 1);
@@ -400,17 +417,10 @@ void TracePainter::drawSecondary(QPainter *painter, const PaintParameters &param
     QHash<char, CellText> texts;
 
     painter->save();
-    const int firstBase =
-        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
-    for (int i = firstBase; i < n; ++i) {
-        if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
-            if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
-                break;
-            continue;
-        }
+    forEachVisibleCell(parameters, shifts, n, [&](int i) {
         const SecondaryCaller::Call &call = calls[i];
         if (!call.mixed)
-            continue;
+            return;
         const QColor colour = TraceColor::color(QChar::fromLatin1(call.secondary));
         const int x1 = geometry.toView(shifts[i]);
         const int x2 = geometry.toView(shifts[i + 1]);
@@ -431,7 +441,7 @@ void TracePainter::drawSecondary(QPainter *painter, const PaintParameters &param
         }
         // The tick stands in the curve area, as the curves do.
         if (call.secondaryLocation < 0 || !parameters.shows(PaintParameters::Curves))
-            continue;
+            return;
         if (parameters.curveTop > 0) {
             painter->setClipRect(
                 QRect(0, parameters.curveTop, parameters.rect.width(), h - parameters.curveTop));
@@ -441,7 +451,7 @@ void TracePainter::drawSecondary(QPainter *painter, const PaintParameters &param
         painter->setPen(QPen(colour, kTickPenWidth, Qt::SolidLine, Qt::FlatCap));
         painter->drawLine(QPointF(x, peak - kTickGapPixels),
                           QPointF(x, peak - kTickGapPixels - kTickLengthPixels));
-    }
+    });
     painter->restore();
 }
 
@@ -544,22 +554,17 @@ void TracePainter::drawBases(QPainter *painter, const PaintParameters &parameter
     const bool merge = parameters.thinned();
     // A cell is drawn when any part of it is in view: the one whose left boundary lies before
     // the first boundary in view reaches in from the left edge.
-    const int firstBase =
-        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
     if (merge && parameters.facts.boundariesAscend) {
+        const int firstBase =
+            geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
         addMergedCells(&band, geometry, shifts, firstBase, 1, n, kBaseMargin, 0,
                        parameters.rowHeight - 1, [](int i) { return i % 2; });
     } else {
-        for (int i = firstBase; i < n; ++i) {
-            if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
-                if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
-                    break;
-                continue;
-            }
+        forEachVisibleCell(parameters, shifts, n, [&](int i) {
             band.add(QRect(QPoint(geometry.toView(shifts[i]), 0),
                            QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)),
                      i % 2, i, merge);
-        }
+        });
     }
     drawBandGrid(painter, band, brushes);
     if (!bandTextsLegible(parameters))
@@ -596,20 +601,13 @@ void TracePainter::drawEdited(QPainter *painter, const PaintParameters &paramete
     // Over the cells of the base band: inside their grid lines the tint, then the letter again.
     QVector<QRect> cells;
     QVector<int> bases;
-    const int firstBase =
-        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
-    for (int i = firstBase; i < n; ++i) {
-        if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
-            if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
-                break;
-            continue;
-        }
+    forEachVisibleCell(parameters, shifts, n, [&](int i) {
         if (!trace.isEdited(i))
-            continue;
+            return;
         cells.append(QRect(QPoint(geometry.toView(shifts[i]), 0),
                            QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)));
         bases.append(i);
-    }
+    });
     QVector<QRect> tints;
     for (const QRect &cell : cells)
         tints.append(cell.width() > 2 ? cell.adjusted(1, 1, -1, -1) : cell);
@@ -644,21 +642,14 @@ void TracePainter::drawReference(QPainter *painter, const PaintParameters &param
 
     BandCells band;
     const bool merge = parameters.thinned();
-    const int firstBase =
-        geometry.firstVisibleBase(shifts, parameters.facts.boundariesAscend, kBaseMargin);
-    for (int i = firstBase; i < n; ++i) {
-        if (!geometry.spanInView(shifts[i], shifts[i + 1], kBaseMargin)) {
-            if (shifts[i] > geometry.scrollX() && parameters.facts.boundariesAscend)
-                break;
-            continue;
-        }
+    forEachVisibleCell(parameters, shifts, n, [&](int i) {
         const ReferenceTrack::Mark mark = track.mark(i);
         if (mark == ReferenceTrack::Outside)
-            continue;
+            return;
         band.add(QRect(QPoint(geometry.toView(shifts[i]), 0),
                        QPoint(geometry.toView(shifts[i + 1]), parameters.rowHeight - 1)),
                  mark == ReferenceTrack::Match ? i % 2 : 2, i, merge);
-    }
+    });
     const QVector<QRect> &cells = band.cells;
     const QVector<int> &shades = band.shades;
     const QVector<int> &bases = band.items;
