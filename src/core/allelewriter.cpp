@@ -45,11 +45,5 @@ void AlleleWriter::write(const QString &prefix, const AlleleSeparator::Result &r
 
 QByteArray AlleleWriter::text(const QString &prefix, const AlleleSeparator::Result &result)
 {
-    QByteArray bytes;
-    {
-        OutputBuffer out(&bytes);
-        write(prefix, result, out);
-        out.finish();
-    }
-    return bytes;
+    return OutputBuffer::bytesOf([&](OutputBuffer &out) { write(prefix, result, out); });
 }

@@ -52,12 +52,8 @@ void ConflictWriter::write(const QString &pair, const Consensus &consensus, Outp
 
 QByteArray ConflictWriter::table(const QString &pair, const Consensus &consensus)
 {
-    QByteArray bytes;
-    {
-        OutputBuffer out(&bytes);
+    return OutputBuffer::bytesOf([&](OutputBuffer &out) {
         writeHeader(out);
         write(pair, consensus, out);
-        out.finish();
-    }
-    return bytes;
+    });
 }

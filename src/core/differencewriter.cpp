@@ -51,12 +51,8 @@ void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment
 
 QByteArray DifferenceWriter::table(const QString &file, const ReadAlignment &alignment)
 {
-    QByteArray bytes;
-    {
-        OutputBuffer out(&bytes);
+    return OutputBuffer::bytesOf([&](OutputBuffer &out) {
         writeHeader(out);
         write(file, alignment, out);
-        out.finish();
-    }
-    return bytes;
+    });
 }

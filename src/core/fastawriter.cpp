@@ -57,9 +57,5 @@ void FastaWriter::write(const QString &name, const Sequence &sequence, OutputBuf
 
 QByteArray FastaWriter::record(const QString &name, const Sequence &sequence)
 {
-    QByteArray bytes;
-    OutputBuffer out(&bytes);
-    write(name, sequence, out);
-    out.finish();
-    return bytes;
+    return OutputBuffer::bytesOf([&](OutputBuffer &out) { write(name, sequence, out); });
 }

@@ -35,10 +35,6 @@ void FastqWriter::write(const QString &name, const Sequence &sequence, const QVe
 QByteArray FastqWriter::record(const QString &name, const Sequence &sequence,
                                const QVector<int> &scores)
 {
-    QByteArray bytes;
-    bytes.reserve(name.size() + 2 * sequence.length() + 8);
-    OutputBuffer out(&bytes);
-    write(name, sequence, scores, out);
-    out.finish();
-    return bytes;
+    return OutputBuffer::bytesOf([&](OutputBuffer &out) { write(name, sequence, scores, out); },
+                                 name.size() + 2 * sequence.length() + 8);
 }

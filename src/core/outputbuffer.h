@@ -37,6 +37,17 @@ public:
     /// nearest (an exact half away from zero), in the C locale whatever the process's locale.
     void appendFixed(double value, int decimals);
 
+    /// The bytes that write(OutputBuffer &) appends, room for reserve of them made first.
+    template<typename Write> static QByteArray bytesOf(Write write, int reserve = 0)
+    {
+        QByteArray bytes;
+        bytes.reserve(reserve);
+        OutputBuffer out(&bytes);
+        write(out);
+        out.finish();
+        return bytes;
+    }
+
     /// Hands on what is left (and flushes the stream); false when any write failed.
     bool finish();
     /// Whether a write has failed so far.

@@ -48,11 +48,5 @@ void PeaksWriter::write(const Trace &trace, const QVector<SecondaryCaller::Call>
 
 QByteArray PeaksWriter::table(const Trace &trace, const QVector<SecondaryCaller::Call> &calls)
 {
-    QByteArray bytes;
-    {
-        OutputBuffer out(&bytes);
-        write(trace, calls, out);
-        out.finish();
-    }
-    return bytes;
+    return OutputBuffer::bytesOf([&](OutputBuffer &out) { write(trace, calls, out); });
 }

@@ -33,11 +33,7 @@ void TsvWriter::write(const Trace &trace, OutputBuffer &out)
 
 QByteArray TsvWriter::table(const Trace &trace)
 {
-    QByteArray bytes;
     // About four fields of five bytes a sample.
-    bytes.reserve(trace.length() * 20 + 16);
-    OutputBuffer out(&bytes);
-    write(trace, out);
-    out.finish();
-    return bytes;
+    return OutputBuffer::bytesOf([&](OutputBuffer &out) { write(trace, out); },
+                                 trace.length() * 20 + 16);
 }
