@@ -1,15 +1,12 @@
-# The trace view, its colours, the search bar, the icon font service and the exports.
-set(VELUTRA_VIEW_SOURCES
+# The trace view: painting, geometry, the curve raster and pyramid, its exports, the search
+# bar and the icon font.
+list(APPEND VELUTRA_VIEW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/curveraster.cpp
     ${CMAKE_CURRENT_LIST_DIR}/curveraster.h
     ${CMAKE_CURRENT_LIST_DIR}/glyphiconengine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyphiconengine.h
     ${CMAKE_CURRENT_LIST_DIR}/glyphicons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyphicons.h
-    ${CMAKE_CURRENT_LIST_DIR}/pairbands.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pairbands.h
-    ${CMAKE_CURRENT_LIST_DIR}/pairview.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pairview.h
     ${CMAKE_CURRENT_LIST_DIR}/paintparameters.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paintparameters.h
     ${CMAKE_CURRENT_LIST_DIR}/rangeextremes.cpp

@@ -1,5 +1,6 @@
-# The main window, its undoable cut, the side panels and the about and update dialogs.
-set(VELUTRA_WINDOW_SOURCES
+# The main window, its undoable commands, the side panels, the controllers of the reference
+# and mixed bases, and the about and update dialogs.
+list(APPEND VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/aboutdialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aboutdialog.h
     ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.cpp
@@ -8,8 +9,6 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/allelespanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/callmixedbasescommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/callmixedbasescommand.h
-    ${CMAKE_CURRENT_LIST_DIR}/consensusoverridecommand.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/consensusoverridecommand.h
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.h
     ${CMAKE_CURRENT_LIST_DIR}/differencespanelwidget.cpp
@@ -22,8 +21,6 @@ set(VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mainwindow.h
     ${CMAKE_CURRENT_LIST_DIR}/mixedcontroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixedcontroller.h
-    ${CMAKE_CURRENT_LIST_DIR}/pairwindow.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pairwindow.h
     ${CMAKE_CURRENT_LIST_DIR}/referencecontroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referencecontroller.h
     ${CMAKE_CURRENT_LIST_DIR}/reversecomplementcommand.cpp
