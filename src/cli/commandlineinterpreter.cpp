@@ -6,6 +6,7 @@
 #include "batchrunner.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
+#include "genomerunner.h"
 #include "reference.h"
 #include "trace.h"
 #include "tracefactory.h"
@@ -288,6 +289,16 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
         text("secondary over primary peak height from which a base is mixed (default 0.33), "
              "for --secondary, --peaks and --alleles; implies --secondary"),
         QStringLiteral("R")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("bam"),
+        text("with --ref, write every read placed on the reference to OUT: SAM, BAM or CRAM "
+             "by its suffix, sorted and indexed (- for SAM on standard output)"),
+        QStringLiteral("OUT")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("vcf"),
+        text("with --ref, write the variants of the reads to OUT, a column per sample: VCF, "
+             "VCF.GZ or BCF by its suffix (- for VCF on standard output)"),
+        QStringLiteral("OUT")));
     mParser.addOption(QCommandLineOption(QStringLiteral("circular"),
                                          text("the --ref reference is circular (a plasmid)")));
     mParser.addOption(
@@ -338,6 +349,8 @@ QStringList CommandLineInterpreter::filenames() const
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;
+    if (mParser.isSet(QStringLiteral("bam")) || mParser.isSet(QStringLiteral("vcf")))
+        return processGenome();
     const BatchPrinter *chosen = chosenPrinter(mParser);
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =
@@ -526,6 +539,45 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
     }
     mConsensus = settings;
     return true;
+}
+
+bool CommandLineInterpreter::processGenome()
+{
+    const char *const option = mParser.isSet(QStringLiteral("bam")) ? "bam" : "vcf";
+    if (!mParser.isSet(QStringLiteral("ref"))) {
+        std::fprintf(stderr, "--%s needs --ref\n", option);
+        return false;
+    }
+    if (chosenPrinter(mParser)) {
+        std::fprintf(stderr, "--%s goes with no other output option but --bam and --vcf\n",
+                     option);
+        return false;
+    }
+    GenomeRunner::Settings settings;
+    settings.reference = mParser.value(QStringLiteral("ref"));
+    settings.circular = mParser.isSet(QStringLiteral("circular"));
+    settings.aligner.trim = !mParser.isSet(QStringLiteral("no-trim"));
+    settings.aligner.trimCutoff = mTrimCutoff;
+    for (const char *name : {"bam", "vcf"}) {
+        if (!mParser.isSet(QLatin1String(name)))
+            continue;
+        const QString value = mParser.value(QLatin1String(name));
+        if (value.isEmpty()) {
+            printInvalidValue(name, value, "a file name");
+            return false;
+        }
+        (std::strcmp(name, "bam") == 0 ? settings.bamFile : settings.vcfFile) = value;
+    }
+    if (settings.bamFile == QLatin1String("-") && settings.vcfFile == QLatin1String("-")) {
+        std::fprintf(stderr, "--bam and --vcf cannot both write to standard output\n");
+        return false;
+    }
+    if (mParser.positionalArguments().isEmpty()) {
+        printError(notProvidedText);
+        return false;
+    }
+    settings.commandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
+    return GenomeRunner(settings).run(mParser.positionalArguments());
 }
 
 bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)

@@ -71,6 +71,8 @@ private:
     bool printFile(const BatchPrinter &printer);
     // Reads the picture options into mPicture; false after a one-line error.
     bool readPictureRequest();
+    // Runs --bam and --vcf: the reads placed on the --ref reference, for the genomics toolchain.
+    bool processGenome();
     // Reads --ref and its companions and makes the aligner; false after a one-line error.
     bool readReference(const BatchPrinter *chosen);
     // Reads --secondary and --secondary-ratio into mSettings; false after a one-line error.

@@ -1,5 +1,8 @@
 # References and the alignment of a read to one.
 list(APPEND VELUTRA_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/genomealigner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/genomealigner.h
+    ${CMAKE_CURRENT_LIST_DIR}/genometools.h
     ${CMAKE_CURRENT_LIST_DIR}/parasaillibrary.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parasaillibrary.h
     ${CMAKE_CURRENT_LIST_DIR}/readaligner.cpp
