@@ -94,20 +94,16 @@ struct Placed
     bool loaded = false;
 };
 
-// The sample of a read: the stem its file name shares with its partner (a forward and a
-// reverse read of one sample), else the sample name it holds, else its file's base name.
+// The sample of a read that has no partner: the sample name it holds, else its file's base
+// name. (Reads of one sample are found by their file names, as the consensus pairs them.)
 QString sampleOf(const QString &path, const Trace &trace)
 {
-    const QString base = ReadPairing::baseName(path);
-    QString stem;
-    if (ReadPairing::directionOf(base, &stem) != ReadPairing::Undirected && !stem.isEmpty())
-        return stem;
     for (const char *key : {"SMPL.1", "NAME"}) {
         const QString value = trace.value(QLatin1String(key)).toString().trimmed();
         if (!value.isEmpty())
             return value;
     }
-    return base;
+    return ReadPairing::baseName(path);
 }
 
 bool writeText(const QString &path, const QByteArray &text)
@@ -213,6 +209,24 @@ bool GenomeRunner::run(const QStringList &names)
     QByteArray standardInput;
     const QVector<BatchRunner::Input> inputs = BatchRunner::expand(names, false, &standardInput);
     const bool wantsVariants = !mSettings.vcfFile.isEmpty();
+    // A forward and a reverse read of one amplicon are one sample.
+    QVector<QString> pairedSample(inputs.size());
+    {
+        QStringList files;
+        QVector<int> indexes;
+        for (int i = 0; i < inputs.size(); ++i) {
+            if (inputs.at(i).error.isEmpty() && !inputs.at(i).standardInput) {
+                files << inputs.at(i).path;
+                indexes << i;
+            }
+        }
+        for (const ReadPairing::Group &group : ReadPairing::byNames(files)) {
+            if (group.members.size() < 2)
+                continue;
+            for (int member : group.members)
+                pairedSample[indexes.at(member)] = group.name;
+        }
+    }
     const auto job = [&](int i) {
         const BatchRunner::Input &input = inputs.at(i);
         Placed placed;
@@ -237,7 +251,8 @@ bool GenomeRunner::run(const QStringList &names)
         }
         const Trace &trace = *loaded.trace;
         placed.loaded = true;
-        placed.sample = sampleOf(input.path, trace);
+        placed.sample = pairedSample.at(i).isEmpty() ? sampleOf(input.path, trace)
+                                                      : pairedSample.at(i);
         placed.bases = trace.sequence().byteArray();
         placed.scores = trace.baseScores();
         if (wantsVariants)

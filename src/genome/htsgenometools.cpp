@@ -195,8 +195,11 @@ private:
         mm_verbose = 1;
         mm_idxopt_t indexOptions;
         mm_set_opt(nullptr, &indexOptions, &mMapOptions);
-        // Sanger reads are short and accurate: the map-ont seeds (k 15, w 10) find them, and
-        // secondary places are kept so that a repeat can be told.
+        // Sanger reads are accurate over their good part: the sparse seeds of accurate long
+        // reads (k 19, w 19) find them, with an index about half the size of the default
+        // one's, whose loading is most of a run. Secondary places are kept so that a repeat
+        // can be told.
+        mm_set_opt("map-hifi", &indexOptions, &mMapOptions);
         mMapOptions.flag &= ~int64_t(MM_F_NO_PRINT_2ND);
         QString mmi = path + QStringLiteral(".mmi");
         if (!freshIndex(mmi, path) && !folderWritable(path)) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -92,6 +93,7 @@ private slots:
     void repeatIsSaid();
     void smallReferenceOfManyRecords();
     void samplesAndReadGroups();
+    void plateIsAccepted();
     void refusals_data();
     void refusals();
 };
@@ -270,6 +272,51 @@ void TestGenomeOutputs::samplesAndReadGroups()
                           dir.path());
     QCOMPARE(calls.out, QByteArray("2401 ") + genome.at(2400) + ' ' + sample.at(400) + " 1/1 ./. \n");
     QVERIFY(QFile::exists(dir.filePath("out.bcf.csi")));
+}
+
+// The plate of the corpus against the consensus of its amplicons, one base of the first
+// changed: every read of that amplicon shows it.
+void TestGenomeOutputs::plateIsAccepted()
+{
+    const QString plate = QStringLiteral(VELUTRA_CORPUS_DIR "/plate");
+    if (!haveTools() || !QFileInfo(plate).isDir())
+        QSKIP("samtools, bcftools and the corpus are needed");
+    QTemporaryDir dir;
+    const Run consensus = velutra({"--consensus", plate}, dir.path());
+    QCOMPARE(consensus.status, 0);
+    // Written again with lines of one length, as FASTA indexes want them.
+    QVector<QPair<QByteArray, QByteArray>> records;
+    for (const QByteArray &line : consensus.out.split('\n')) {
+        if (line.startsWith('>'))
+            records.append({line.mid(1).split(' ').first(), QByteArray()});
+        else if (!records.isEmpty())
+            records.last().second += line.toUpper();
+    }
+    QVERIFY(records.size() == 5);
+    QByteArray &changed = records.first().second;
+    changed[200] = changed.at(200) == 'A' ? 'C' : 'A';
+    writeFasta(dir.filePath("amplicons.fa"), records);
+    const Run placed = velutra({"--ref", "amplicons.fa", "--bam", "plate.bam", "--vcf",
+                                "plate.vcf.gz", plate},
+                               dir.path());
+    QVERIFY2(placed.status == 0, placed.err.constData());
+    QCOMPARE(run("samtools", {"quickcheck", "plate.bam"}, dir.path()).status, 0);
+    QCOMPARE(run("samtools", {"view", "-c", "-F", "4", "plate.bam"}, dir.path()).out.trimmed(),
+             QByteArray("10"));
+    const Run calmd = run("samtools", {"calmd", "plate.bam", "amplicons.fa"}, dir.path());
+    QVERIFY2(calmd.status == 0 && !calmd.err.contains("different"), calmd.err.constData());
+    QCOMPARE(run("bcftools", {"view", "-H", "plate.vcf.gz"}, dir.path()).status, 0);
+    const Run checked = run("bcftools", {"norm", "--check-ref", "e", "-f", "amplicons.fa",
+                                         "plate.vcf.gz"},
+                            dir.path());
+    QVERIFY2(checked.status == 0, checked.err.constData());
+    const Run samples = run("bcftools", {"query", "-l", "plate.vcf.gz"}, dir.path());
+    QCOMPARE(samples.out.count('\n'), 5);
+    const QByteArray first = consensus.out.mid(1, consensus.out.indexOf('\n') - 1);
+    const Run planted = run("bcftools", {"query", "-r", first + ":201", "-f", "[%GT ]\n",
+                                         "plate.vcf.gz"},
+                            dir.path());
+    QVERIFY2(planted.out.startsWith("1/1 "), planted.out.constData());
 }
 
 void TestGenomeOutputs::refusals_data()
