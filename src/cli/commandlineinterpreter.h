@@ -71,6 +71,8 @@ private:
     bool printFile(const BatchPrinter &printer);
     // Reads the picture options into mPicture; false after a one-line error.
     bool readPictureRequest();
+    // Runs --html: the quality report of the files as one HTML page.
+    bool processHtml();
     // Reads --ref and its companions and makes the aligner; false after a one-line error.
     bool readReference(const BatchPrinter *chosen);
     // Reads --secondary and --secondary-ratio into mSettings; false after a one-line error.

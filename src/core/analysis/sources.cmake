@@ -20,4 +20,6 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/readstatistics.h
     ${CMAKE_CURRENT_LIST_DIR}/secondarycaller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/secondarycaller.h
+    ${CMAKE_CURRENT_LIST_DIR}/platewell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platewell.h
 )

@@ -24,4 +24,6 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/scfwriter.h
     ${CMAKE_CURRENT_LIST_DIR}/tsvwriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tsvwriter.h
+    ${CMAKE_CURRENT_LIST_DIR}/htmlreportwriter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/htmlreportwriter.h
 )
