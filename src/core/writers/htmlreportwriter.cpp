@@ -5,6 +5,7 @@
 #include "readstatistics.h"
 #include "trace.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -201,7 +202,7 @@ h1 { font-size: 22px; margin: 0 0 4px; } h2 { font-size: 17px; margin: 24px 0 8p
 .legend span { display: inline-block; width: 14px; height: 14px; border-radius: 50%;
                vertical-align: middle; margin: 0 4px 0 12px; border: 1px solid #999; }
 table { border-collapse: collapse; font-size: 12px; }
-th, td { border-bottom: 1px solid #ddd; padding: 3px 6px; text-align: left; white-space: nowrap; }
+th, td { border-bottom: 1px solid #ddd; padding: 2px 5px; text-align: left; white-space: nowrap; }
 th { background: #f4f4f4; cursor: pointer; position: sticky; top: 0; }
 th.sorted-up::after { content: " \25B2"; } th.sorted-down::after { content: " \25BC"; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
@@ -520,8 +521,11 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
         html += QStringLiteral("<th data-column=\"%1\" data-type=\"%2\">%1</th>")
                     .arg(escaped(page.columns.at(c)),
                          numeric.at(c) ? QStringLiteral("number") : QStringLiteral("text"));
+        // The pictures next to the file they show.
+        if (c == 0)
+            html += QStringLiteral("<th>quality along the read</th><th>poorest stretch</th>");
     }
-    html += QStringLiteral("<th>quality</th><th>poorest stretch</th></tr></thead>\n<tbody>\n");
+    html += QStringLiteral("</tr></thead>\n<tbody>\n");
     for (int i = 0; i < reads.size(); ++i) {
         const Read &read = reads.at(i);
         // Wells sort as A1, A2, ..., not A1, A10, A11.
@@ -536,11 +540,19 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
             const QString text = cellText(value);
             const QString sortValue = value.isDouble() ? QString::number(value.toDouble(), 'g', 17)
                                                        : text;
+            if (c == 0) {
+                // The file's name, its folder in the tip: a plate's folder is the same for all.
+                html += QStringLiteral("<td data-value=\"%1\" title=\"%1\">%2</td><td>%3</td>"
+                                       "<td>%4</td>")
+                            .arg(escaped(sortValue), escaped(QFileInfo(text).fileName()),
+                                 read.qualityPlot, read.thumbnail);
+                continue;
+            }
             html += QStringLiteral("<td%1 data-value=\"%2\">%3</td>")
                         .arg(numeric.at(c) ? QStringLiteral(" class=\"num\"") : QString(),
                              escaped(sortValue), escaped(text));
         }
-        html += QStringLiteral("<td>%1</td><td>%2</td></tr>\n").arg(read.qualityPlot, read.thumbnail);
+        html += QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</tbody>\n</table>\n<script>%1</script>\n</body>\n</html>\n")
                 .arg(QLatin1String(pageScript));
