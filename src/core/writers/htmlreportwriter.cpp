@@ -317,18 +317,24 @@ QString HtmlReportWriter::wellColor(const QJsonObject &row, const QString &measu
     return QLatin1String(color);
 }
 
-HtmlReportWriter::Read HtmlReportWriter::readOf(const ReportWriter::Entry &entry,
-                                                const ReportWriter::Options &options)
+QJsonObject HtmlReportWriter::rowOf(const ReportWriter::Entry &entry,
+                                    const ReportWriter::Options &options)
 {
-    Read read;
-    read.file = entry.file;
     QByteArray bytes;
     {
         OutputBuffer out(&bytes);
         ReportWriter::writeRow(ReportWriter::Format::Json, entry, options, out);
         out.finish();
     }
-    read.row = QJsonDocument::fromJson(bytes).object();
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+HtmlReportWriter::Read HtmlReportWriter::readOf(const ReportWriter::Entry &entry,
+                                                const ReportWriter::Options &options)
+{
+    Read read;
+    read.file = entry.file;
+    read.row = rowOf(entry, options);
     read.well = PlateWell::of(entry.trace, entry.file);
     if (!entry.trace)
         return read;
