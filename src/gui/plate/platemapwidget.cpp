@@ -33,7 +33,7 @@ PlateMapWidget::PlateMapWidget(QWidget *parent)
 
 QSize PlateMapWidget::sizeHint() const
 {
-    return QSize(12 * 40 + labelSpace, 8 * 40 + labelSpace);
+    return QSize(24 * 24 + labelSpace, 16 * 24 + labelSpace);
 }
 
 void PlateMapWidget::clear()

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -62,6 +63,24 @@ QStringList filesOf(const QStringList &names)
     return files;
 }
 
+// A well sorts by its row, then its column: A2 before A10.
+class WellItem : public QTableWidgetItem
+{
+public:
+    explicit WellItem(const PlateWell &well)
+        : QTableWidgetItem(well.name())
+        , mKey(well.isValid() ? well.row * 24 + well.column : INT_MAX)
+    { }
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        const auto *well = dynamic_cast<const WellItem *>(&other);
+        return well ? mKey < well->mKey : QTableWidgetItem::operator<(other);
+    }
+
+private:
+    int mKey;
+};
+
 } // namespace
 
 PlateWindow::PlateWindow(const QStringList &names, QWidget *parent)
@@ -92,7 +111,7 @@ PlateWindow::PlateWindow(const QStringList &names, QWidget *parent)
     mTable->verticalHeader()->hide();
     splitter->addWidget(mMap);
     splitter->addWidget(mTable);
-    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
@@ -104,7 +123,7 @@ PlateWindow::PlateWindow(const QStringList &names, QWidget *parent)
     statusBar()->addWidget(mStatus, 1);
     statusBar()->addPermanentWidget(mProgress);
     statusBar()->addPermanentWidget(mCancel);
-    resize(1200, 560);
+    resize(1400, 600);
 
     connect(mMeasure, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { mMap->setMeasure(mMeasure->currentData().toString()); });
@@ -177,7 +196,7 @@ void PlateWindow::addRead(const QString &file, const PlateWell &well, const QJso
     mTable->setSortingEnabled(false);
     const int tableRow = mTable->rowCount();
     mTable->insertRow(tableRow);
-    auto *wellItem = new QTableWidgetItem(well.name());
+    auto *wellItem = new WellItem(well);
     wellItem->setData(Qt::UserRole, index);
     wellItem->setFlags(wellItem->flags() & ~Qt::ItemIsEditable);
     wellItem->setBackground(QColor(HtmlReportWriter::wellColor(row, QStringLiteral("status"))));
@@ -211,6 +230,7 @@ void PlateWindow::finishLoading()
     mStatus->setText(mCancelled ? tr("%n reads; reading was cancelled", nullptr, readCount())
                                 : tr("%n reads", nullptr, readCount()));
     mTable->setSortingEnabled(true);
+    mTable->sortItems(0, Qt::AscendingOrder);
     mTable->resizeColumnsToContents();
     emit loadingFinished();
 }
