@@ -4,9 +4,10 @@
 #include "batchloader.h"
 #include "batchprinter.h"
 #include "batchrunner.h"
+#include "genomerunner.h"
+#include "htmlreportrunner.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
-#include "genomerunner.h"
 #include "reference.h"
 #include "trace.h"
 #include "tracefactory.h"
@@ -299,6 +300,11 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
         text("with --ref, write the variants of the reads to OUT, a column per sample: VCF, "
              "VCF.GZ or BCF by its suffix (- for VCF on standard output)"),
         QStringLiteral("OUT")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("html"),
+        text("write the quality report of the files as one self-contained HTML page to OUT: "
+             "plate map, table, plots (- for standard output)"),
+        QStringLiteral("OUT")));
     mParser.addOption(QCommandLineOption(QStringLiteral("circular"),
                                          text("the --ref reference is circular (a plasmid)")));
     mParser.addOption(
@@ -351,6 +357,8 @@ bool CommandLineInterpreter::process()
     ScopedMessageHandler quiet;
     if (mParser.isSet(QStringLiteral("bam")) || mParser.isSet(QStringLiteral("vcf")))
         return processGenome();
+    if (mParser.isSet(QStringLiteral("html")))
+        return processHtml();
     const BatchPrinter *chosen = chosenPrinter(mParser);
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =
@@ -578,6 +586,50 @@ bool CommandLineInterpreter::processGenome()
     }
     settings.commandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
     return GenomeRunner(settings).run(mParser.positionalArguments());
+}
+
+bool CommandLineInterpreter::processHtml()
+{
+    if (chosenPrinter(mParser)) {
+        std::fprintf(stderr, "--html goes with no other output option\n");
+        return false;
+    }
+    HtmlReportRunner::Settings settings;
+    settings.file = mParser.value(QStringLiteral("html"));
+    if (settings.file.isEmpty()) {
+        printInvalidValue("html", settings.file, "a file name");
+        return false;
+    }
+    if (mParser.isSet(QStringLiteral("trim-cutoff"))) {
+        const QString value = mParser.value(QStringLiteral("trim-cutoff"));
+        bool ok = false;
+        settings.trimCutoff = value.toDouble(&ok);
+        if (!ok || !(settings.trimCutoff > 0.0 && settings.trimCutoff < 1.0)) {
+            std::fprintf(stderr, "invalid --trim-cutoff '%s': a probability above 0 and below 1\n",
+                         value.toLocal8Bit().constData());
+            return false;
+        }
+    }
+    if (mParser.isSet(QStringLiteral("ref"))) {
+        QString error;
+        Reference reference = Reference::load(mParser.value(QStringLiteral("ref")), &error);
+        if (reference.isNull() || !ReadAligner::available(&error)) {
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return false;
+        }
+        reference.setCircular(mParser.isSet(QStringLiteral("circular")));
+        ReadAligner::Settings alignerSettings;
+        alignerSettings.trim = !mParser.isSet(QStringLiteral("no-trim"));
+        alignerSettings.trimCutoff = settings.trimCutoff;
+        mAligner = std::make_unique<ReadAligner>(reference, alignerSettings);
+        settings.aligner = mAligner.get();
+    }
+    if (mParser.positionalArguments().isEmpty()) {
+        printError(notProvidedText);
+        return false;
+    }
+    settings.commandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
+    return HtmlReportRunner(settings).run(mParser.positionalArguments());
 }
 
 bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)

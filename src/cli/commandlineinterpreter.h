@@ -73,6 +73,8 @@ private:
     bool readPictureRequest();
     // Runs --bam and --vcf: the reads placed on the --ref reference, for the genomics toolchain.
     bool processGenome();
+    // Runs --html: the quality report of the files as one HTML page.
+    bool processHtml();
     // Reads --ref and its companions and makes the aligner; false after a one-line error.
     bool readReference(const BatchPrinter *chosen);
     // Reads --secondary and --secondary-ratio into mSettings; false after a one-line error.

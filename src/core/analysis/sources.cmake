@@ -22,4 +22,6 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/secondarycaller.h
     ${CMAKE_CURRENT_LIST_DIR}/variantcaller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/variantcaller.h
+    ${CMAKE_CURRENT_LIST_DIR}/platewell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platewell.h
 )

@@ -26,4 +26,6 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tsvwriter.h
     ${CMAKE_CURRENT_LIST_DIR}/samwriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/samwriter.h
+    ${CMAKE_CURRENT_LIST_DIR}/htmlreportwriter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/htmlreportwriter.h
 )

@@ -10,6 +10,7 @@
 #include "infopanelwidget.h"
 #include "mixedcontroller.h"
 #include "pairwindow.h"
+#include "platewindow.h"
 #include "readpairing.h"
 #include "readsheet.h"
 #include "referencecontroller.h"
@@ -256,6 +257,8 @@ void MainWindow::setupFileMenu()
     QAction *pairAction = fileMenu->addAction(tr("Open pair..."));
     pairAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(pairAction, &QAction::triggered, this, &MainWindow::openPair);
+    QAction *plateAction = fileMenu->addAction(tr("Open plate..."));
+    connect(plateAction, &QAction::triggered, this, &MainWindow::openPlate);
 
     const QList<QUrl> recents = recentFiles();
     if (!recents.isEmpty()) {
@@ -517,6 +520,17 @@ MainWindow *MainWindow::openWindow(const QString &filename, const QWidget *after
     }
     window->show();
     return window;
+}
+
+void MainWindow::openPlate()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Open the folder of a plate"),
+                                                             QDir::currentPath());
+    if (folder.isEmpty())
+        return;
+    auto *plate = new PlateWindow({folder}, this);
+    plate->setWindowFlag(Qt::Window);
+    plate->show();
 }
 
 void MainWindow::openPair()

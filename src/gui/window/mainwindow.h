@@ -73,6 +73,8 @@ public slots:
     void openFile();
     /// Asks for two reads or more of one amplicon and opens them together.
     void openPair();
+    /// Asks for the folder of a plate and shows its map and reads in a window of their own.
+    void openPlate();
     /// Reads the files and shows them stacked under their consensus in a window of their own,
     /// which this window owns; null, after a message box naming the file, when one cannot be
     /// read. The forward reads (by their names) come first and give the consensus its strand.
