@@ -46,8 +46,9 @@ public:
         const bool basesOk = !basesOnly.isDamaged() && basesOnly.holdsValidTrace();
         if (basesOk != loaded.ok() || trace->isValid() != loaded.ok())
             std::abort();
-        if (loaded.ok() && (basesOnly.sequence().byteArray() != trace->sequence().byteArray() ||
-                            basesOnly.baseScores() != trace->baseScores()))
+        if (loaded.ok() &&
+            (basesOnly.sequence().byteArray() != trace->sequence().byteArray() ||
+             basesOnly.baseScores() != trace->baseScores()))
             std::abort();
         // Touch what the callers use, so a wrong size or index shows under the sanitizers.
         if (trace->isValid()) {
