@@ -276,6 +276,33 @@ QString AbifSequenceTrace::keyOf(const Entry &entry)
 {
     char name[4];
     qToBigEndian(entry.name, name);
+    if ((entry.name & 0x80808080u) == 0) {
+        // An ASCII name (every real one) is its bytes up to the first zero byte: the key is
+        // put together in place and made a text once, as a directory of thousands of entries
+        // asks for thousands of keys.
+        char key[4 + 1 + 11];
+        int length = 0;
+        while (length < 4 && name[length] != '\0') {
+            key[length] = name[length];
+            ++length;
+        }
+        key[length++] = '.';
+        // The digits of the number, from the last; the magnitude as unsigned, as -INT_MIN
+        // is no int.
+        const bool negative = entry.number < 0;
+        quint32 magnitude = negative ? 0u - quint32(entry.number) : quint32(entry.number);
+        char digits[10];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative)
+            key[length++] = '-';
+        while (count > 0)
+            key[length++] = digits[--count];
+        return QString::fromLatin1(key, length);
+    }
     // Not arg().arg(): a "%1" in a tag name would be filled in by the second arg().
     return textFrom(QByteArray::fromRawData(name, 4)) + QLatin1Char('.') +
         QString::number(entry.number);
@@ -631,13 +658,12 @@ void AbifSequenceTrace::readMetadata()
             chosen.append({it.value(), it.key()});
         std::sort(chosen.begin(), chosen.end());
     } else {
+        // The index holds the last entry of each key already.
         const QMap<QString, int> &index = keyIndex();
         chosen.reserve(index.size());
-        for (int i = 0; i < mEntries.size(); ++i) {
-            const QString key = keyOf(mEntries.at(i));
-            if (index.value(key) == i)
-                chosen.append({i, key});
-        }
+        for (auto it = index.constBegin(); it != index.constEnd(); ++it)
+            chosen.append({it.value(), it.key()});
+        std::sort(chosen.begin(), chosen.end());
     }
     mResults.metadatas.reserve(chosen.size());
     // In directory order, so that the entries a hostile file's budget leaves out are the same
