@@ -71,8 +71,11 @@ Cells cellsOf(const Trace &trace, const QVector<ChannelPeaks::Base> &peaks,
         int top = std::max(call.primaryHeight, 0);
         for (int c = 0; c < ChannelPeaks::channelCount; ++c)
             top = std::max({top, peak.height[c], peak.atLocation[c]});
-        const int width = j + 1 < bounds.size() ? std::abs(bounds[j + 1] - bounds[j]) : 0;
-        const int location = j < locations.size() ? locations[j] : -1;
+        // In 64 bits: locations and boundaries from a file may lie anywhere in the int range,
+        // and their differences need not fit in an int.
+        const qint64 width =
+            j + 1 < bounds.size() ? std::abs(qint64(bounds[j + 1]) - qint64(bounds[j])) : 0;
+        const qint64 location = j < locations.size() ? locations[j] : -1;
         for (int c = 0; c < ChannelPeaks::channelCount; ++c) {
             const int height =
                 c == primary ? std::max(peak.height[c], call.primaryHeight) : peak.height[c];
