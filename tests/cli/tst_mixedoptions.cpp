@@ -193,7 +193,8 @@ void TestMixedOptions::allelesAgainstAReference()
     for (int j = 0; j < allele1.size(); ++j) {
         if (allele1[j] == aloneFirst[j] && allele2[j] == aloneSecond[j])
             continue;
-        QVERIFY2(allele1[j] == aloneSecond[j] && allele2[j] == aloneFirst[j] && allele1[j] == mLonger[j],
+        QVERIFY2(allele1[j] == aloneSecond[j] && allele2[j] == aloneFirst[j] &&
+                     allele1[j] == mLonger[j],
                  qPrintable(QStringLiteral("base %1: %2/%3, alone %4/%5")
                                 .arg(j + 1)
                                 .arg(allele1[j])
@@ -213,9 +214,8 @@ void TestMixedOptions::minorPeaksOffTheLocation_data()
             // location as its own.
             if (width == 8 && std::abs(offset) == 4)
                 continue;
-            QTest::newRow(qPrintable(QStringLiteral("cells of %1, minor peaks %2 off")
-                                         .arg(width)
-                                         .arg(offset)))
+            QTest::newRow(qPrintable(
+                QStringLiteral("cells of %1, minor peaks %2 off").arg(width).arg(offset)))
                 << width << offset;
         }
     }
@@ -248,8 +248,8 @@ void TestMixedOptions::minorPeaksOffTheLocation()
         QVector<int> &signal = channels[QLatin1Char(letter)];
         for (int t = std::max(0, centre - width); t < std::min(int(signal.size()), centre + width);
              ++t)
-            signal[t] += int(std::lround(height * std::exp(-(t - centre) * (t - centre) /
-                                                           (2 * sigma * sigma))));
+            signal[t] += int(
+                std::lround(height * std::exp(-(t - centre) * (t - centre) / (2 * sigma * sigma))));
     };
     QVector<int> locations;
     for (int i = 0; i < count; ++i) {

@@ -89,9 +89,9 @@ Cells cellsOf(const Trace &trace, const QVector<ChannelPeaks::Base> &peaks,
                 peak.location[c] >= 0 ? float(std::abs(peak.location[c] - location)) : -1.0f;
             // The secondary of a mixed call is a second peak of the cell plain enough to count
             // further off its location.
-            const float reach =
-                call.mixed && ChannelPeaks::channelIndex(call.secondary) == c ? mixedPeakReach
-                                                                              : ownPeakReach;
+            const float reach = call.mixed && ChannelPeaks::channelIndex(call.secondary) == c
+                ? mixedPeakReach
+                : ownPeakReach;
             const bool own = c == primary || (distance >= 0 && distance <= reach * float(width));
             cells.levels[j][c] = level;
             cells.ownLevels[j][c] = own ? level : 0.0f;
