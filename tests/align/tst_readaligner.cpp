@@ -370,7 +370,11 @@ void TestReadAligner::plantedDifferences()
     // bases over reference bases less the substituted ones.
     const int columns = kept.length + deleted;
     QCOMPARE(result.columns.size(), columns);
-    QCOMPARE(result.identity, double(kept.length - inserted - substitutions) / columns);
+    // The read's N were copied into the reference, where they tell nothing: they are left out.
+    const int unknown =
+        trace->sequence().byteArray().mid(kept.start, kept.length).toUpper().count('N');
+    QCOMPARE(result.identity,
+             double(kept.length - inserted - substitutions - unknown) / (columns - unknown));
 }
 
 void TestReadAligner::reverseReadAgainstForwardPartner_data()

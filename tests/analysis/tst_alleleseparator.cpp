@@ -141,6 +141,12 @@ void TestAlleleSeparator::plantedDeletion()
     for (int j = kept.start; j + removed < end; ++j) {
         if (!isBase(longer[j]) || !isBase(shorter[j]))
             continue;
+        // A mixed base before the indel is a site of both alleles: its code on each.
+        if (j + 1 < breakpoint && calls[j].mixed) {
+            QCOMPARE(result.allele1[j], calls[j].code);
+            QCOMPARE(result.allele2[j], calls[j].code);
+            continue;
+        }
         QVERIFY2(result.allele1[j] == allele1[j] && result.allele2[j] == allele2[j],
                  qPrintable(QStringLiteral("base %1: %2/%3, planted %4/%5")
                                 .arg(j)
@@ -213,8 +219,21 @@ void TestAlleleSeparator::againstReference()
     QVERIFY(result.found);
     QCOMPARE(result.breakpoint, alone.breakpoint);
     QCOMPARE(result.shift, removed);
-    QCOMPARE(result.allele1, calledFromCopy ? alone.allele2 : alone.allele1);
-    QCOMPARE(result.allele2, calledFromCopy ? alone.allele1 : alone.allele2);
+    // The alleles change places where the read follows the shorter one; at a mixed base whose
+    // letters the shift did not tie to an allele, allele 1 takes the reference's letter.
+    const QByteArray &expected1 = calledFromCopy ? alone.allele2 : alone.allele1;
+    const QByteArray &expected2 = calledFromCopy ? alone.allele1 : alone.allele2;
+    QCOMPARE(result.allele1.size(), expected1.size());
+    for (int j = 0; j < expected1.size(); ++j) {
+        if (!alone.placedBases.contains(j)) {
+            QCOMPARE(result.allele1[j], expected1[j]);
+            QCOMPARE(result.allele2[j], expected2[j]);
+        } else if (result.allele1[j] != expected1[j]) {
+            QCOMPARE(result.allele1[j], expected2[j]);
+            QCOMPARE(result.allele2[j], expected1[j]);
+            QCOMPARE(result.allele1[j], longer[j]);
+        }
+    }
     // The aligner puts an indel at its leftmost place in a repeat.
     int first = afterBase + 1;
     while (first > 0 && longer[first - 1] == longer[first - 1 + removed])

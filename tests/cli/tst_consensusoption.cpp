@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cctype>
 #include <memory>
 
 class TestConsensusOption : public QObject
@@ -380,6 +381,23 @@ void TestConsensusOption::conflictsFile()
     for (const QList<QByteArray> &row : rows(report.out))
         conflictsInReport += row.at(4).toInt();
     QCOMPARE(rows(table.out).size(), 2 * conflictsInReport);
+    // The consensus letter of each row is the record's letter there, lower case included.
+    QHash<QByteArray, QByteArray> consensusOf;
+    for (const auto &record : records(both.out))
+        consensusOf.insert(record.first, record.second);
+    int lowLetters = 0;
+    for (const QList<QByteArray> &row : rows(table.out)) {
+        const QByteArray letter = row.at(6);
+        if (letter == "-")
+            continue;
+        const QByteArray written = consensusOf.value(row.at(0)).mid(row.at(1).toInt() - 1, 1);
+        QVERIFY2(letter == written,
+                 qPrintable(QStringLiteral("%1 at %2: %3, record %4")
+                                .arg(QString::fromLatin1(row.at(0)), QString::fromLatin1(row.at(1)),
+                                     QString::fromLatin1(letter), QString::fromLatin1(written))));
+        lowLetters += std::islower(uchar(letter.at(0))) ? 1 : 0;
+    }
+    QVERIFY(lowLetters > 0);
 
     const Result unwritable = run({QStringLiteral("--consensus"), QStringLiteral("--conflicts"),
                                    QStringLiteral("no/such/folder/c.tsv"), mPlate});

@@ -23,6 +23,8 @@ private slots:
     void plateInOneRun();
     void reportGainsReferenceColumns();
     void unrelatedReadHasNoAlignment();
+    void referenceOfOnlyN_data();
+    void referenceOfOnlyN();
     void circularAndUntrimmed();
     void refusals_data();
     void refusals();
@@ -219,6 +221,40 @@ void TestDifferences::unrelatedReadHasNoAlignment()
     // Nothing invented: the seven reference fields are empty.
     QCOMPARE(fields.mid(fields.size() - 8, 7).join(), QByteArray());
     QCOMPARE(fields.size(), names.size());
+}
+
+void TestDifferences::referenceOfOnlyN_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("circular");
+    for (const int length : {100, 3000}) {
+        for (const bool circular : {false, true})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 N, %2").arg(length).arg(circular ? "circular" : "linear")))
+                << length << circular;
+    }
+}
+
+// A read over nothing but N is checked against nothing: no alignment, with its reason, not a
+// perfect identity.
+void TestDifferences::referenceOfOnlyN()
+{
+    QFETCH(int, length);
+    QFETCH(bool, circular);
+    const QString reference =
+        writeFile(QStringLiteral("n%1.fa").arg(length), fasta("unknown", QByteArray(length, 'N')));
+    QStringList arguments {QStringLiteral("--ref"), reference, mForward};
+    if (circular)
+        arguments << QStringLiteral("--circular");
+    const Result report = run(arguments + QStringList {QStringLiteral("--report")});
+    QCOMPARE(report.status, 0);
+    const QList<QByteArray> fields = report.out.split('\n').value(1).split('\t');
+    QCOMPARE(fields.last(), QByteArray("no alignment"));
+    const Result differences = run(arguments + QStringList {QStringLiteral("--differences")});
+    QCOMPARE(differences.status, 0);
+    QCOMPARE(differences.out, header);
+    QCOMPARE(differences.err,
+             mForward.toUtf8() + ": no alignment (the read aligns only to N of the reference)\n");
 }
 
 void TestDifferences::circularAndUntrimmed()

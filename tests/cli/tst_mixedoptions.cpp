@@ -7,9 +7,11 @@
 #include "tracefactory.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 // --secondary, --secondary-ratio, --peaks and --alleles through the real executable, on a
@@ -22,6 +24,9 @@ private slots:
     void initTestCase();
     void allelesOfAPlantedDeletion();
     void allelesAgainstAReference();
+    void minorPeaksOffTheLocation_data();
+    void minorPeaksOffTheLocation();
+    void heterozygousIndelRead();
     void ambiguityCodesAtTheMixedBases();
     void ratioMovesTheCodes();
     void fastqKeepsTheScores();
@@ -176,9 +181,198 @@ void TestMixedOptions::allelesAgainstAReference()
     const QByteArray expected = "; deletion of 7 bases after base 301 on allele 2: " + deleted +
         ", reference position " + QByteArray::number(flank.size() + first + 1) + ", score ";
     QVERIFY2(comments(run.out).value(0).startsWith(expected), run.out.left(200).constData());
+    // The alleles change places; where the shift did not tie a mixed base's two letters to
+    // an allele, allele 1 takes the reference's letter.
     const auto alleles = records(run.out);
-    QCOMPARE(alleles.value(0).second, records(alone.out).value(1).second);
-    QCOMPARE(alleles.value(1).second, records(alone.out).value(0).second);
+    const QByteArray allele1 = alleles.value(0).second;
+    const QByteArray allele2 = alleles.value(1).second;
+    const QByteArray aloneFirst = records(alone.out).value(1).second;
+    const QByteArray aloneSecond = records(alone.out).value(0).second;
+    QCOMPARE(allele1.size(), aloneFirst.size());
+    QCOMPARE(allele2.size(), aloneSecond.size());
+    for (int j = 0; j < allele1.size(); ++j) {
+        if (allele1[j] == aloneFirst[j] && allele2[j] == aloneSecond[j])
+            continue;
+        QVERIFY2(allele1[j] == aloneSecond[j] && allele2[j] == aloneFirst[j] &&
+                     allele1[j] == mLonger[j],
+                 qPrintable(QStringLiteral("base %1: %2/%3, alone %4/%5")
+                                .arg(j + 1)
+                                .arg(allele1[j])
+                                .arg(allele2[j])
+                                .arg(aloneFirst[j])
+                                .arg(aloneSecond[j])));
+    }
+}
+
+void TestMixedOptions::minorPeaksOffTheLocation_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("offset");
+    for (const int width : {8, 12}) {
+        for (const int offset : {0, -2, 2, -4, 4}) {
+            // Four samples off in a cell 8 wide is the cell's edge, as near the neighbour's
+            // location as its own.
+            if (width == 8 && std::abs(offset) == 4)
+                continue;
+            QTest::newRow(qPrintable(
+                QStringLiteral("cells of %1, minor peaks %2 off").arg(width).arg(offset)))
+                << width << offset;
+        }
+    }
+}
+
+// A deletion of 3 bases whose shorter allele's peaks lie a few samples off the base locations,
+// as the two alleles' fragments do when they run a little apart: every letter of both alleles
+// comes out.
+void TestMixedOptions::minorPeaksOffTheLocation()
+{
+    QFETCH(int, width);
+    QFETCH(int, offset);
+    constexpr int count = 120;
+    constexpr int cut = 50; // the first base allele 2 lacks
+    constexpr int removed = 3;
+    QRandomGenerator random(quint32(width * 10 + offset + 40));
+    QByteArray longer;
+    for (int i = 0; i < count + removed; ++i)
+        longer += "ACGT"[random.bounded(4)];
+    QByteArray shorter = longer;
+    shorter.remove(cut, removed);
+    longer.truncate(count);
+    shorter.truncate(count);
+
+    QHash<QChar, QVector<int>> channels;
+    for (const char letter : {'A', 'C', 'G', 'T'})
+        channels.insert(QLatin1Char(letter), QVector<int>(width * (count + 2), 0));
+    const double sigma = width / 5.0;
+    const auto addPeak = [&](char letter, int centre, double height) {
+        QVector<int> &signal = channels[QLatin1Char(letter)];
+        for (int t = std::max(0, centre - width); t < std::min(int(signal.size()), centre + width);
+             ++t)
+            signal[t] += int(
+                std::lround(height * std::exp(-(t - centre) * (t - centre) / (2 * sigma * sigma))));
+    };
+    QVector<int> locations;
+    for (int i = 0; i < count; ++i) {
+        const int location = width * (i + 1);
+        locations.append(location);
+        addPeak(longer[i], location, i < cut ? 1000 : 600);
+        if (i >= cut)
+            addPeak(shorter[i], location + offset, 400);
+    }
+    const QString path =
+        write(QStringLiteral("off%1_%2.scf").arg(width).arg(offset),
+              Trace(channels, locations, QVector<int>(count, 40), Sequence(longer), {}));
+
+    // Where the letters repeat, the alleles part at the last place the deletion could sit.
+    int breakpoint = cut;
+    while (longer[breakpoint] == shorter[breakpoint])
+        ++breakpoint;
+    const ExecutableRun::Result run = ExecutableRun::run({QStringLiteral("--alleles"), path});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(comments(run.out).value(0).startsWith(
+                 "; deletion of 3 bases after base " + QByteArray::number(breakpoint) +
+                 " on allele 2: " + longer.mid(breakpoint, removed)),
+             run.out.left(120).constData());
+    const auto alleles = records(run.out);
+    QCOMPARE(alleles.size(), 2);
+    for (int j = 0; j + removed < count; ++j) {
+        QVERIFY2(alleles[0].second[j] == longer[j] && alleles[1].second[j] == shorter[j],
+                 qPrintable(QStringLiteral("base %1: %2/%3, planted %4/%5")
+                                .arg(j + 1)
+                                .arg(alleles[0].second[j])
+                                .arg(alleles[1].second[j])
+                                .arg(longer[j])
+                                .arg(shorter[j])));
+    }
+}
+
+// A real read of a sample heterozygous for a deletion, with single-base heterozygous sites
+// before it. Each mixed base from the indel on puts its two letters on the two alleles, each
+// one before it shows as its code on both; with the reference, allele 2 written as a read and
+// checked by --differences gives its deletion the place --alleles gives.
+void TestMixedOptions::heterozygousIndelRead()
+{
+    const QString read = QStringLiteral(VELUTRA_CORPUS_DIR "/hetindel/sample.abi");
+    const QString reference = QStringLiteral(VELUTRA_CORPUS_DIR "/hetindel/sample.fa");
+    if (!QFileInfo::exists(read))
+        QSKIP("the heterozygous indel read is not at hand");
+    const ExecutableRun::Result peaks = ExecutableRun::run({QStringLiteral("--peaks"), read});
+    QCOMPARE(peaks.status, 0);
+    // Mixed bases (1-based) and their two letters, from the peaks table.
+    QMap<int, QByteArray> mixed;
+    for (const QByteArray &line : peaks.out.split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 9 && fields[8] != fields[1].toUpper())
+            mixed.insert(fields[0].toInt(), fields[2] + fields[3]);
+    }
+    QVERIFY(mixed.size() > 100);
+
+    for (const bool withReference : {false, true}) {
+        const QStringList options = withReference
+            ? QStringList {QStringLiteral("--ref"), reference, QStringLiteral("--alleles"), read}
+            : QStringList {QStringLiteral("--alleles"), read};
+        const ExecutableRun::Result run = ExecutableRun::run(options);
+        QCOMPARE(run.status, 0);
+        const QByteArray note = comments(run.out).value(0);
+        QVERIFY2(note.contains(" of 7 bases after base "), note.constData());
+        const int after = note.split(' ').value(7).toInt();
+        const auto alleles = records(run.out);
+        QCOMPARE(alleles.size(), 2);
+        const QByteArray &first = alleles[0].second;
+        const QByteArray &second = alleles[1].second;
+        for (auto it = mixed.cbegin(); it != mixed.cend(); ++it) {
+            const int j = it.key() - 1;
+            const QByteArray letters = it.value();
+            if (j + 7 >= first.size())
+                break;
+            if (it.key() < after) {
+                const char code = SecondaryCaller::ambiguityCode(letters[0], letters[1]);
+                QVERIFY2(first[j] == code && second[j] == code,
+                         qPrintable(QStringLiteral("base %1 before the indel: %2/%3")
+                                        .arg(it.key())
+                                        .arg(first[j])
+                                        .arg(second[j])));
+            } else {
+                // Never one letter on both alleles, nor letters the peaks do not show.
+                const QByteArray placed = QByteArray(1, first[j]) + second[j];
+                QVERIFY2(first[j] != second[j] &&
+                             (letters.contains(first[j]) || letters.contains(second[j])),
+                         qPrintable(QStringLiteral("base %1: %2/%3, peaks %4")
+                                        .arg(it.key())
+                                        .arg(first[j])
+                                        .arg(second[j])
+                                        .arg(QString::fromLatin1(letters))));
+            }
+        }
+        if (!withReference)
+            continue;
+
+        // Allele 2 as a read of its own, every base of quality 40.
+        QHash<QChar, QVector<int>> flat;
+        for (const char letter : {'A', 'C', 'G', 'T'})
+            flat.insert(QLatin1Char(letter), QVector<int>(second.size() * 4 + 4, 0));
+        QVector<int> locations;
+        for (int i = 0; i < second.size(); ++i)
+            locations.append(i * 4 + 2);
+        const QString alleleRead =
+            write(QStringLiteral("allele2.scf"),
+                  Trace(flat, locations, QVector<int>(second.size(), 40), Sequence(second), {}));
+        const ExecutableRun::Result differences =
+            ExecutableRun::run({QStringLiteral("--ref"), reference, QStringLiteral("--no-trim"),
+                                QStringLiteral("--differences"), alleleRead});
+        QCOMPARE(differences.status, 0);
+        int leftmost = 0;
+        for (const QByteArray &line : differences.out.split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() == 8 && fields[7] == "deletion" &&
+                std::abs(fields[5].toInt() - after) <= 15 &&
+                (leftmost == 0 || fields[2].toInt() < leftmost))
+                leftmost = fields[2].toInt();
+        }
+        QVERIFY(leftmost > 0);
+        QVERIFY2(note.contains(", reference position " + QByteArray::number(leftmost) + ", "),
+                 qPrintable(note + " against " + QByteArray::number(leftmost)));
+    }
 }
 
 void TestMixedOptions::ambiguityCodesAtTheMixedBases()

@@ -111,6 +111,13 @@ void TestScfOption::writesTheRead()
     if (!trim) {
         std::unique_ptr<Trace> source(TraceFactory::createTrace(path));
         QCOMPARE(readAll(out), ScfWriter::toBytes(*source));
+        // The qualities come back whole, those of N and ambiguity calls too: the report's
+        // columns from the bases on (qualities, trimming, signal, status) are the same.
+        const auto readColumns = [](const QString &file) {
+            const QByteArray report = BatchRun::run({"--report", file}).out;
+            return report.split('\n').value(1).split('\t').mid(5);
+        };
+        QCOMPARE(readColumns(out), readColumns(path));
     }
 }
 

@@ -102,11 +102,13 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
-// The quality a call keeps in the file: its own letter's probability, when it has one.
+// The quality a call keeps in the file: its own letter's probability, or for an N or an
+// ambiguity code that of the code's first letter.
 int expectedScore(const Trace &trace, int i)
 {
-    const char letter = trace.sequence().at(i);
-    if (!channelLetters.contains(letter) || i >= trace.baseScores().size())
+    // Every nucleotide code keeps its quality; other bytes have no place for one.
+    if (ScfSequenceTrace::qualityChannel(trace.sequence().at(i)) < 0 ||
+        i >= trace.baseScores().size())
         return 0;
     return qMin(trace.baseScores().at(i), 255);
 }
@@ -207,7 +209,7 @@ void TestScfWriter::corpusReadsReopenIdentically()
     for (int c = 0; c < 4; ++c) {
         QCOMPARE(dump.traces[c], trace->data(QLatin1Char(channelLetters.at(c))));
         for (int i = 0; i < trace->baseCount(); ++i) {
-            const bool own = trace->sequence().at(i) == channelLetters.at(c);
+            const bool own = ScfSequenceTrace::qualityChannel(trace->sequence().at(i)) == c;
             QCOMPARE(dump.probabilities[c].at(i), own ? expectedScore(*trace, i) : 0);
         }
     }
@@ -241,20 +243,28 @@ void TestScfWriter::qualitiesOfCallsWithoutAProbability()
 {
     QHash<QChar, QVector<int>> channels;
     for (const char letter : channelLetters)
-        channels.insert(QLatin1Char(letter), QVector<int>(40, 0));
-    // Fewer scores than bases, as some files hold: the base without one is written as 0.
-    Trace trace(channels, {2, 8, 14, 20, 26, 32}, {40, 41, 42, 43, 44}, Sequence("GNRtTA"), {});
+        channels.insert(QLatin1Char(letter), QVector<int>(60, 0));
+    // N and the ambiguity codes keep their quality in the first channel of the code, lower case
+    // as upper; a byte that is no code has no place for one, and a base without a score (fewer
+    // scores than bases, as some files hold) is written as 0.
+    const QByteArray letters("GNRtTYKsW-bA");
+    Trace trace(channels, {2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46},
+                {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50}, Sequence(letters), {});
 
     QBuffer buffer;
     buffer.setData(ScfWriter::toBytes(trace));
     ScfSequenceTrace reader(&buffer);
-    QCOMPARE(reader.sequence().byteArray(), QByteArray("GNRtTA"));
-    QCOMPARE(reader.baseScores(), QVector<int>({40, 0, 0, 0, 44, 0}));
+    QCOMPARE(reader.sequence().byteArray(), letters);
+    QCOMPARE(reader.baseScores(), QVector<int>({40, 41, 42, 43, 44, 45, 46, 47, 48, 0, 50, 0}));
     const QHash<QChar, QList<unsigned char>> &probabilities = reader.probabilities();
-    QCOMPARE(probabilities.value(QLatin1Char('G')), QList<unsigned char>({40, 0, 0, 0, 0, 0}));
-    QCOMPARE(probabilities.value(QLatin1Char('T')), QList<unsigned char>({0, 0, 0, 0, 44, 0}));
-    QCOMPARE(probabilities.value(QLatin1Char('A')), QList<unsigned char>({0, 0, 0, 0, 0, 0}));
-    QCOMPARE(probabilities.value(QLatin1Char('C')), QList<unsigned char>({0, 0, 0, 0, 0, 0}));
+    QCOMPARE(probabilities.value(QLatin1Char('A')),
+             QList<unsigned char>({0, 41, 42, 0, 0, 0, 0, 0, 48, 0, 0, 0}));
+    QCOMPARE(probabilities.value(QLatin1Char('C')),
+             QList<unsigned char>({0, 0, 0, 0, 0, 45, 0, 47, 0, 0, 50, 0}));
+    QCOMPARE(probabilities.value(QLatin1Char('G')),
+             QList<unsigned char>({40, 0, 0, 0, 0, 0, 46, 0, 0, 0, 0, 0}));
+    QCOMPARE(probabilities.value(QLatin1Char('T')),
+             QList<unsigned char>({0, 0, 0, 43, 44, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 void TestScfWriter::invalidTraceGivesNothing()

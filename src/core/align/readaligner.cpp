@@ -330,15 +330,23 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
     QVector<ReadAlignment::Difference> differences;
     int matches = 0;
     int readBases = 0;
+    int pairs = 0;
+    int overUnknown = 0; // pairs whose reference letter is N
     for (int i = 0; i < columns.size(); ++i) {
         const ReadAlignment::Column &c = columns.at(i);
         if (isPair(c)) {
             ++readBases;
+            ++pairs;
             const char readCode = query.codes.at(c.readIndex);
             const char refCode = unrolled.at(c.refIndex);
             const unsigned char readSet = IupacCode::bases(readCode);
             if ((readSet & ~IupacCode::bases(refCode)) == 0) {
-                ++matches;
+                // A reference N says nothing about the read: no difference, and no column
+                // of the identity either.
+                if (IupacCode::baseCount(refCode) == 4)
+                    ++overUnknown;
+                else
+                    ++matches;
                 continue;
             }
             ReadAlignment::Difference d;
@@ -398,7 +406,8 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
         i = j;
     }
 
-    out.identity = double(matches) / columns.size();
+    const int known = columns.size() - overUnknown;
+    out.identity = known > 0 ? double(matches) / known : 0.0;
     out.refStart = columns.first().refIndex % refLength + 1;
     out.refEnd = columns.last().refIndex % refLength + 1;
     const int firstRead = traceIndex(columns.first().readIndex);
@@ -407,6 +416,10 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
     out.readEnd = std::max(firstRead, lastRead);
 
     const int coverageBase = std::min(kept.length, refLength);
+    if (overUnknown == pairs) {
+        out.failure = QStringLiteral("the read aligns only to N of the reference");
+        return out;
+    }
     if (out.identity < identityFloor) {
         out.failure = QStringLiteral("identity %1% is below the floor of %2%")
                           .arg(out.identity * 100.0, 0, 'f', 1)

@@ -24,7 +24,8 @@ class Trace;
 /// mismatchPenalty(quality of the read base), less under a poor base, whose call is more
 /// likely wrong than the reference. A gap of k bases costs gapOpen + (k - 1) * gapExtend.
 ///
-/// A read "does not align" when its identity is below identityFloor, or when fewer than
+/// A read "does not align" when every base it aligns lies over reference N, when its identity
+/// (over the columns whose reference letter is not N) is below identityFloor, or when fewer than
 /// Settings::minimumCoverage (coverageFloor unless set) of its trimmed bases (or of the
 /// reference's, when that is shorter) take part.
 class ReadAligner

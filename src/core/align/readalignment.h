@@ -65,7 +65,8 @@ struct ReadAlignment
     int trimStart = 0; ///< 0-based first base and number of bases given to the aligner
     int trimLength = 0;
     /// Matching columns over all columns (matches, substitutions, ambiguities and each gap
-    /// base), 0..1; also kept for a read below the floors.
+    /// base), 0..1, leaving out the read bases over a reference N (they tell nothing); also
+    /// kept for a read below the floors.
     double identity = 0.0;
     int score = 0; ///< the alignment score (ReadAligner's scores)
     int referenceLength = 0;

@@ -1,5 +1,6 @@
 #include "alleleseparator.h"
 
+#include "iupaccode.h"
 #include "readaligner.h"
 #include "reference.h"
 #include "trace.h"
@@ -29,6 +30,9 @@ constexpr float flankShare = 0.6f;
 // of the base's location: the two alleles' fragments of one length run together, so their
 // peaks coincide, while noise and the bumps on a neighbour's flank lie anywhere in the cell.
 constexpr float ownPeakReach = 0.25f;
+// The secondary peak of a mixed base counts further off: where the alleles' sequences differ
+// their fragments run a few samples apart (four in a cell 12 samples wide).
+constexpr float mixedPeakReach = 0.35f;
 // The run of mixed bases is first looked for among bases whose secondary reaches this ratio,
 // against this share of such bases expected where the alleles agree.
 constexpr double runRatio = 0.25;
@@ -71,16 +75,24 @@ Cells cellsOf(const Trace &trace, const QVector<ChannelPeaks::Base> &peaks,
         int top = std::max(call.primaryHeight, 0);
         for (int c = 0; c < ChannelPeaks::channelCount; ++c)
             top = std::max({top, peak.height[c], peak.atLocation[c]});
-        const int width = j + 1 < bounds.size() ? std::abs(bounds[j + 1] - bounds[j]) : 0;
-        const int location = j < locations.size() ? locations[j] : -1;
+        // In 64 bits: locations and boundaries from a file may lie anywhere in the int range,
+        // and their differences need not fit in an int.
+        const qint64 width =
+            j + 1 < bounds.size() ? std::abs(qint64(bounds[j + 1]) - qint64(bounds[j])) : 0;
+        const qint64 location = j < locations.size() ? locations[j] : -1;
         for (int c = 0; c < ChannelPeaks::channelCount; ++c) {
             const int height =
                 c == primary ? std::max(peak.height[c], call.primaryHeight) : peak.height[c];
             const float level = top > 0 ? float(height) / float(top) : 0.0f;
             const float flank = top > 0 ? float(peak.atLocation[c]) / float(top) : 0.0f;
-            const bool own = c == primary ||
-                (peak.location[c] >= 0 &&
-                 float(std::abs(peak.location[c] - location)) <= ownPeakReach * float(width));
+            const float distance =
+                peak.location[c] >= 0 ? float(std::abs(peak.location[c] - location)) : -1.0f;
+            // The secondary of a mixed call is a second peak of the cell plain enough to count
+            // further off its location.
+            const float reach = call.mixed && ChannelPeaks::channelIndex(call.secondary) == c
+                ? mixedPeakReach
+                : ownPeakReach;
+            const bool own = c == primary || (distance >= 0 && distance <= reach * float(width));
             cells.levels[j][c] = level;
             cells.ownLevels[j][c] = own ? level : 0.0f;
             cells.gains[j][c] =
@@ -304,8 +316,69 @@ AlleleSeparator::Result AlleleSeparator::separate(const Trace &trace,
         result.allele1 = shorterAllele;
         result.allele2 = longerAllele;
     }
+    placeMixedBases(calls, &result);
     return result;
 }
+
+void AlleleSeparator::placeMixedBases(const QVector<SecondaryCaller::Call> &calls, Result *result)
+{
+    const int count = std::min(int(calls.size()), int(result->allele1.size()));
+    // The base after which the indel comes is the last the alleles share in the shift's terms,
+    // yet a mixed base there is part of the change.
+    const int from = std::max(0, result->breakpoint - 1);
+    for (int j = 0; j < count; ++j) {
+        const SecondaryCaller::Call &call = calls[j];
+        if (!call.mixed || ChannelPeaks::channelIndex(call.primary) < 0 ||
+            ChannelPeaks::channelIndex(call.secondary) < 0)
+            continue;
+        char *first = result->allele1.data() + j;
+        char *second = result->allele2.data() + j;
+        if (j < from) {
+            // A single-base site before the indel: which allele holds which letter the read
+            // cannot tell, so both show it as the mixed site it is.
+            *first = call.code;
+            *second = call.code;
+            continue;
+        }
+        // Where the shift gives the alleles one letter, or letters the peaks do not show, the
+        // peaks' two letters go on the two alleles: the allele whose letter is one of them
+        // keeps it, else allele 1 (which the called letters follow) gets the primary. Two
+        // different letters of the shift, one of them shown, stay: the chain of the shift ties
+        // them, where a noise peak may outgrow the other allele's.
+        const char p = call.primary;
+        const char q = call.secondary;
+        const bool firstShown = *first == p || *first == q;
+        const bool secondShown = *second == p || *second == q;
+        if (*first != *second && (firstShown || secondShown))
+            continue;
+        if (firstShown) {
+            *second = *first == p ? q : p;
+        } else if (secondShown) {
+            *first = *second == p ? q : p;
+        } else {
+            *first = p;
+            *second = q;
+        }
+        result->placedBases.append(j);
+    }
+}
+
+namespace {
+
+// The reference's letter under base index of an aligned read, on the read's strand; 0 where the
+// base lies over no reference base.
+char referenceLetterAt(const ReadAlignment &alignment, const Reference &reference, int index)
+{
+    for (const ReadAlignment::Column &column : alignment.columns) {
+        if (column.readIndex != index || column.refIndex < 0)
+            continue;
+        const char letter = char(std::toupper(uchar(reference.bases().at(column.refIndex))));
+        return alignment.strand == Sequence::Reverse ? IupacCode::complement(letter) : letter;
+    }
+    return 0;
+}
+
+} // namespace
 
 AlleleSeparator::Result AlleleSeparator::againstReference(const Result &result,
                                                           const Reference &reference)
@@ -316,8 +389,8 @@ AlleleSeparator::Result AlleleSeparator::againstReference(const Result &result,
     ReadAligner::Settings settings;
     settings.trim = false;
     const ReadAligner aligner(reference, settings);
-    const ReadAlignment first = aligner.align(result.allele1, {});
-    const ReadAlignment second = aligner.align(result.allele2, {});
+    ReadAlignment first = aligner.align(result.allele1, {});
+    ReadAlignment second = aligner.align(result.allele2, {});
     if (!first.aligned && !second.aligned)
         return result;
     Result oriented = result;
@@ -326,23 +399,46 @@ AlleleSeparator::Result AlleleSeparator::againstReference(const Result &result,
         oriented.allele1 = result.allele2;
         oriented.allele2 = result.allele1;
         oriented.shift = -result.shift;
+        std::swap(first, second);
     }
-    // The indel of allele 2 is the one of its alignment nearest to the breakpoint.
-    const ReadAlignment &other = swap ? first : second;
+    // A base whose two letters the shift did not tie to an allele gives allele 1 the letter the
+    // reference has.
+    bool moved = false;
+    for (const int j : result.placedBases) {
+        const char letter = referenceLetterAt(first, reference, j);
+        if (letter != 0 && oriented.allele1[j] != letter && oriented.allele2[j] == letter) {
+            oriented.allele2[j] = oriented.allele1[j];
+            oriented.allele1[j] = letter;
+            moved = true;
+        }
+    }
+    if (moved)
+        second = aligner.align(oriented.allele2, {});
+    if (!second.aligned)
+        return oriented;
+    // The indel of allele 2 is that of its alignment nearest to the breakpoint; the aligner may
+    // split it in pieces around mismatches, and the place given is the leftmost of the pieces,
+    // as a table of differences lists it first.
+    const int reach = 2 * std::abs(result.shift) + 1;
     int nearest = -1;
-    for (const ReadAlignment::Difference &difference : other.differences) {
+    for (const ReadAlignment::Difference &difference : second.differences) {
         if (difference.kind != ReadAlignment::Insertion &&
             difference.kind != ReadAlignment::Deletion)
             continue;
         const int distance = std::abs(difference.readIndex - result.breakpoint);
-        if (nearest < 0 || distance < nearest) {
+        if (nearest < 0 || distance < nearest)
             nearest = distance;
-            oriented.referencePosition = difference.refPos;
-        }
     }
     // An indel far from the breakpoint is another one; the alleles may sit in a repeat of at
     // most the shift's length on either side.
-    if (nearest > 2 * std::abs(result.shift) + 1)
-        oriented.referencePosition = 0;
+    if (nearest < 0 || nearest > reach)
+        return oriented;
+    for (const ReadAlignment::Difference &difference : second.differences) {
+        if ((difference.kind == ReadAlignment::Insertion ||
+             difference.kind == ReadAlignment::Deletion) &&
+            std::abs(difference.readIndex - result.breakpoint) <= reach &&
+            (oriented.referencePosition == 0 || difference.refPos < oriented.referencePosition))
+            oriented.referencePosition = difference.refPos;
+    }
     return oriented;
 }

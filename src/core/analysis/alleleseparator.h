@@ -36,17 +36,26 @@ public:
         /// The bases allele 2 lacks (shift > 0) or has in addition (shift < 0), in read order.
         QByteArray indelBases;
         /// The letters of allele 1, the one the called letters follow more often, and of
-        /// allele 2 at each base position of the read (both as long as the read; before the
-        /// breakpoint both are the called letters).
+        /// allele 2 at each base position of the read (both as long as the read). Before the
+        /// breakpoint both are the called letters, but for a mixed base, which both show as
+        /// its ambiguity code (which allele holds which letter the read cannot tell). From the
+        /// base before the breakpoint on, the two letters of every mixed base are the two
+        /// alleles' letters there.
         QByteArray allele1;
         QByteArray allele2;
+        /// The bases from the one before the breakpoint on whose two letters the shift does not
+        /// tie to an allele (0-based, ascending): each allele got one of them, allele 1 the
+        /// called letter, or with a reference (againstReference) the reference's letter.
+        QVector<int> placedBases;
         /// Share (0..1) of the mixed bases from the breakpoint on whose two letters are the two
         /// alleles' letters there; when nothing is found, that of the best explanation tried.
         double score = 0;
         int mixedBases = 0; ///< mixed bases from that breakpoint on
         /// With a reference (againstReference): the 1-based reference position of the indel as
         /// allele 2's alignment places it (the first base a deletion lacks, the base after which
-        /// an insertion comes; in a repeat its leftmost place); 0 without one.
+        /// an insertion comes; in a repeat its leftmost place; where the alignment splits it
+        /// around mismatches, the leftmost piece), as --differences gives allele 2 read as a
+        /// read; 0 without one.
         int referencePosition = 0;
     };
 
@@ -62,6 +71,10 @@ public:
     /// its reference position. A result without an indel, or alleles that do not align, come
     /// back as they are.
     static Result againstReference(const Result &result, const Reference &reference);
+
+private:
+    // Puts the letters of the mixed bases on the alleles of a result found (see allele1).
+    static void placeMixedBases(const QVector<SecondaryCaller::Call> &calls, Result *result);
 };
 
 #endif

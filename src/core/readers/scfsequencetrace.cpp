@@ -1,6 +1,7 @@
 #include "scfsequencetrace.h"
 
 #include "bytecursor.h"
+#include "iupaccode.h"
 #include "logcategories.h"
 
 #include <QDebug>
@@ -69,6 +70,16 @@ ScfSequenceTrace::ScfSequenceTrace(PagedFile *file, TraceFactory::Contents conte
 }
 
 ScfSequenceTrace::~ScfSequenceTrace() = default;
+
+int ScfSequenceTrace::qualityChannel(char letter)
+{
+    const unsigned char bases = IupacCode::bases(letter);
+    for (int c = 0; c < ChannelCount; ++c) {
+        if (bases & (1u << c))
+            return c;
+    }
+    return -1;
+}
 
 bool ScfSequenceTrace::load()
 {
@@ -284,18 +295,15 @@ void ScfSequenceTrace::readBases()
     if (!wants(TraceFactory::Scores))
         return;
 
-    // The score of a base is the probability the file gives to the letter called there; a
-    // letter other than A, C, G or T (N, lower case) has none and scores 0.
+    // The score of a base is the probability the file gives to the letter called there (for
+    // an ambiguity code or N, to the first letter of the code); a byte that is no nucleotide
+    // code has none and scores 0.
     for (int c = 0; c < ChannelCount; ++c)
         fetchField(FirstProbabilityField + c);
     mResults.baseScores.resize(count);
     int *scores = mResults.baseScores.data();
     for (int i = 0; i < count; ++i) {
-        int channel = -1;
-        for (int c = 0; c < ChannelCount; ++c) {
-            if (ChannelLetters[c] == QLatin1Char(letters.at(i)))
-                channel = c;
-        }
+        const int channel = qualityChannel(letters.at(i));
         scores[i] = channel < 0 ? 0 : *at(FirstProbabilityField + channel, i);
     }
 }

@@ -29,6 +29,11 @@ public:
                               const QStringList &metadataKeys = QStringList());
     ~ScfSequenceTrace() override;
 
+    /// The probability field (0 to 3: A, C, G, T) that holds the quality of a base called
+    /// letter: the letter's own channel, for an ambiguity code or N the first channel of the
+    /// code (R in A, Y in C, N in A), either case; -1 for a letter that is no nucleotide code.
+    static int qualityChannel(char letter);
+
     /// The four version bytes of the header, as stored; fewer when the file is that short.
     QByteArray version() const { return mVersion; }
     /// True for files below version 3, whose samples and bases use the version-2 layout.

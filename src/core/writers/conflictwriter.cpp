@@ -30,6 +30,12 @@ void ConflictWriter::write(const QString &pair, const Consensus &consensus, Outp
         readNames.append(field(read.name));
     for (const Consensus::Conflict &conflict : consensus.conflicts) {
         const QByteArray decision = Consensus::decisionName(conflict.decision).toLatin1();
+        // The letter as the consensus record has it: lower case where the base is marked low.
+        const int position = consensus.columns.value(conflict.column).position;
+        const char letter =
+            conflict.letter != '-' && position > 0 && position <= consensus.bases.size()
+            ? consensus.bases.at(position - 1)
+            : conflict.letter;
         for (const Consensus::Entry &entry : conflict.entries) {
             out.append(pairName);
             out.append('\t');
@@ -44,7 +50,7 @@ void ConflictWriter::write(const QString &pair, const Consensus &consensus, Outp
             out.append('\t');
             out.append(decision);
             out.append('\t');
-            out.append(conflict.letter);
+            out.append(letter);
             out.append('\n');
         }
     }

@@ -14,8 +14,8 @@ struct Consensus;
 /// as a gap, that of the base before it), read (the read's name), base (its letter on the
 /// consensus strand, "-" for a gap), quality (empty where the read has none; for a gap the lower
 /// quality of the read's two bases beside it), decision ("higher quality", "ambiguity", "base
-/// over gap", "gap over base", "override") and consensus (the letter chosen, "-" when the column
-/// was dropped).
+/// over gap", "gap over base", "override") and consensus (the letter chosen as the consensus
+/// record writes it, lower case where it is marked low; "-" when the column was dropped).
 class ConflictWriter
 {
 public:

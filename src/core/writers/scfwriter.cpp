@@ -1,6 +1,7 @@
 #include "scfwriter.h"
 
 #include "logcategories.h"
+#include "scfsequencetrace.h"
 #include "trace.h"
 
 #include <QDate>
@@ -217,9 +218,11 @@ QByteArray ScfWriter::toBytes(const Trace &trace)
     const QVector<int> &scores = trace.baseScores();
     for (qint64 i = 0; i < bases; ++i)
         out.uint32(quint32(locations.at(int(i))));
-    for (const char channelLetter : ChannelLetters) {
+    // A base's quality goes in the probability of its letter; that of an N or an ambiguity
+    // code in the first letter of the code, where the reader looks for it.
+    for (int c = 0; c < ChannelCount; ++c) {
         for (qint64 i = 0; i < bases; ++i) {
-            const bool own = letters.at(int(i)) == channelLetter;
+            const bool own = ScfSequenceTrace::qualityChannel(letters.at(int(i))) == c;
             const int score = own && i < scores.size() ? scores.at(int(i)) : 0;
             out.byte(char(qBound(0, score, MaxProbability)));
         }
