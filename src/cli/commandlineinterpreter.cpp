@@ -4,6 +4,7 @@
 #include "batchloader.h"
 #include "batchprinter.h"
 #include "batchrunner.h"
+#include "outputguard.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
 #include "reference.h"
@@ -235,6 +236,31 @@ bool readInt(const QCommandLineParser &parser, const char *option, int minimum, 
     return true;
 }
 
+// The option whose value names a file that the run writes: the chosen output's (--scf, --png,
+// --svg) or --conflicts beside --consensus; null when the run writes no file.
+const char *fileOption(const QCommandLineParser &parser, const BatchPrinter *chosen)
+{
+    if (chosen && chosen->valueName)
+        return chosen->option;
+    if (chosen && chosen->pairs && parser.isSet(QStringLiteral("conflicts")))
+        return "conflicts";
+    return nullptr;
+}
+
+// Whether the file an option names may be written over; false after a one-line refusal. A
+// forgotten OUT makes the option take the first file name as its value, and that file is
+// most often the raw trace.
+bool mayWrite(const QCommandLineParser &parser, const char *option)
+{
+    const QString target = parser.value(QLatin1String(option));
+    const QByteArray reason = OutputGuard::refusal(target, parser.positionalArguments());
+    if (reason.isEmpty())
+        return true;
+    std::fprintf(stderr, "refusing to write --%s %s: %s\n", option,
+                 target.toLocal8Bit().constData(), reason.constData());
+    return false;
+}
+
 } // namespace
 
 CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
@@ -390,11 +416,19 @@ bool CommandLineInterpreter::process()
     if (!readConsensusRequest(chosen) || !readReference(chosen) || !readSecondaryRequest(chosen))
         return false;
 
+    const char *const writes = fileOption(mParser, chosen);
     if (mParser.positionalArguments().isEmpty()) {
-        printError(notProvidedText);
+        // The name given is taken as OUT: say what is missing rather than the file.
+        if (writes)
+            std::fprintf(stderr, "--%s needs an output name before the files: --%s OUT FILE\n",
+                         writes, writes);
+        else
+            printError(notProvidedText);
         return false;
     }
     if (!chosen)
+        return false;
+    if (writes && !mayWrite(mParser, writes))
         return false;
     if (chosen->pairs)
         return ConsensusRunner(mConsensus).run(mParser.positionalArguments());
