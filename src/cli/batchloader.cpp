@@ -1,5 +1,6 @@
 #include "batchloader.h"
 
+#include "callletters.h"
 #include "trace.h"
 
 #include <QBuffer>
@@ -9,6 +10,24 @@ namespace {
 
 // Files up to this size are read rather than mapped (bytes); real reads are below 1 MiB.
 constexpr qint64 readLimit = qint64(4) << 20;
+
+// A call that is no IUPAC code (a line break, a '>', a byte of no character) is written as N
+// by every output; said once for the file.
+void writeCallsAsCodes(BatchLoader::Result *result)
+{
+    const QByteArray &letters = result->trace->sequence().byteArray();
+    const int count = CallLetters::unwritableCount(letters);
+    if (count == 0)
+        return;
+    const Trace &trace = *result->trace;
+    Sequence sequence = trace.sequence();
+    sequence.setByteArray(CallLetters::writable(letters));
+    result->trace = std::make_unique<Trace>(trace.datas(), trace.baseLocations(),
+                                            trace.baseScores(), sequence, trace.metadatas());
+    result->warnings += count == 1
+        ? QStringLiteral("1 call that is no IUPAC letter written as N")
+        : QStringLiteral("%1 calls that are no IUPAC letter written as N").arg(count);
+}
 
 BatchLoader::Result fromLoad(TraceFactory::LoadResult loaded)
 {
@@ -22,6 +41,7 @@ BatchLoader::Result fromLoad(TraceFactory::LoadResult loaded)
     case TraceFactory::NoError:
         result.status = BatchLoader::Status::Loaded;
         result.trace = std::move(loaded.trace);
+        writeCallsAsCodes(&result);
         break;
     case TraceFactory::CannotOpen:
         result.status = BatchLoader::Status::Unreadable;

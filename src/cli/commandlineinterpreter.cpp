@@ -4,6 +4,7 @@
 #include "batchloader.h"
 #include "batchprinter.h"
 #include "batchrunner.h"
+#include "callletters.h"
 #include "outputguard.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
@@ -663,6 +664,12 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
     std::unique_ptr<Trace> trace = loadTrace(filename(), &standardInput);
     if (!trace)
         return false;
+    // The writer puts N for them, as every output does; said once.
+    const int unwritable = CallLetters::unwritableCount(trace->sequence().byteArray());
+    if (unwritable > 0)
+        std::fprintf(stderr, "%s: %d call%s no IUPAC letter written as N\n",
+                     filename().toLocal8Bit().constData(), unwritable,
+                     unwritable == 1 ? " that is" : "s that are");
     if (mSettings.trim && printer.trims) {
         QByteArray errors;
         trace = BatchRunner::trimmed(std::move(trace), mSettings.trimCutoff, filename(), &errors);

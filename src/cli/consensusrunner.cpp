@@ -120,6 +120,8 @@ bool ConsensusRunner::run(const QStringList &names)
                 ? BatchLoader::load(standardInput, contents)
                 : BatchLoader::load(input.path, contents);
             paths << input.path;
+            for (const QString &warning : loaded.warnings)
+                result.errors += input.path.toUtf8() + ": " + warning.toUtf8() + '\n';
             if (!loaded.trace) {
                 result.errors += input.path.toUtf8() + ": " + loaded.failure() + '\n';
                 result.failed = true;

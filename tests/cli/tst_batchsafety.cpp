@@ -14,6 +14,8 @@ class TestBatchSafety : public QObject
 private slots:
     void keepsInputsAndTraces_data();
     void keepsInputsAndTraces();
+    void callsThatAreNoCodes_data();
+    void callsThatAreNoCodes();
 };
 
 namespace {
@@ -28,6 +30,23 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A read whose calls hold a line break, a record mark, a tab, a carriage return and control
+// characters among IUPAC codes of both cases.
+const QByteArray hostileCalls = "AC\n>fake\tG\r\x01\x7fT";
+const QByteArray writtenCalls = "ACNNNakNNGNNNT";
+
+QByteArray hostileAbif()
+{
+    const int count = hostileCalls.size();
+    QVector<QVector<int>> gatc(4, QVector<int>(count * 10 + 1, 0));
+    QVector<int> locations;
+    for (int i = 0; i < count; ++i) {
+        locations << 5 + 10 * i;
+        gatc[i % 4][5 + 10 * i] = 1000;
+    }
+    return TraceFixture::abifTrace(gatc, hostileCalls, locations, QByteArray(count, 30));
 }
 
 } // namespace
@@ -90,6 +109,58 @@ void TestBatchSafety::keepsInputsAndTraces()
     QCOMPARE(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
         files.size());
+}
+
+void TestBatchSafety::callsThatAreNoCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray fasta = ">sequence\n" + writtenCalls + "\n";
+    QTest::newRow("fasta") << QStringList {"--fasta", "calls.ab1"} << fasta;
+    QTest::newRow("fasta, two files")
+        << QStringList {"--fasta", "calls.ab1", "calls.ab1"}
+        << ">calls\n" + writtenCalls + "\n>calls_2\n" + writtenCalls + "\n";
+    QTest::newRow("fastq") << QStringList {"--fastq", "calls.ab1"}
+                           << "@sequence\n" + writtenCalls + "\n+\n" +
+            QByteArray(writtenCalls.size(), char(33 + 30)) + "\n";
+    // What --scf wrote, read back.
+    QTest::newRow("scf") << QStringList {"--scf", "out.scf", "calls.ab1"} << fasta;
+    QTest::newRow("peaks") << QStringList {"--peaks", "calls.ab1"} << writtenCalls;
+}
+
+void TestBatchSafety::callsThatAreNoCodes()
+{
+    // One parseable record per file, and one line on standard error per file read.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("calls.ab1"), hostileAbif()));
+    ExecutableRun::Options options;
+    options.workingDirectory = dir.path();
+    ExecutableRun::Result result = ExecutableRun::run(arguments, options);
+    QVERIFY2(result.status == 0, result.err.constData());
+    const int files = arguments.count(QStringLiteral("calls.ab1"));
+    QCOMPARE(result.err.count('\n'), files);
+    QCOMPARE(result.err.count("calls.ab1: 8 calls that are no IUPAC letter written as N\n"), files);
+    if (arguments.first() == QLatin1String("--scf")) {
+        result = ExecutableRun::run({"--fasta", "out.scf"}, options);
+        QCOMPARE(result.err, QByteArray());
+    }
+    if (arguments.first() == QLatin1String("--peaks")) {
+        // The called letters' column, one row per base and nine fields in every row.
+        const QList<QByteArray> rows = result.out.split('\n');
+        QCOMPARE(rows.size(), writtenCalls.size() + 2);
+        QByteArray called;
+        for (int i = 1; i <= writtenCalls.size(); ++i) {
+            const QList<QByteArray> fields = rows.at(i).split('\t');
+            QCOMPARE(fields.size(), 9);
+            called += fields.at(1);
+        }
+        QCOMPARE(called, expected);
+        return;
+    }
+    QCOMPARE(result.out, expected);
 }
 
 QTEST_GUILESS_MAIN(TestBatchSafety)

@@ -1,5 +1,6 @@
 #include "differencewriter.h"
 
+#include "callletters.h"
 #include "outputbuffer.h"
 #include "readalignment.h"
 
@@ -31,9 +32,9 @@ void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment
         out.append('\t');
         out.appendNumber(d.refPos);
         out.append('\t');
-        out.append(d.refBases);
+        out.append(CallLetters::writable(d.refBases, true));
         out.append('\t');
-        out.append(d.readBases);
+        out.append(CallLetters::writable(d.readBases, true));
         out.append('\t');
         out.appendNumber(d.readIndex);
         out.append('\t');
