@@ -44,7 +44,7 @@ private:
 
 namespace {
 
-const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_index\tquality\tkind\n";
+const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\n";
 
 QByteArray fasta(const QByteArray &name, const QByteArray &bases)
 {
@@ -107,7 +107,7 @@ void TestDifferences::initTestCase()
             const char other = kept.at(i) == 'A' ? 'C' : 'A';
             reference += other;
             mPlantedRows << row(QByteArray::number(reference.size()) + '\t' + other + '\t' +
-                                kept.at(i) + '\t' + QByteArray::number(index) + '\t' + q(index) +
+                                kept.at(i) + '\t' + QByteArray::number(index + 1) + '\t' + q(index) +
                                 "\tsubstitution");
         } else if (i == del) {
             // A letter unlike both neighbours.
@@ -116,14 +116,14 @@ void TestDifferences::initTestCase()
                 extra = "ACGT"[QByteArray("ACGT").indexOf(extra) + 1];
             reference += extra;
             mPlantedRows << row(QByteArray::number(reference.size()) + '\t' + extra + "\t-\t" +
-                                QByteArray::number(index) + '\t' +
+                                QByteArray::number(index + 1) + '\t' +
                                 QByteArray::number(std::min(trace->baseScores().at(index - 1),
                                                             trace->baseScores().at(index))) +
                                 "\tdeletion");
             reference += kept.at(i);
         } else if (i == ins) {
             mPlantedRows << row(QByteArray::number(reference.size()) + "\t-\t" + kept.at(i) + '\t' +
-                                QByteArray::number(index) + '\t' + q(index) + "\tinsertion");
+                                QByteArray::number(index + 1) + '\t' + q(index) + "\tinsertion");
         } else {
             reference += kept.at(i);
         }
@@ -213,6 +213,7 @@ void TestDifferences::unrelatedReadHasNoAlignment()
     const Result report =
         run({QStringLiteral("--ref"), reference, QStringLiteral("--report"), mForward});
     QCOMPARE(report.status, 0);
+    QCOMPARE(report.err, differences.err);
     const QList<QByteArray> names = report.out.split('\n').at(0).split('\t');
     const QList<QByteArray> fields = report.out.split('\n').at(1).split('\t');
     QCOMPARE(fields.last(), QByteArray("no alignment"));

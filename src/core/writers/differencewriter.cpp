@@ -6,7 +6,7 @@
 
 void DifferenceWriter::writeHeader(OutputBuffer &out)
 {
-    out.append(QByteArrayLiteral("file\tstrand\tref_pos\tref\tread\tread_index\tquality\tkind\n"));
+    out.append(QByteArrayLiteral("file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\n"));
 }
 
 QByteArray DifferenceWriter::strandName(Sequence::Strand strand)
@@ -36,7 +36,7 @@ void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment
         out.append('\t');
         out.append(CallLetters::writable(d.readBases, true));
         out.append('\t');
-        out.appendNumber(d.readIndex);
+        out.appendNumber(d.readIndex + 1);
         out.append('\t');
         for (int i = 0; i < d.qualities.size(); ++i) {
             if (i > 0)
