@@ -26,7 +26,7 @@ const QString standardInputName = QStringLiteral("-");
 
 // Workers beyond this gain nothing on a plate: the files are small and the output is written
 // by one thread.
-constexpr unsigned maxThreads = 8;
+constexpr int maxThreads = 8;
 // Results that may wait for their turn, per worker: enough to keep every worker busy while one
 // slow file holds up the output.
 constexpr int resultsAheadPerThread = 4;
@@ -128,8 +128,7 @@ bool BatchRunner::run(const QStringList &names)
             std::fwrite(output.errors.constData(), 1, std::size_t(output.errors.size()), stderr);
         failed = output.failed;
     } else {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const int threads = int(std::min(cores, maxThreads));
+        const int threads = OrderedPool<Output>::workerCount(maxThreads);
         OrderedPool<Output> pool(threads, threads * resultsAheadPerThread);
         pool.run(
             inputs.size(),
@@ -195,8 +194,11 @@ QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool s
         }
     }
 
-    // Record names: the file's base name, and _2, _3, ... for a name seen before.
+    // Record names: the file's base name, and _2, _3, ... for a name seen before. Each name
+    // keeps the next suffix to try, so that a plate of one name per sample folder (read.ab1
+    // thousands of times) is named in linear time.
     QSet<QString> used;
+    QHash<QString, int> nextSuffix;
     for (Input &input : inputs) {
         if (single) {
             input.name = QStringLiteral("sequence");
@@ -205,8 +207,13 @@ QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool s
         const QString base = input.standardInput ? QStringLiteral("stdin")
                                                  : QFileInfo(input.path).completeBaseName();
         QString name = base;
-        for (int n = 2; used.contains(name); ++n)
-            name = base + QLatin1Char('_') + QString::number(n);
+        if (used.contains(name)) {
+            int &n = nextSuffix[base];
+            n = std::max(n, 2);
+            do
+                name = base + QLatin1Char('_') + QString::number(n++);
+            while (used.contains(name));
+        }
         used.insert(name);
         input.name = name;
     }

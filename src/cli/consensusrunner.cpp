@@ -25,7 +25,7 @@
 namespace {
 
 // As for the batch mode's other outputs: beyond these the files are too small to gain.
-constexpr unsigned maxThreads = 8;
+constexpr int maxThreads = 8;
 constexpr int resultsAheadPerThread = 4;
 
 // The name a read of standard input is paired and named by.
@@ -215,8 +215,7 @@ bool ConsensusRunner::run(const QStringList &names)
         writeErrors(result.errors);
         failed = failed || result.failed;
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int threads = int(std::min(cores, maxThreads));
+    const int threads = OrderedPool<Result>::workerCount(maxThreads);
     OrderedPool<Result>(threads, threads * resultsAheadPerThread)
         .run(amplicons.size(), job, consume);
     if (report)
