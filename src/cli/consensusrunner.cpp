@@ -118,7 +118,7 @@ bool ConsensusRunner::run(const QStringList &names)
             const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores;
             const BatchLoader::Result loaded = input.standardInput
                 ? BatchLoader::load(standardInput, contents)
-                : BatchLoader::load(input.path, contents);
+                : BatchLoader::loadFile(input.nativePath, contents);
             paths << input.path;
             for (const QString &warning : loaded.warnings)
                 result.errors += input.path.toUtf8() + ": " + warning.toUtf8() + '\n';
