@@ -262,6 +262,26 @@ bool mayWrite(const QCommandLineParser &parser, const char *option)
     return false;
 }
 
+// The first argument (before "--") that is one of parser's long options written with one dash
+// ("-fasta"), without its dash; empty when there is none. The parser would read it as the
+// short options f, a, s, t, a. Probing parses again: the caller parses its own afterwards.
+QString singleDashLongOption(QCommandLineParser *parser, const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.size() < 3 || argument.at(0) != QLatin1Char('-') ||
+            argument.at(1) == QLatin1Char('-'))
+            continue;
+        const QString word = argument.mid(1).section(QLatin1Char('='), 0, 0);
+        parser->parse({arguments.first(), QStringLiteral("--") + word});
+        if (parser->unknownOptionNames().isEmpty())
+            return word;
+    }
+    return QString();
+}
+
 } // namespace
 
 CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
@@ -336,7 +356,15 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
                                   text("ab1 or scf files, folders of them, or -"), QString());
     static const bool checked = std::atexit(checkParserOutput) == 0;
     parserMayEndTheProcess = checked;
-    mParser.process(withoutQtGuiOptions(mApp->arguments()));
+    const QStringList arguments = withoutQtGuiOptions(mApp->arguments());
+    const QString lookalike = singleDashLongOption(&mParser, arguments);
+    if (!lookalike.isEmpty()) {
+        const QByteArray word = lookalike.toLocal8Bit();
+        std::fprintf(stderr, "unknown option '-%s': did you mean --%s?\n", word.constData(),
+                     word.constData());
+        std::exit(EXIT_FAILURE);
+    }
+    mParser.process(arguments);
     parserMayEndTheProcess = false;
 }
 
