@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -68,12 +70,24 @@ bool ConsensusRunner::run(const QStringList &names)
     bool failed = false;
     QVector<int> usable;
     QStringList files;
+    // A file named twice, or named and found in a folder named too, is one read: counted twice
+    // it would agree with itself and add its qualities twice.
+    QSet<std::pair<dev_t, ino_t>> seen;
     for (int i = 0; i < inputs.size(); ++i) {
         const BatchRunner::Input &input = inputs.at(i);
         if (!input.error.isEmpty()) {
             writeErrors(input.path.toUtf8() + ": " + input.error.toUtf8() + '\n');
             failed = true;
             continue;
+        }
+        struct stat info;
+        if (!input.standardInput && ::stat(input.nativePath.constData(), &info) == 0) {
+            const std::pair<dev_t, ino_t> file(info.st_dev, info.st_ino);
+            if (seen.contains(file)) {
+                writeErrors(input.path.toUtf8() + ": named more than once; used once\n");
+                continue;
+            }
+            seen.insert(file);
         }
         usable.append(i);
         files << (input.standardInput ? standardInputName : input.path);
