@@ -617,8 +617,14 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
         printError(noTrimWithTrimText);
         return false;
     }
+    const QString referenceName = mParser.value(QStringLiteral("ref"));
+    if ((referenceName == QLatin1String("-") || referenceName.endsWith(QLatin1String("@-"))) &&
+        mParser.positionalArguments().contains(QStringLiteral("-"))) {
+        printError("--ref - and the read - cannot both come from standard input");
+        return false;
+    }
     QString error;
-    Reference reference = Reference::load(mParser.value(QStringLiteral("ref")), &error);
+    Reference reference = Reference::load(referenceName, &error);
     if (reference.isNull()) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return false;
