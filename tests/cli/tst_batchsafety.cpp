@@ -16,6 +16,8 @@ private slots:
     void keepsInputsAndTraces();
     void callsThatAreNoCodes_data();
     void callsThatAreNoCodes();
+    void staleTemporaryFilesGo_data();
+    void staleTemporaryFilesGo();
 };
 
 namespace {
@@ -161,6 +163,49 @@ void TestBatchSafety::callsThatAreNoCodes()
         return;
     }
     QCOMPARE(result.out, expected);
+}
+
+void TestBatchSafety::staleTemporaryFilesGo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("scf") << QStringList {"--scf", "out", "A_F.ab1"};
+    QTest::newRow("png") << QStringList {"--png", "out", "A_F.ab1"};
+    QTest::newRow("conflicts") << QStringList {"--consensus", "--conflicts", "out", "A_F.ab1"};
+}
+
+void TestBatchSafety::staleTemporaryFilesGo()
+{
+    // A write killed before its end leaves its new file beside the target; the next write to
+    // the same target removes it, but not the file of a writer still at work.
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("A_F.ab1"), TraceFixture::validAbif()));
+    QVERIFY(writeFile(dir.filePath("out"), "the old output\n"));
+    // The number of a process that has ended.
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    QVERIFY(shell.waitForFinished());
+    const QByteArray gone = shell.readAllStandardOutput().trimmed();
+    const QString stale = dir.filePath(".out.tmp-" + gone + "-0badf00d");
+    const QString live = dir.filePath(
+        QStringLiteral(".out.tmp-%1-0000cafe").arg(QCoreApplication::applicationPid()));
+    const QString other = dir.filePath(".other.tmp-" + gone + "-0badf00d");
+    for (const QString &path : {stale, live, other})
+        QVERIFY(writeFile(path, QByteArray(4096, 'x')));
+
+    ExecutableRun::Options options;
+    options.workingDirectory = dir.path();
+    const BatchRun::Result result = ExecutableRun::run(arguments, options);
+    QVERIFY2(result.status == 0, result.err.constData());
+    QVERIFY(readAll(dir.filePath("out")) != "the old output\n");
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(live));
+    QVERIFY(QFileInfo::exists(other));
+    // Nothing else was left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList {".other.tmp-" + gone + "-0badf00d", QFileInfo(live).fileName(),
+                           "A_F.ab1", "out"}));
 }
 
 QTEST_GUILESS_MAIN(TestBatchSafety)
