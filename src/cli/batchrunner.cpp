@@ -3,6 +3,7 @@
 #include "batchloader.h"
 #include "orderedpool.h"
 #include "outputbuffer.h"
+#include "readaligner.h"
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -34,6 +35,24 @@ constexpr int maxThreads = 8;
 // Results that may wait for their turn, per worker: enough to keep every worker busy while one
 // slow file holds up the output.
 constexpr int resultsAheadPerThread = 4;
+// Every worker shares the one reference, but each alignment under way needs working rows as long
+// as the reference (the alignment library's, up to 4 bytes a base, and a circular reference
+// unrolled, 1 more): against a chromosome that is far more than the reads. So many alignments
+// run at once as fit in this much memory, at least one.
+constexpr qint64 alignmentMemory = qint64(1) << 30;
+constexpr qint64 alignmentBytesPerBase = 5;
+
+// The workers of a run: those of the machine, fewer against a long reference.
+int workersFor(const BatchSettings &settings, int maximum)
+{
+    int workers = OrderedPool<int>::workerCount(maximum);
+    if (settings.aligner) {
+        const qint64 perAlignment =
+            std::max<qint64>(1, settings.aligner->reference().length() * alignmentBytesPerBase);
+        workers = int(std::clamp<qint64>(alignmentMemory / perAlignment, 1, workers));
+    }
+    return workers;
+}
 
 // Whether a folder's entry (name, at path) is one of its traces: a file that starts as a trace
 // file does. A file whose bytes cannot tell (no permission, a link to nothing, fewer bytes than
@@ -194,7 +213,7 @@ bool BatchRunner::run(const QStringList &names)
             std::fwrite(output.errors.constData(), 1, std::size_t(output.errors.size()), stderr);
         failed = output.failed;
     } else {
-        const int threads = OrderedPool<Output>::workerCount(maxThreads);
+        const int threads = workersFor(mSettings, maxThreads);
         OrderedPool<Output> pool(threads, threads * resultsAheadPerThread);
         pool.run(
             inputs.size(),
