@@ -57,13 +57,17 @@ bool drawPicture(const PictureRequest &request)
     // "-" is standard output, as for --conflicts: the descriptor's name is written through it.
     const bool toStandardOutput = request.file == QLatin1String("-");
     const QString target = toStandardOutput ? QStringLiteral("/proc/self/fd/1") : request.file;
+    QString error;
     const bool written = request.svg
-        ? TracePicture::writeSvg(parameters, trace.get(), target)
-        : TracePicture::writeImage(parameters, trace.get(), target, "png");
-    if (!written)
-        std::fprintf(stderr, "cannot write %s\n",
+        ? TracePicture::writeSvg(parameters, trace.get(), target, &error)
+        : TracePicture::writeImage(parameters, trace.get(), target, "png", &error);
+    if (!written) {
+        const QByteArray reason = error.isEmpty() ? QByteArray() : ": " + error.toLocal8Bit();
+        std::fprintf(stderr, "cannot write %s%s\n",
                      toStandardOutput ? "to standard output"
-                                      : request.file.toLocal8Bit().constData());
+                                      : request.file.toLocal8Bit().constData(),
+                     reason.constData());
+    }
     return written;
 }
 

@@ -44,6 +44,11 @@ public:
     /// metadataKeys when it is not empty).
     static Result load(const QString &path, TraceFactory::Contents contents,
                        const QStringList &metadataKeys = QStringList());
+    /// As load(), for the file the system names by nativePath (the bytes of a folder's entry
+    /// or of the command line, which need not be text). What is no regular file (a pipe, a
+    /// device, a folder) is not read: a pipe without a writer would wait for ever.
+    static Result loadFile(const QByteArray &nativePath, TraceFactory::Contents contents,
+                           const QStringList &metadataKeys = QStringList());
     /// Reads a trace held in memory (standard input); the bytes are not copied.
     static Result load(const QByteArray &bytes, TraceFactory::Contents contents,
                        const QStringList &metadataKeys = QStringList());

@@ -90,9 +90,14 @@ void writeReportRow(const BatchPrinter::Record &record, const BatchSettings &set
     ReportWriter::Options options;
     options.trimCutoff = settings.trimCutoff;
     options.aligner = settings.aligner;
+    QString failure;
+    options.alignmentFailure = &failure;
     ReportWriter::writeRow(settings.reportFormat,
                            {record.path, record.format, record.trace, record.failure}, options,
                            out);
+    // As --differences tells it: the row says "no alignment", the line says why.
+    if (!failure.isEmpty() && record.errors)
+        *record.errors += record.path.toUtf8() + ": no alignment (" + failure.toUtf8() + ")\n";
 }
 
 void beginReport(const BatchSettings &settings, OutputBuffer &out)

@@ -3,6 +3,7 @@
 #include "batchloader.h"
 #include "orderedpool.h"
 #include "outputbuffer.h"
+#include "readaligner.h"
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -15,7 +16,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -26,32 +31,112 @@ const QString standardInputName = QStringLiteral("-");
 
 // Workers beyond this gain nothing on a plate: the files are small and the output is written
 // by one thread.
-constexpr unsigned maxThreads = 8;
+constexpr int maxThreads = 8;
 // Results that may wait for their turn, per worker: enough to keep every worker busy while one
 // slow file holds up the output.
 constexpr int resultsAheadPerThread = 4;
+// Every worker shares the one reference, but each alignment under way needs working rows as long
+// as the reference (the alignment library's, up to 4 bytes a base, and a circular reference
+// unrolled, 1 more): against a chromosome that is far more than the reads. So many alignments
+// run at once as fit in this much memory, at least one.
+constexpr qint64 alignmentMemory = qint64(1) << 30;
+constexpr qint64 alignmentBytesPerBase = 5;
 
-// Whether a folder's entry is one of its traces: a file that starts as a trace file does. A
-// file whose bytes cannot tell (no permission, a link to nothing, fewer bytes than a magic)
-// counts when its name says it is a trace, so that it is reported rather than passed over. Pipes,
-// sockets and devices are never opened: reading one could wait for ever.
-bool isTraceEntry(const QFileInfo &entry)
+// The workers of a run: those of the machine, fewer against a long reference.
+int workersFor(const BatchSettings &settings, int maximum)
+{
+    int workers = OrderedPool<int>::workerCount(maximum);
+    if (settings.aligner) {
+        const qint64 perAlignment =
+            std::max<qint64>(1, settings.aligner->reference().length() * alignmentBytesPerBase);
+        workers = int(std::clamp<qint64>(alignmentMemory / perAlignment, 1, workers));
+    }
+    return workers;
+}
+
+// Whether a folder's entry (name, at path) is one of its traces: a file that starts as a trace
+// file does. A file whose bytes cannot tell (no permission, a link to nothing, fewer bytes than
+// a magic) counts when its name says it is a trace, so that it is reported rather than passed
+// over. Pipes, sockets and devices are never opened: reading one could wait for ever.
+bool isTraceEntry(const QByteArray &path, const QByteArray &name)
 {
     static const QStringList suffixes = TraceFactory::suffixes();
-    const bool named = suffixes.contains(entry.suffix().toLower());
-    if (entry.isSymLink() && !entry.exists())
-        return named;
-    if (!entry.isFile())
+    const int dot = name.lastIndexOf('.');
+    const bool named =
+        dot >= 0 && suffixes.contains(QString::fromLatin1(name.mid(dot + 1)).toLower());
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0)
+        return named; // a link to nothing
+    if (!S_ISREG(info.st_mode))
         return false;
-    QFile file(entry.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return named;
-    const QByteArray magic = file.read(4).toUpper();
+    char start[4];
+    const ssize_t count = ::read(fd, start, sizeof(start));
+    ::close(fd);
     // Too short to tell (a copy that stopped early, an empty file): a trace when named so.
-    if (magic.size() < 4)
-        return named &&
-            (QByteArray("ABIF").startsWith(magic) || QByteArray(".SCF").startsWith(magic));
+    if (count < ssize_t(sizeof(start)))
+        return named;
+    const QByteArray magic = QByteArray(start, int(sizeof(start))).toUpper();
     return magic == "ABIF" || magic == ".SCF";
+}
+
+// The names of a folder's entries as the system gives them, bytes that need not be text in
+// the locale's encoding (a decoding would lose them), sorted; hidden entries left out. False,
+// with errno set, when the folder cannot be listed.
+bool folderEntries(const QByteArray &folder, QList<QByteArray> *names)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return false;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            names->append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+// The arguments of the process as the system passed them; empty where it does not tell.
+QList<QByteArray> commandLineBytes()
+{
+    QFile file(QStringLiteral("/proc/self/cmdline"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> arguments = file.readAll().split('\0');
+    if (!arguments.isEmpty())
+        arguments.removeFirst(); // the program
+    return arguments;
+}
+
+// The system's bytes of each of names. The command line reaches the program decoded, and a
+// byte that is no character in the locale's encoding comes out as U+FFFD: such a name is
+// found again among the process's own arguments, in order.
+QVector<QByteArray> nativeNames(const QStringList &names)
+{
+    QVector<QByteArray> result;
+    bool lossy = false;
+    for (const QString &name : names) {
+        result.append(QFile::encodeName(name));
+        lossy = lossy || QFile::decodeName(result.last()) != name ||
+            name.contains(QChar(QChar::ReplacementCharacter));
+    }
+    if (!lossy)
+        return result;
+    const QList<QByteArray> arguments = commandLineBytes();
+    int from = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        for (int j = from; j < arguments.size(); ++j) {
+            if (QFile::decodeName(arguments.at(j)) == names.at(i)) {
+                result[i] = arguments.at(j);
+                from = j + 1;
+                break;
+            }
+        }
+    }
+    return result;
 }
 
 // Cuts the bases outside the kept segment, with the signal under them. A cut
@@ -128,8 +213,7 @@ bool BatchRunner::run(const QStringList &names)
             std::fwrite(output.errors.constData(), 1, std::size_t(output.errors.size()), stderr);
         failed = output.failed;
     } else {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const int threads = int(std::min(cores, maxThreads));
+        const int threads = workersFor(mSettings, maxThreads);
         OrderedPool<Output> pool(threads, threads * resultsAheadPerThread);
         pool.run(
             inputs.size(),
@@ -156,9 +240,12 @@ QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool s
 {
     QVector<Input> inputs;
     bool standardInputRead = false;
-    for (const QString &name : names) {
+    const QVector<QByteArray> natives = nativeNames(names);
+    for (int n = 0; n < names.size(); ++n) {
+        const QString &name = names.at(n);
         Input input;
         input.path = name;
+        input.nativePath = natives.at(n);
         if (name == standardInputName) {
             input.standardInput = true;
             if (standardInputRead) {
@@ -172,20 +259,34 @@ QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool s
             inputs.append(input);
             continue;
         }
-        const QFileInfo info(name);
-        if (single || !info.isDir()) {
+        struct stat info;
+        if (single || ::stat(input.nativePath.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             inputs.append(input);
             continue;
         }
         const QDir folder(name);
-        // System entries too: a link to nothing is one.
-        const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::System, QDir::Name);
+        QByteArray nativeFolder = input.nativePath;
+        while (nativeFolder.size() > 1 && nativeFolder.endsWith('/'))
+            nativeFolder.chop(1);
+        if (!nativeFolder.endsWith('/'))
+            nativeFolder += '/';
+        QList<QByteArray> entries;
+        if (!folderEntries(input.nativePath, &entries)) {
+            QByteArray reason = std::strerror(errno);
+            if (!reason.isEmpty())
+                reason[0] = char(QChar::toLower(uint(uchar(reason.at(0)))));
+            input.error = QString::fromLocal8Bit(reason);
+            inputs.append(input);
+            continue;
+        }
         int found = 0;
-        for (const QFileInfo &entry : entries) {
-            if (!isTraceEntry(entry))
+        for (const QByteArray &entry : qAsConst(entries)) {
+            const QByteArray path = nativeFolder + entry;
+            if (!isTraceEntry(path, entry))
                 continue;
             Input file;
-            file.path = folder.filePath(entry.fileName());
+            file.path = folder.filePath(QFile::decodeName(entry));
+            file.nativePath = path;
             inputs.append(file);
             ++found;
         }
@@ -195,8 +296,11 @@ QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool s
         }
     }
 
-    // Record names: the file's base name, and _2, _3, ... for a name seen before.
+    // Record names: the file's base name, and _2, _3, ... for a name seen before. Each name
+    // keeps the next suffix to try, so that a plate of one name per sample folder (read.ab1
+    // thousands of times) is named in linear time.
     QSet<QString> used;
+    QHash<QString, int> nextSuffix;
     for (Input &input : inputs) {
         if (single) {
             input.name = QStringLiteral("sequence");
@@ -205,8 +309,13 @@ QVector<BatchRunner::Input> BatchRunner::expand(const QStringList &names, bool s
         const QString base = input.standardInput ? QStringLiteral("stdin")
                                                  : QFileInfo(input.path).completeBaseName();
         QString name = base;
-        for (int n = 2; used.contains(name); ++n)
-            name = base + QLatin1Char('_') + QString::number(n);
+        if (used.contains(name)) {
+            int &n = nextSuffix[base];
+            n = std::max(n, 2);
+            do
+                name = base + QLatin1Char('_') + QString::number(n++);
+            while (used.contains(name));
+        }
         used.insert(name);
         input.name = name;
     }
@@ -236,7 +345,7 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
     const QStringList keys = mPrinter.metadataKeys ? mPrinter.metadataKeys() : QStringList();
     BatchLoader::Result loaded = input.standardInput
         ? BatchLoader::load(mStandardInput, contents, keys)
-        : BatchLoader::load(input.path, contents, keys);
+        : BatchLoader::loadFile(input.nativePath, contents, keys);
     BatchPrinter::Record record;
     record.path = input.path;
     record.name = input.name;

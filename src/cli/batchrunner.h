@@ -35,6 +35,9 @@ public:
     struct Input
     {
         QString path; ///< as named, or the folder's path joined with the entry's name
+        /// The path as the system names it: the bytes of the command line or of the folder's
+        /// entry, which need not be text in any encoding (path is then only its display).
+        QByteArray nativePath;
         QString name; ///< the record's name
         bool standardInput = false;
         QString error; ///< set for an input that fails before it is read

@@ -4,8 +4,10 @@
 #include "batchloader.h"
 #include "batchprinter.h"
 #include "batchrunner.h"
+#include "callletters.h"
 #include "genomerunner.h"
 #include "htmlreportrunner.h"
+#include "outputguard.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
 #include "reference.h"
@@ -237,6 +239,51 @@ bool readInt(const QCommandLineParser &parser, const char *option, int minimum, 
     return true;
 }
 
+// The option whose value names a file that the run writes: the chosen output's (--scf, --png,
+// --svg) or --conflicts beside --consensus; null when the run writes no file.
+const char *fileOption(const QCommandLineParser &parser, const BatchPrinter *chosen)
+{
+    if (chosen && chosen->valueName)
+        return chosen->option;
+    if (chosen && chosen->pairs && parser.isSet(QStringLiteral("conflicts")))
+        return "conflicts";
+    return nullptr;
+}
+
+// Whether the file an option names may be written over; false after a one-line refusal. A
+// forgotten OUT makes the option take the first file name as its value, and that file is
+// most often the raw trace.
+bool mayWrite(const QCommandLineParser &parser, const char *option)
+{
+    const QString target = parser.value(QLatin1String(option));
+    const QByteArray reason = OutputGuard::refusal(target, parser.positionalArguments());
+    if (reason.isEmpty())
+        return true;
+    std::fprintf(stderr, "refusing to write --%s %s: %s\n", option,
+                 target.toLocal8Bit().constData(), reason.constData());
+    return false;
+}
+
+// The first argument (before "--") that is one of parser's long options written with one dash
+// ("-fasta"), without its dash; empty when there is none. The parser would read it as the
+// short options f, a, s, t, a. Probing parses again: the caller parses its own afterwards.
+QString singleDashLongOption(QCommandLineParser *parser, const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.size() < 3 || argument.at(0) != QLatin1Char('-') ||
+            argument.at(1) == QLatin1Char('-'))
+            continue;
+        const QString word = argument.mid(1).section(QLatin1Char('='), 0, 0);
+        parser->parse({arguments.first(), QStringLiteral("--") + word});
+        if (parser->unknownOptionNames().isEmpty())
+            return word;
+    }
+    return QString();
+}
+
 } // namespace
 
 CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
@@ -326,7 +373,15 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
                                   text("ab1 or scf files, folders of them, or -"), QString());
     static const bool checked = std::atexit(checkParserOutput) == 0;
     parserMayEndTheProcess = checked;
-    mParser.process(withoutQtGuiOptions(mApp->arguments()));
+    const QStringList arguments = withoutQtGuiOptions(mApp->arguments());
+    const QString lookalike = singleDashLongOption(&mParser, arguments);
+    if (!lookalike.isEmpty()) {
+        const QByteArray word = lookalike.toLocal8Bit();
+        std::fprintf(stderr, "unknown option '-%s': did you mean --%s?\n", word.constData(),
+                     word.constData());
+        std::exit(EXIT_FAILURE);
+    }
+    mParser.process(arguments);
     parserMayEndTheProcess = false;
 }
 
@@ -411,11 +466,19 @@ bool CommandLineInterpreter::process()
     if (!readConsensusRequest(chosen) || !readReference(chosen) || !readSecondaryRequest(chosen))
         return false;
 
+    const char *const writes = fileOption(mParser, chosen);
     if (mParser.positionalArguments().isEmpty()) {
-        printError(notProvidedText);
+        // The name given is taken as OUT: say what is missing rather than the file.
+        if (writes)
+            std::fprintf(stderr, "--%s needs an output name before the files: --%s OUT FILE\n",
+                         writes, writes);
+        else
+            printError(notProvidedText);
         return false;
     }
     if (!chosen)
+        return false;
+    if (writes && !mayWrite(mParser, writes))
         return false;
     if (chosen->pairs)
         return ConsensusRunner(mConsensus).run(mParser.positionalArguments());
@@ -658,8 +721,14 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
         printError(noTrimWithTrimText);
         return false;
     }
+    const QString referenceName = mParser.value(QStringLiteral("ref"));
+    if ((referenceName == QLatin1String("-") || referenceName.endsWith(QLatin1String("@-"))) &&
+        mParser.positionalArguments().contains(QStringLiteral("-"))) {
+        printError("--ref - and the read - cannot both come from standard input");
+        return false;
+    }
     QString error;
-    Reference reference = Reference::load(mParser.value(QStringLiteral("ref")), &error);
+    Reference reference = Reference::load(referenceName, &error);
     if (reference.isNull()) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return false;
@@ -733,6 +802,12 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
     std::unique_ptr<Trace> trace = loadTrace(filename(), &standardInput);
     if (!trace)
         return false;
+    // The writer puts N for them, as every output does; said once.
+    const int unwritable = CallLetters::unwritableCount(trace->sequence().byteArray());
+    if (unwritable > 0)
+        std::fprintf(stderr, "%s: %d call%s no IUPAC letter written as N\n",
+                     filename().toLocal8Bit().constData(), unwritable,
+                     unwritable == 1 ? " that is" : "s that are");
     if (mSettings.trim && printer.trims) {
         QByteArray errors;
         trace = BatchRunner::trimmed(std::move(trace), mSettings.trimCutoff, filename(), &errors);

@@ -20,12 +20,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
 // As for the batch mode's other outputs: beyond these the files are too small to gain.
-constexpr unsigned maxThreads = 8;
+constexpr int maxThreads = 8;
 constexpr int resultsAheadPerThread = 4;
 
 // The name a read of standard input is paired and named by.
@@ -68,12 +70,24 @@ bool ConsensusRunner::run(const QStringList &names)
     bool failed = false;
     QVector<int> usable;
     QStringList files;
+    // A file named twice, or named and found in a folder named too, is one read: counted twice
+    // it would agree with itself and add its qualities twice.
+    QSet<std::pair<dev_t, ino_t>> seen;
     for (int i = 0; i < inputs.size(); ++i) {
         const BatchRunner::Input &input = inputs.at(i);
         if (!input.error.isEmpty()) {
             writeErrors(input.path.toUtf8() + ": " + input.error.toUtf8() + '\n');
             failed = true;
             continue;
+        }
+        struct stat info;
+        if (!input.standardInput && ::stat(input.nativePath.constData(), &info) == 0) {
+            const std::pair<dev_t, ino_t> file(info.st_dev, info.st_ino);
+            if (seen.contains(file)) {
+                writeErrors(input.path.toUtf8() + ": named more than once; used once\n");
+                continue;
+            }
+            seen.insert(file);
         }
         usable.append(i);
         files << (input.standardInput ? standardInputName : input.path);
@@ -118,8 +132,10 @@ bool ConsensusRunner::run(const QStringList &names)
             const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores;
             const BatchLoader::Result loaded = input.standardInput
                 ? BatchLoader::load(standardInput, contents)
-                : BatchLoader::load(input.path, contents);
+                : BatchLoader::loadFile(input.nativePath, contents);
             paths << input.path;
+            for (const QString &warning : loaded.warnings)
+                result.errors += input.path.toUtf8() + ": " + warning.toUtf8() + '\n';
             if (!loaded.trace) {
                 result.errors += input.path.toUtf8() + ": " + loaded.failure() + '\n';
                 result.failed = true;
@@ -213,8 +229,7 @@ bool ConsensusRunner::run(const QStringList &names)
         writeErrors(result.errors);
         failed = failed || result.failed;
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int threads = int(std::min(cores, maxThreads));
+    const int threads = OrderedPool<Result>::workerCount(maxThreads);
     OrderedPool<Result>(threads, threads * resultsAheadPerThread)
         .run(amplicons.size(), job, consume);
     if (report)

@@ -3,6 +3,8 @@
 
 #include <QCalendar>
 
+#include <sched.h>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -16,6 +18,20 @@
 template<typename Result> class OrderedPool
 {
 public:
+    /// The workers worth starting: the processors this process may run on (a process pinned
+    /// to a few runs no faster with more threads, and spends more), at most maximum.
+    static int workerCount(int maximum)
+    {
+        int processors = 0;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof(set), &set) == 0)
+            processors = CPU_COUNT(&set);
+        if (processors < 1)
+            processors = int(std::thread::hardware_concurrency());
+        return processors < 1 ? 1 : (processors < maximum ? processors : maximum);
+    }
+
     /// threads: worker threads (at least 1); ahead: how many results may wait at most.
     OrderedPool(int threads, int ahead)
         : mThreads(threads)

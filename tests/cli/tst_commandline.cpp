@@ -277,6 +277,20 @@ void TestCommandLine::golden_data()
     }
     QTest::newRow("unknown option") << QStringList {"--bogus", "good.ab1"} << 1 << QByteArray()
                                     << QByteArray("Velutra: Unknown option 'bogus'.\n");
+    // A long option written with one dash is read as short ones by the parser: named as meant.
+    QTest::newRow("one dash before a long option")
+        << QStringList {"-fasta", "good.ab1"} << 1 << QByteArray()
+        << QByteArray("unknown option '-fasta': did you mean --fasta?\n");
+    QTest::newRow("one dash before a long option with its value")
+        << QStringList {"-png=x.png", "good.ab1"} << 1 << QByteArray()
+        << QByteArray("unknown option '-png': did you mean --png?\n");
+    // The file name was taken for OUT: what is missing is the output's name.
+    QTest::newRow("picture without its output name")
+        << QStringList {"--png", "good.ab1"} << 1 << QByteArray()
+        << QByteArray("--png needs an output name before the files: --png OUT FILE\n");
+    QTest::newRow("one dash before letters of no option")
+        << QStringList {"-fas", "good.ab1"} << 1 << QByteArray()
+        << QByteArray("Velutra: Unknown options: f, a, s.\n");
     QTest::newRow("version") << QStringList {"--version"} << 0 << QByteArray("Velutra 0.2.3\n")
                              << QByteArray();
     QTest::newRow("version among our options") << QStringList {"--fasta", "-v", "good.ab1"} << 0

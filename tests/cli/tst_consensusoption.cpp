@@ -32,6 +32,8 @@ private slots:
     void plantedConflictInAFile();
     void conflictsFile();
     void missingPartner();
+    void fileNamedTwice_data();
+    void fileNamedTwice();
     void refusals_data();
     void refusals();
 
@@ -426,6 +428,41 @@ void TestConsensusOption::missingPartner()
     QCOMPARE(table.at(0).at(2), QByteArray("1"));
     QCOMPARE(table.at(0).at(7), QByteArray("damaged"));
     QCOMPARE(table.at(1).at(7), QByteArray("ok"));
+}
+
+void TestConsensusOption::fileNamedTwice_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("repeated");
+    QTest::newRow("the same name")
+        << QStringList {"twice/a_F.ab1", "twice/a_F.ab1", "twice/a_R.ab1"}
+        << QByteArray("twice/a_F.ab1");
+    QTest::newRow("a folder and a file in it")
+        << QStringList {"twice/a_R.ab1", "twice"} << QByteArray("twice/a_R.ab1");
+    QTest::newRow("a link to a file named")
+        << QStringList {"twice/a_F.ab1", "twice/a_R.ab1", "link_F.ab1"} << QByteArray("link_F.ab1");
+}
+
+void TestConsensusOption::fileNamedTwice()
+{
+    // Each file is one read, however often it is named: its qualities are not added to itself.
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, repeated);
+    if (!QFileInfo::exists(mDir.filePath(QStringLiteral("twice")))) {
+        copyRead(QStringLiteral("twice"), 0, 'F', QStringLiteral("a_F.ab1"));
+        copyRead(QStringLiteral("twice"), 0, 'R', QStringLiteral("a_R.ab1"));
+    }
+    QFile::link(mDir.filePath(QStringLiteral("twice/a_F.ab1")),
+                mDir.filePath(QStringLiteral("link_F.ab1")));
+    const QStringList options {QStringLiteral("--consensus"), QStringLiteral("--report")};
+    const Result once = run(options + QStringList {"twice/a_F.ab1", "twice/a_R.ab1"});
+    const Result result = run(options + names);
+    QCOMPARE(result.err, repeated + ": named more than once; used once\n");
+    QCOMPARE(result.status, 0);
+    const auto table = rows(result.out);
+    QCOMPARE(table.size(), 1);
+    // Reads used, length, conflicts, mean quality and positions covered by two: as named once.
+    QCOMPARE(table.at(0).mid(2), rows(once.out).at(0).mid(2));
 }
 
 void TestConsensusOption::refusals_data()

@@ -26,6 +26,8 @@ private slots:
     void referenceOfOnlyN_data();
     void referenceOfOnlyN();
     void circularAndUntrimmed();
+    void referenceFromAnywhere_data();
+    void referenceFromAnywhere();
     void refusals_data();
     void refusals();
 
@@ -46,7 +48,7 @@ private:
 
 namespace {
 
-const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_index\tquality\tkind\n";
+const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\n";
 
 QByteArray fasta(const QByteArray &name, const QByteArray &bases)
 {
@@ -109,8 +111,8 @@ void TestDifferences::initTestCase()
             const char other = kept.at(i) == 'A' ? 'C' : 'A';
             reference += other;
             mPlantedRows << row(QByteArray::number(reference.size()) + '\t' + other + '\t' +
-                                kept.at(i) + '\t' + QByteArray::number(index) + '\t' + q(index) +
-                                "\tsubstitution");
+                                kept.at(i) + '\t' + QByteArray::number(index + 1) + '\t' +
+                                q(index) + "\tsubstitution");
         } else if (i == del) {
             // A letter unlike both neighbours.
             char extra = 'A';
@@ -118,14 +120,14 @@ void TestDifferences::initTestCase()
                 extra = "ACGT"[QByteArray("ACGT").indexOf(extra) + 1];
             reference += extra;
             mPlantedRows << row(QByteArray::number(reference.size()) + '\t' + extra + "\t-\t" +
-                                QByteArray::number(index) + '\t' +
+                                QByteArray::number(index + 1) + '\t' +
                                 QByteArray::number(std::min(trace->baseScores().at(index - 1),
                                                             trace->baseScores().at(index))) +
                                 "\tdeletion");
             reference += kept.at(i);
         } else if (i == ins) {
             mPlantedRows << row(QByteArray::number(reference.size()) + "\t-\t" + kept.at(i) + '\t' +
-                                QByteArray::number(index) + '\t' + q(index) + "\tinsertion");
+                                QByteArray::number(index + 1) + '\t' + q(index) + "\tinsertion");
         } else {
             reference += kept.at(i);
         }
@@ -215,6 +217,7 @@ void TestDifferences::unrelatedReadHasNoAlignment()
     const Result report =
         run({QStringLiteral("--ref"), reference, QStringLiteral("--report"), mForward});
     QCOMPARE(report.status, 0);
+    QCOMPARE(report.err, differences.err);
     const QList<QByteArray> names = report.out.split('\n').at(0).split('\t');
     const QList<QByteArray> fields = report.out.split('\n').at(1).split('\t');
     QCOMPARE(fields.last(), QByteArray("no alignment"));
@@ -293,6 +296,39 @@ void TestDifferences::circularAndUntrimmed()
     }
 }
 
+void TestDifferences::referenceFromAnywhere_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QByteArray>("input");
+    QFile file(mReference);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QByteArray cr = text;
+    cr.replace('\n', '\r');
+    QByteArray crlf = text;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("standard input") << "-" << text;
+    QTest::newRow("a record of standard input") << "coi@-" << text;
+    QTest::newRow("/dev/stdin on a pipe") << "/dev/stdin" << text;
+    QTest::newRow("CR line ends") << writeFile(QStringLiteral("cr.fa"), cr) << QByteArray();
+    QTest::newRow("CR LF line ends") << writeFile(QStringLiteral("crlf.fa"), crlf) << QByteArray();
+}
+
+void TestDifferences::referenceFromAnywhere()
+{
+    // The same reference gives the same table wherever it comes from and however its lines end.
+    QFETCH(QString, reference);
+    QFETCH(QByteArray, input);
+    const Result plain = run({"--ref", mReference, "--differences", mForward});
+    ExecutableRun::Options options;
+    options.standardInput = input;
+    const Result r = ExecutableRun::run({"--ref", reference, "--differences", mForward}, options);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, plain.out);
+    QCOMPARE(rowsOf(r.out, mForward), mPlantedRows);
+}
+
 void TestDifferences::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -316,6 +352,21 @@ void TestDifferences::refusals_data()
     QTest::newRow("no such record")
         << QStringList {"--ref", "chr2@" + headerOnly, "--differences", trace}
         << "reference file '" + headerOnly.toUtf8() + "' has no record named 'chr2'\n";
+    const QString loop = mDir.filePath(QStringLiteral("loop.fa"));
+    QFile::link(loop + ".2", loop);
+    QFile::link(loop, loop + ".2");
+    QTest::newRow("reference behind a loop of links")
+        << QStringList {"--ref", loop, "--differences", trace}
+        << "cannot read reference file '" + loop.toUtf8() +
+            "': too many levels of symbolic links\n";
+    // The byte is named, and the line goes on after it.
+    const QString nul = writeFile(QStringLiteral("nul.fa"), QByteArray(">r\nAC\0GT\n", 10));
+    QTest::newRow("NUL in the reference")
+        << QStringList {"--ref", nul, "--differences", trace}
+        << "reference file '" + nul.toUtf8() + "', line 2: '\\x00' is not a nucleotide code\n";
+    QTest::newRow("reference and read from standard input")
+        << QStringList {"--ref", "-", "--differences", "-"}
+        << QByteArray("--ref - and the read - cannot both come from standard input\n");
     QTest::newRow("differences without reference")
         << QStringList {"--differences", trace} << QByteArray("--differences needs --ref\n");
     QTest::newRow("reference with another output")

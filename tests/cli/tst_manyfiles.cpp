@@ -12,7 +12,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestManyFiles : public QObject
 {
@@ -26,6 +28,12 @@ private slots:
     void manyEqualsEachAlone();
     void failuresAreNamedAndTheRunGoesOn();
     void folderEntriesThatMayBeTracesAreNamed();
+    void shortFilesAreTakenByTheirSuffix_data();
+    void shortFilesAreTakenByTheirSuffix();
+    void namesThatAreNoText_data();
+    void namesThatAreNoText();
+    void inputsThatAreNoFile_data();
+    void inputsThatAreNoFile();
     void lineEndsOfNamesStayInTheHeader_data();
     void lineEndsOfNamesStayInTheHeader();
     void standardInput_data();
@@ -268,6 +276,135 @@ void TestManyFiles::folderEntriesThatMayBeTracesAreNamed()
     QCOMPARE(rows.at(4), "locked/gone.ab1" + QByteArray(16, '\t') + "\tunreadable");
     QCOMPARE(rows.at(5), "locked/locked.ab1" + QByteArray(16, '\t') + "\tunreadable");
     QCOMPARE(report.status, 1);
+}
+
+void TestManyFiles::shortFilesAreTakenByTheirSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("reported");
+    for (const char *suffix : {"ab1", "scf", "txt"}) {
+        const QByteArray magic = QByteArray(suffix) == "scf" ? ".scf" : "ABIF";
+        for (int size = 0; size < 4; ++size) {
+            for (const bool start : {true, false}) {
+                if (size == 0 && !start)
+                    continue;
+                const QByteArray content = start ? magic.left(size) : QByteArray("xyz").left(size);
+                QTest::addRow("%d bytes, %s, .%s", size, start ? "magic start" : "other", suffix)
+                    << QStringLiteral("short.%1").arg(QLatin1String(suffix)) << content
+                    << (QByteArray(suffix) != "txt");
+            }
+        }
+    }
+}
+
+void TestManyFiles::shortFilesAreTakenByTheirSuffix()
+{
+    // Fewer bytes than a magic cannot tell: the name decides, and a trace's name is reported.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, reported);
+    const QString folder = QStringLiteral("short-") + QTest::currentDataTag();
+    writeFile(folder + "/a.ab1", trace("AAAA"));
+    writeFile(folder + QLatin1Char('/') + name, content);
+    const Result report = run({"--report", folder});
+    const QList<QByteArray> rows = report.out.split('\n');
+    QCOMPARE(rows.size(), reported ? 4 : 3);
+    QVERIFY(rows.at(1).startsWith(folder.toUtf8() + "/a.ab1\t"));
+    if (reported) {
+        QCOMPARE(rows.at(2),
+                 (folder + QLatin1Char('/') + name).toUtf8() + QByteArray(16, '\t') +
+                     "\tnot a trace");
+        QCOMPARE(report.err,
+                 (folder + QLatin1Char('/') + name).toUtf8() + ": not an ABIF or SCF trace\n");
+    } else {
+        QCOMPARE(report.err, QByteArray());
+    }
+    QCOMPARE(report.status, reported ? 1 : 0);
+}
+
+void TestManyFiles::namesThatAreNoText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("folder");
+    for (const char *locale : {"C", "C.UTF-8"}) {
+        QTest::addRow("%s, folder", locale) << locale << true;
+        QTest::addRow("%s, named", locale) << locale << false;
+    }
+}
+
+void TestManyFiles::namesThatAreNoText()
+{
+    // A name holding a byte that is no UTF-8 (as an old instrument or a copy from another
+    // system leaves it) is a file like any other: it gets its row, under any locale.
+    QFETCH(QString, locale);
+    QFETCH(bool, folder);
+    const QByteArray dir = QFile::encodeName(mDir.filePath("bytes"));
+    QVERIFY(QDir().mkpath(mDir.filePath("bytes")));
+    const QByteArray content = trace("GGGG");
+    // QTemporaryDir removes by names decoded as text, which miss this one.
+    struct Remover
+    {
+        QByteArray path;
+        ~Remover() { ::unlink(path.constData()); }
+    } remover {dir + "/r\xffx.ab1"};
+    for (const QByteArray &name : {QByteArray("/r\xffx.ab1"), QByteArray("/ok.ab1")}) {
+        QFile file;
+        const int fd = ::open((dir + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(content), qint64(content.size()));
+    }
+    // QProcess would encode a name as text: the shell hands the byte itself on.
+    const QString command = folder
+        ? QStringLiteral("exec \"$0\" --report bytes")
+        : QStringLiteral("exec \"$0\" --report bytes/ok.ab1 \"$(printf 'bytes/r\\377x.ab1')\"");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(mDir.path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), command, QStringLiteral(VELUTRA_EXECUTABLE)});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
+    const QList<QByteArray> rows = process.readAllStandardOutput().split('\n');
+    QCOMPARE(rows.size(), 4); // the header, two rows, the empty rest
+    QVERIFY(rows.at(1).startsWith("bytes/ok.ab1\t"));
+    QVERIFY(rows.at(2).startsWith("bytes/r"));
+    for (int i = 1; i <= 2; ++i)
+        QVERIFY2(rows.at(i).endsWith("\tok"), rows.at(i).constData());
+}
+
+void TestManyFiles::inputsThatAreNoFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("error");
+    // A pipe nobody writes to would hold the run for ever.
+    QTest::newRow("pipe") << "odd/pipe.ab1"
+                          << QByteArray("not a regular file (use - for standard input)");
+    QTest::newRow("device") << "/dev/zero"
+                            << QByteArray("not a regular file (use - for standard input)");
+    QTest::newRow("link loop") << "odd/loop.ab1"
+                               << QByteArray("too many levels of symbolic links");
+}
+
+void TestManyFiles::inputsThatAreNoFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, error);
+    QVERIFY(QDir().mkpath(mDir.filePath("odd")));
+    if (!QFileInfo::exists(mDir.filePath("odd/pipe.ab1")))
+        QCOMPARE(::mkfifo(QFile::encodeName(mDir.filePath("odd/pipe.ab1")).constData(), 0600), 0);
+    if (!QFileInfo(mDir.filePath("odd/loop.ab1")).isSymLink()) {
+        QVERIFY(QFile::link(QStringLiteral("loop2.ab1"), mDir.filePath("odd/loop.ab1")));
+        QVERIFY(QFile::link(QStringLiteral("loop.ab1"), mDir.filePath("odd/loop2.ab1")));
+    }
+    const Result result = run({"--fasta", name, "a.ab1"});
+    QCOMPARE(result.err, name.toUtf8() + ": " + error + '\n');
+    QCOMPARE(result.out, fasta("a", "AAAA"));
+    QCOMPARE(result.status, 1);
 }
 
 void TestManyFiles::lineEndsOfNamesStayInTheHeader_data()

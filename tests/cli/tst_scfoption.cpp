@@ -184,6 +184,8 @@ void TestScfOption::namesOfStandardOutput()
 
     ExecutableRun::Options options;
     options.workingDirectory = mDir.path();
+    // A trace is never written over, that of an earlier row neither.
+    QFile::remove(mDir.filePath("direct.scf"));
     QCOMPARE(ExecutableRun::run({"--scf", "direct.scf", "good.scf"}, options).status, 0);
     options.stdoutFile = mDir.filePath("standard-output.scf");
     const ExecutableRun::Result result = ExecutableRun::run({"--scf", name, "good.scf"}, options);

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -179,7 +181,9 @@ private slots:
         if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
             QSKIP("cannot make a device node here");
         const Result result = run({"--png", device, mSmall});
-        QCOMPARE(result.err, QByteArray("cannot write " + device.toLocal8Bit() + "\n"));
+        // The system's reason, as for every other output.
+        QCOMPARE(result.err, QByteArray("cannot write " + device.toLocal8Bit() + ": " +
+                                        QByteArray(std::strerror(ENOSPC)) + "\n"));
         QCOMPARE(result.status, 1);
         // The device is still the device: nothing was renamed over it.
         struct stat status;
@@ -189,7 +193,8 @@ private slots:
         const QString link = mDir.filePath(QStringLiteral("full-link"));
         QVERIFY(QFile::link(device, link));
         const Result linked = run({"--svg", link, mSmall});
-        QCOMPARE(linked.err, QByteArray("cannot write " + link.toLocal8Bit() + "\n"));
+        QCOMPARE(linked.err, QByteArray("cannot write " + link.toLocal8Bit() + ": " +
+                                        QByteArray(std::strerror(ENOSPC)) + "\n"));
         QCOMPARE(linked.status, 1);
         QVERIFY(QFileInfo(link).isSymLink());
         QFile::remove(link);
@@ -309,11 +314,14 @@ private slots:
         QTest::newRow("missing file") << QStringList({"--png", "a.png", "missing.ab1"})
                                       << QByteArray("filename doesn't exist\n");
         QTest::newRow("missing directory") << small({"--png", "no/such/dir/a.png"})
-                                           << QByteArray("cannot write no/such/dir/a.png\n");
+                                           << "cannot write no/such/dir/a.png: " +
+                QByteArray(std::strerror(ENOENT)) + "\n";
         QTest::newRow("target is a directory")
-            << small({"--svg", "."}) << QByteArray("cannot write .\n");
+            << small({"--svg", "."})
+            << "cannot write .: " + QByteArray(std::strerror(EISDIR)) + "\n";
         QTest::newRow("no file name")
-            << QStringList({"--svg", "a.svg"}) << QByteArray("filename not provided\n");
+            << QStringList({"--svg", "a.svg"})
+            << QByteArray("--svg needs an output name before the files: --svg OUT FILE\n");
     }
     void refusals()
     {

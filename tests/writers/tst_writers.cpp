@@ -166,9 +166,9 @@ void TestWriters::fastaIsTheSequenceText_data()
         many += "ACGT"[i % 4];
     for (const int length : {0, 1, 70, 71, 72, 141, 142, 212, 213, 300})
         QTest::newRow(qPrintable(QStringLiteral("%1 bases").arg(length))) << many.left(length);
-    // Bytes stand for Latin-1 characters, written in UTF-8, as the text form writes them.
-    QTest::newRow("bytes above 127 and zero")
-        << QByteArray("AC\xe9\xffG\0T\x80", 8) + many.left(70) + QByteArray("\xc3", 1);
+    // Bytes that are no IUPAC code go out as N: the record stays one record of letters.
+    QTest::newRow("bytes above 127, zero, line break, record mark")
+        << QByteArray("AC\xe9\xffG\0T\x80\n>", 10) + many.left(70) + QByteArray("\xc3", 1);
 }
 
 void TestWriters::fastaIsTheSequenceText()
@@ -176,7 +176,12 @@ void TestWriters::fastaIsTheSequenceText()
     QFETCH(QByteArray, bases);
     const Sequence sequence(bases);
     const QString name = QStringLiteral("r\u00e9ad 1");
-    QCOMPARE(FastaWriter::record(name, sequence), sequence.toFasta(name).toUtf8());
+    QByteArray letters = bases;
+    for (char &c : letters) {
+        if (!QByteArray("ACGTacgt").contains(c))
+            c = 'N';
+    }
+    QCOMPARE(FastaWriter::record(name, sequence), Sequence(letters).toFasta(name).toUtf8());
 }
 
 void TestWriters::recordsEqualWhatIsWritten()

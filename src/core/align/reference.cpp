@@ -2,8 +2,14 @@
 
 #include "iupaccode.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,6 +29,34 @@ QString recordNameOf(const QByteArray &header)
     return QString::fromUtf8(rest.left(end));
 }
 
+// A byte of the file as a message shows it: itself when printable, else its code ("\x00"), so
+// that a NUL or a control byte can neither cut the line nor hide in it.
+QString shownByte(char c)
+{
+    const auto byte = uchar(c);
+    if (byte >= 0x20 && byte < 0x7f)
+        return QString(QLatin1Char(c));
+    return QStringLiteral("\\x%1").arg(uint(byte), 2, 16, QLatin1Char('0'));
+}
+
+// Why the file at fileName cannot be read, in the system's words where it has them; empty when
+// nothing is known to stop it.
+QString whyUnreadable(const QString &fileName)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("no such file");
+        QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (!reason.isEmpty())
+            reason[0] = reason.at(0).toLower();
+        return reason;
+    }
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("it is a folder");
+    return QString();
+}
+
 } // namespace
 
 Reference::Reference(const QString &name, const QByteArray &bases)
@@ -39,18 +73,29 @@ Reference Reference::load(const QString &argument, QString *errorMessage)
         recordName = argument.left(at);
         fileName = argument.mid(at + 1);
     }
-    QFile file(fileName);
-    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    // "-" is standard input, as for the reads.
+    const bool standardInput = fileName == QLatin1String("-");
+    QString reason = standardInput ? QString() : whyUnreadable(fileName);
+    if (reason.isEmpty()) {
+        if (standardInput ? !file.open(stdin, QIODevice::ReadOnly)
+                          : (file.setFileName(fileName), !file.open(QIODevice::ReadOnly)))
+            reason = file.errorString();
+    }
+    if (!reason.isEmpty()) {
         setError(errorMessage,
-                 QStringLiteral("cannot read reference file '%1': %2")
-                     .arg(fileName,
-                          QFileInfo::exists(fileName)
-                              ? (QFileInfo(fileName).isDir() ? QStringLiteral("it is a folder")
-                                                             : file.errorString())
-                              : QStringLiteral("no such file")));
+                 QStringLiteral("cannot read reference file '%1': %2").arg(fileName, reason));
         return Reference();
     }
-    return read(&file, recordName, fileName, errorMessage);
+    const QString origin = standardInput ? QStringLiteral("standard input") : fileName;
+    // A pipe (standard input, /dev/stdin) tells its end only once read to it: read whole.
+    if (file.isSequential()) {
+        QByteArray text = file.readAll();
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        return read(&buffer, recordName, origin, errorMessage);
+    }
+    return read(&file, recordName, origin, errorMessage);
 }
 
 Reference Reference::read(QIODevice *device, const QString &recordName, const QString &origin,
@@ -62,8 +107,19 @@ Reference Reference::read(QIODevice *device, const QString &recordName, const QS
     QString name;
     QByteArray bases;
     qint64 lineNumber = 0;
-    while (!device->atEnd()) {
-        QByteArray line = device->readLine();
+    // Lines end at LF, CR LF or a lone CR (as old Macintosh editors write them).
+    QList<QByteArray> pending;
+    while (!pending.isEmpty() || !device->atEnd()) {
+        if (pending.isEmpty()) {
+            QByteArray chunk = device->readLine();
+            if (chunk.endsWith('\n'))
+                chunk.chop(1);
+            pending = chunk.split('\r');
+            // A CR LF ends one line, not two.
+            if (pending.size() > 1 && pending.last().isEmpty())
+                pending.removeLast();
+        }
+        QByteArray line = pending.takeFirst();
         ++lineNumber;
         // A byte order mark in front of the first line is no part of the text.
         if (lineNumber == 1 && line.startsWith("\xEF\xBB\xBF"))
@@ -99,7 +155,7 @@ Reference Reference::read(QIODevice *device, const QString &recordName, const QS
                          where +
                              QStringLiteral(", line %1: '%2' is not a nucleotide code")
                                  .arg(lineNumber)
-                                 .arg(QString::fromLatin1(&c, 1)));
+                                 .arg(shownByte(c)));
                 return Reference();
             }
             bases.append(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);

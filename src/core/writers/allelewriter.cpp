@@ -1,5 +1,6 @@
 #include "allelewriter.h"
 
+#include "callletters.h"
 #include "fastawriter.h"
 #include "outputbuffer.h"
 #include "sequence.h"
@@ -22,7 +23,7 @@ QByteArray AlleleWriter::description(const AlleleSeparator::Result &result)
     // The breakpoint is the first base that differs, so the last one shared is its number
     // counted from 1.
     text += " after base " + QByteArray::number(result.breakpoint) + " on allele 2: ";
-    text += result.indelBases;
+    text += CallLetters::writable(result.indelBases);
     if (result.referencePosition > 0)
         text += ", reference position " + QByteArray::number(result.referencePosition);
     text += ", score " + QByteArray::number(result.score, 'f', scoreDecimals);

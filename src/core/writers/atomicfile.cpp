@@ -6,8 +6,10 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,15 +32,55 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+// The new file beside a target is named ".NAME.tmp-PID-RANDOM": the process that writes it is
+// in its name, so that a file left by a writer that was killed can be told from one still being
+// written.
+const char *const siblingMark = ".tmp-";
+
+// Removes the new files of earlier writes to the target named fileName in folder whose writers
+// are gone (killed before they could remove them): regular files of this user, named as
+// createSibling() names them, whose process no longer runs. A file of a writer still at work
+// stays.
+void removeStaleSiblings(const QByteArray &folder, const QByteArray &fileName)
+{
+    const QByteArray prefix = '.' + fileName + siblingMark;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        const QByteArray rest = name.mid(prefix.size());
+        const int dash = rest.indexOf('-');
+        bool ok = false;
+        const qlonglong pid = rest.left(dash).toLongLong(&ok, 10);
+        if (dash <= 0 || !ok || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // still running, or not ours to tell
+        const QByteArray path = folder + '/' + name;
+        struct stat info;
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}
+
 // A new file of our own beside the target, made with O_EXCL so that nothing planted under the
 // name is opened; -1 with errno set when none can be made.
 int createSibling(const QString &target, QByteArray *name)
 {
     const QFileInfo info(target);
-    const QString stem = info.absoluteDir().filePath(QLatin1Char('.') + info.fileName());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    removeStaleSiblings(folder, QFile::encodeName(info.fileName()));
+    const QString stem =
+        info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() +
+                                    QLatin1String(siblingMark) + QString::number(::getpid()));
     for (int i = 0; i < maxNameTries; ++i) {
         const QString candidate = stem +
-            QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+            QStringLiteral("-%1").arg(QRandomGenerator::global()->generate(), 8, 16,
                                       QLatin1Char('0'));
         *name = QFile::encodeName(candidate);
         const int fd =

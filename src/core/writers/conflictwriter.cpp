@@ -1,5 +1,6 @@
 #include "conflictwriter.h"
 
+#include "callletters.h"
 #include "consensus.h"
 #include "outputbuffer.h"
 
@@ -43,14 +44,14 @@ void ConflictWriter::write(const QString &pair, const Consensus &consensus, Outp
             out.append('\t');
             out.append(readNames.value(entry.read));
             out.append('\t');
-            out.append(entry.base);
+            out.append(CallLetters::isWritable(entry.base, true) ? entry.base : 'N');
             out.append('\t');
             if (entry.quality >= 0)
                 out.appendNumber(entry.quality);
             out.append('\t');
             out.append(decision);
             out.append('\t');
-            out.append(letter);
+            out.append(CallLetters::isWritable(letter, true) ? letter : 'N');
             out.append('\n');
         }
     }

@@ -1,11 +1,12 @@
 #include "differencewriter.h"
 
+#include "callletters.h"
 #include "outputbuffer.h"
 #include "readalignment.h"
 
 void DifferenceWriter::writeHeader(OutputBuffer &out)
 {
-    out.append(QByteArrayLiteral("file\tstrand\tref_pos\tref\tread\tread_index\tquality\tkind\n"));
+    out.append(QByteArrayLiteral("file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\n"));
 }
 
 QByteArray DifferenceWriter::strandName(Sequence::Strand strand)
@@ -31,11 +32,11 @@ void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment
         out.append('\t');
         out.appendNumber(d.refPos);
         out.append('\t');
-        out.append(d.refBases);
+        out.append(CallLetters::writable(d.refBases, true));
         out.append('\t');
-        out.append(d.readBases);
+        out.append(CallLetters::writable(d.readBases, true));
         out.append('\t');
-        out.appendNumber(d.readIndex);
+        out.appendNumber(d.readIndex + 1);
         out.append('\t');
         for (int i = 0; i < d.qualities.size(); ++i) {
             if (i > 0)

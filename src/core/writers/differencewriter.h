@@ -13,8 +13,8 @@ struct ReadAlignment;
 /// prints it and the Differences panel saves it.
 ///
 /// Columns: file, strand ("forward" or "reverse"), ref_pos (1-based), ref, read (letters on the
-/// reference's strand, "-" on the side of a gap), read_index (0-based, as the view numbers
-/// bases), quality (one per read letter, joined by commas; empty where the read has none),
+/// reference's strand, "-" on the side of a gap), read_pos (1-based, as every table of the
+/// batch mode counts bases, whatever the view's numbering), quality (one per read letter, joined by commas; empty where the read has none),
 /// kind (substitution, insertion, deletion, ambiguity).
 class DifferenceWriter
 {

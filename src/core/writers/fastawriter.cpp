@@ -1,5 +1,6 @@
 #include "fastawriter.h"
 
+#include "callletters.h"
 #include "outputbuffer.h"
 #include "sequence.h"
 
@@ -42,7 +43,7 @@ void FastaWriter::write(const QString &name, const Sequence &sequence, OutputBuf
     out.append('>');
     out.append(headerOf(name));
     out.append('\n');
-    const QByteArray &bytes = sequence.byteArray();
+    const QByteArray bytes = CallLetters::writable(sequence.byteArray());
     const int count = bytes.size();
     int from = 0;
     int to = qMin(count, firstLineLength);

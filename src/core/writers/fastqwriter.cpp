@@ -1,5 +1,6 @@
 #include "fastqwriter.h"
 
+#include "callletters.h"
 #include "outputbuffer.h"
 #include "sequence.h"
 
@@ -19,7 +20,7 @@ QByteArray headerOf(const QString &name)
 void FastqWriter::write(const QString &name, const Sequence &sequence, const QVector<int> &scores,
                         OutputBuffer &out)
 {
-    const QByteArray &bases = sequence.byteArray();
+    const QByteArray bases = CallLetters::writable(sequence.byteArray());
     out.append('@');
     out.append(headerOf(name));
     out.append('\n');

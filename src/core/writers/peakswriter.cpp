@@ -1,5 +1,6 @@
 #include "peakswriter.h"
 
+#include "callletters.h"
 #include "outputbuffer.h"
 #include "trace.h"
 
@@ -10,7 +11,7 @@ constexpr int ratioDecimals = 3;
 // A letter of the read is any byte; a tab or a line break would break the table.
 char field(char letter)
 {
-    return letter == '\t' || letter == '\n' || letter == '\r' ? ' ' : letter;
+    return CallLetters::isWritable(letter) ? letter : 'N';
 }
 
 } // namespace

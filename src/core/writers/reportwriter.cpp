@@ -170,6 +170,8 @@ std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter
         } else {
             fields.resize(fields.size() + referenceColumns);
             status = QStringLiteral("no alignment");
+            if (options.alignmentFailure)
+                *options.alignmentFailure = alignment.failure;
         }
     }
     fields.push_back(Field::ofText(status));

@@ -37,6 +37,9 @@ public:
         /// the status, which is "no alignment" for a read that does not align (its reference
         /// fields then empty).
         const ReadAligner *aligner = nullptr;
+        /// When set, receives why a read does not align to the aligner's reference (empty
+        /// for a read that aligns).
+        QString *alignmentFailure = nullptr;
     };
 
     /// The column names, in order, without the reference's.

@@ -1,5 +1,6 @@
 #include "scfwriter.h"
 
+#include "callletters.h"
 #include "logcategories.h"
 #include "scfsequencetrace.h"
 #include "trace.h"
@@ -157,7 +158,7 @@ QByteArray ScfWriter::toBytes(const Trace &trace)
         channels[c] = trace.data(QLatin1Char(ChannelLetters[c]));
         samples = qMax<qint64>(samples, channels[c].size());
     }
-    const QByteArray letters = trace.sequence().byteArray();
+    const QByteArray letters = CallLetters::writable(trace.sequence().byteArray());
     const qint64 bases = letters.size();
     const QByteArray commentBlock = comments(trace);
     const qint64 commentsSize = commentBlock.size() + 1; // the terminating zero byte

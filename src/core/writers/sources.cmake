@@ -4,6 +4,8 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/allelewriter.h
     ${CMAKE_CURRENT_LIST_DIR}/atomicfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/atomicfile.h
+    ${CMAKE_CURRENT_LIST_DIR}/callletters.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/callletters.h
     ${CMAKE_CURRENT_LIST_DIR}/conflictwriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/conflictwriter.h
     ${CMAKE_CURRENT_LIST_DIR}/differencewriter.cpp

@@ -22,7 +22,8 @@ QImage TracePicture::image(const PaintParameters &parameters, const Trace *trace
 // Pictures are encoded in memory and then saved: an encoder writing into a failing file (a full
 // disk) talks on standard error of its own, and a half-written picture must not replace a file.
 bool TracePicture::writeImage(const PaintParameters &parameters, const Trace *trace,
-                              const QString &filename, const QByteArray &format)
+                              const QString &filename, const QByteArray &format,
+                              QString *error)
 {
     if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
         return false;
@@ -30,13 +31,16 @@ bool TracePicture::writeImage(const PaintParameters &parameters, const Trace *tr
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (!writer.write(image(parameters, trace)))
+    if (!writer.write(image(parameters, trace))) {
+        if (error)
+            *error = writer.errorString();
         return false;
-    return AtomicFile::save(filename, bytes);
+    }
+    return AtomicFile::save(filename, bytes, error);
 }
 
 bool TracePicture::writeSvg(const PaintParameters &parameters, const Trace *trace,
-                            const QString &filename)
+                            const QString &filename, QString *error)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -55,5 +59,5 @@ bool TracePicture::writeSvg(const PaintParameters &parameters, const Trace *trac
     TracePainter::drawAll(&painter, parameters, trace);
     if (!painter.end())
         return false;
-    return AtomicFile::save(filename, bytes);
+    return AtomicFile::save(filename, bytes, error);
 }

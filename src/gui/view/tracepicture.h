@@ -20,11 +20,12 @@ public:
     /// False for a format that cannot be written or when the file cannot be; an existing file
     /// is then left as it was.
     static bool writeImage(const PaintParameters &parameters, const Trace *trace,
-                           const QString &filename, const QByteArray &format);
+                           const QString &filename, const QByteArray &format,
+                           QString *error = nullptr);
     /// Writes the picture as SVG of parameters.rect's size in pixels, titled "Sanger trace
     /// file". False when the file cannot be written; an existing file is then left as it was.
     static bool writeSvg(const PaintParameters &parameters, const Trace *trace,
-                         const QString &filename);
+                         const QString &filename, QString *error = nullptr);
 };
 
 #endif
