@@ -2,7 +2,12 @@
 #include "tracefixture.h"
 
 #include <QTemporaryDir>
+
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 // What the batch mode must never do to the user's files, through the real executable: an
 // option that writes a file must not replace a trace, whether its OUT was forgotten (and the
@@ -18,6 +23,8 @@ private slots:
     void callsThatAreNoCodes();
     void staleTemporaryFilesGo_data();
     void staleTemporaryFilesGo();
+    void fullDiskGivesTheSystemsReason_data();
+    void fullDiskGivesTheSystemsReason();
 };
 
 namespace {
@@ -206,6 +213,33 @@ void TestBatchSafety::staleTemporaryFilesGo()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList {".other.tmp-" + gone + "-0badf00d", QFileInfo(live).fileName(),
                            "A_F.ab1", "out"}));
+}
+
+void TestBatchSafety::fullDiskGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("scf") << QStringList {"--scf", "full", "A_F.ab1"};
+    QTest::newRow("svg") << QStringList {"--svg", "full", "A_F.ab1"};
+    QTest::newRow("conflicts") << QStringList {"--consensus", "--conflicts", "full", "A_F.ab1"};
+}
+
+void TestBatchSafety::fullDiskGivesTheSystemsReason()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("A_F.ab1"), TraceFixture::validAbif()));
+    // A device that refuses every write, made here (as /dev/full is) so that no device of the
+    // system is written to. Making one needs the right to.
+    const QByteArray device = QFile::encodeName(dir.filePath("full"));
+    if (::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        QSKIP("cannot make a device node here");
+    ExecutableRun::Options options;
+    options.workingDirectory = dir.path();
+    const BatchRun::Result result = ExecutableRun::run(arguments, options);
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.endsWith("cannot write full: " + QByteArray(std::strerror(ENOSPC)) + "\n"),
+             result.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestBatchSafety)

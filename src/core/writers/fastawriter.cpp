@@ -43,7 +43,10 @@ void FastaWriter::write(const QString &name, const Sequence &sequence, OutputBuf
     out.append('>');
     out.append(headerOf(name));
     out.append('\n');
-    const QByteArray bytes = CallLetters::writable(sequence.byteArray());
+    // Nucleotides are a read's calls, any bytes the file held; a protein is our own translation.
+    const QByteArray bytes = sequence.type() == Sequence::Protein
+        ? sequence.byteArray()
+        : CallLetters::writable(sequence.byteArray());
     const int count = bytes.size();
     int from = 0;
     int to = qMin(count, firstLineLength);
