@@ -826,6 +826,13 @@ void MainWindow::revert()
 {
     if (!mView->isValid())
         return;
+    // A reverse complement that left the read without a channel A would blank it, and no undo
+    // could bring it back.
+    const QString refusal = ReverseComplementCommand::refusal(*mView->trace());
+    if (!refusal.isEmpty()) {
+        statusBar()->showMessage(refusal);
+        return;
+    }
     mUndoStack->push(new ReverseComplementCommand(this));
 }
 
@@ -903,13 +910,24 @@ bool MainWindow::saveAsScf()
 
 bool MainWindow::settleUnsavedEdits()
 {
-    if (mUndoStack->isClean() || !mView->isValid())
+    // Whatever the read looks like now: a cut of every base leaves nothing to show, yet undo
+    // brings it all back.
+    if (mUndoStack->isClean())
         return true;
+    const bool savable = mView->isValid();
     QMessageBox box(QMessageBox::Question, tr("Unsaved edits"),
                     tr("The read %1 has edits that are not saved.").arg(windowTitle()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setInformativeText(tr("Save them as an SCF trace first?"));
-    box.setDefaultButton(QMessageBox::Save);
+                    (savable ? QMessageBox::Save : QMessageBox::NoButton) | QMessageBox::Discard |
+                        QMessageBox::Cancel,
+                    this);
+    if (savable) {
+        box.setInformativeText(tr("Save them as an SCF trace first?"));
+        box.setDefaultButton(QMessageBox::Save);
+    } else {
+        box.setInformativeText(
+            tr("No base is left to save; \"Undo\" in the Edit menu brings the bases back."));
+        box.setDefaultButton(QMessageBox::Cancel);
+    }
     switch (box.exec()) {
     case QMessageBox::Save:
         return saveAsScf();
