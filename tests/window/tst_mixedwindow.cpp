@@ -189,10 +189,13 @@ void TestMixedWindow::stepsThroughTheMixedBases()
         QCOMPARE(window.view()->currentSelection().pos, expected);
         QCOMPARE(window.view()->currentSelection().length, 1);
         const SecondaryCaller::Call &call = calls[expected];
+        // The base named, as the view numbers it, with its two letters and its quality.
         QCOMPARE(window.statusBar()->currentMessage(),
-                 QStringLiteral("secondary %1 at %2")
-                     .arg(QChar::fromLatin1(call.secondary))
-                     .arg(call.ratio, 0, 'f', 2));
+                 QStringLiteral("base %1: %2/%3, secondary %3 at %4, Q %5")
+                     .arg(expected)
+                     .arg(QChar::fromLatin1(call.primary), QChar::fromLatin1(call.secondary))
+                     .arg(call.ratio, 0, 'f', 2)
+                     .arg(window.view()->trace()->baseScores().at(expected)));
         // The view slides to it.
         const int location = window.view()->trace()->baseLocations()[expected];
         const auto shown = [&window, location] {

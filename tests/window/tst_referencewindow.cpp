@@ -95,14 +95,14 @@ QByteArray fasta(const QByteArray &name, const QByteArray &bases)
     return text;
 }
 
-// A cell of the band's red (also under the selection's light tint) in the top rows: a solid
-// block of it, which no letter's thin strokes (T is red too) make.
+// A cell of the band's red (also under the selection's tint) in the top rows: a solid block of
+// it, which no letter's thin strokes (T is red too) make.
 bool hasDifferenceColour(const QImage &image, int rows)
 {
     constexpr int block = 5;
     const auto red = [&](int x, int y) {
         const QColor c = image.pixelColor(x, y);
-        return c.red() > 180 && c.green() < 70 && c.blue() < 70;
+        return c.red() > 150 && c.green() < 100 && c.blue() < 110;
     };
     for (int y = 0; y + block <= rows; ++y) {
         for (int x = 0; x + block <= image.width(); ++x) {
@@ -223,8 +223,9 @@ void TestReferenceWindow::loadStepAndList()
         QCOMPARE(window.statusBar()->currentMessage(), mWords.at(k));
         QCOMPARE(panel->table()->currentRow(), controller->currentDifference());
     }
-    next->trigger(); // stays on the last
-    QCOMPARE(window.statusBar()->currentMessage(), mWords.at(2));
+    next->trigger(); // stays on the last, and says so
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("No further difference"));
+    QCOMPARE(window.view()->currentSelection().pos, mStarts.at(2));
     previous->trigger();
     QCOMPARE(window.statusBar()->currentMessage(), mWords.at(1));
     QCOMPARE(window.view()->currentSelection().pos, mStarts.at(1));

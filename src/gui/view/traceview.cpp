@@ -126,6 +126,8 @@ void TraceView::setTrace(std::unique_ptr<Trace> trace, const QString &filename)
     mReplacedTrace = std::move(mTrace);
     mTrace = std::move(trace);
     mFilename = filename;
+    // The selection a new read finds is none the user made in it.
+    mSelectionChosen = false;
     showTrace();
 }
 
@@ -440,6 +442,7 @@ void TraceView::setSelection(int pos, int length)
     length = int(count);
     mSelection.pos = pos;
     mSelection.length = length;
+    mSelectionChosen = true;
     mActiveEnd = -1;
 
     // A peak location comes from the file and may lie anywhere in the int range.
@@ -456,6 +459,7 @@ void TraceView::selectAll()
         return;
     mSelection.pos = 0;
     mSelection.length = mTrace->sequence().length();
+    mSelectionChosen = true;
     viewport()->update();
 }
 
@@ -463,6 +467,7 @@ void TraceView::clearSelection()
 {
     mSelection.pos = 0;
     mSelection.length = 0;
+    mSelectionChosen = true;
     viewport()->update();
     emit selectionChanged(0, 0);
 }
@@ -596,6 +601,7 @@ void TraceView::selectBases(int pos, int length, int focus)
     length = qBound(0, length, n - pos);
     mSelection.pos = pos;
     mSelection.length = length;
+    mSelectionChosen = true;
     mActiveEnd = -1;
     if (focus < 0)
         focus = length > 0 ? pos + length - 1 : pos;

@@ -199,6 +199,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(mUndoStack, &QUndoStack::indexChanged, mAllelesPanel, &AllelesPanelWidget::clear);
     connect(mMixed, &MixedController::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
+    connect(mReference, &ReferenceController::referenceChanged, mMixed,
+            &MixedController::referenceChanged);
     connect(mMixed, &MixedController::allelesSeparated, this, [this] {
         auto *dock = qobject_cast<QDockWidget *>(mAllelesPanel->parentWidget());
         dock->show();
@@ -616,6 +618,9 @@ void MainWindow::setFilename(const QString &filename)
         mView->setAmplitudeFactor(amplitude);
     // A name relative to today's working directory would open nothing from the menu tomorrow.
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(filename).absoluteFilePath()));
+    // The selection the read opens with is drawn; the status bar names it too (until the
+    // alignment, the one word that may follow, has its say).
+    showCurrentSelection();
     emit fileChanged(true);
     // fileChanged enables every entry of "&Edit"; undo and redo follow the (empty) stack, the
     // removal of a call the selection.
@@ -801,8 +806,10 @@ void MainWindow::goToBase()
     const int number = QInputDialog::getInt(this, tr("Go to base"), tr("Base number:"),
                                             mView->currentSelection().pos + first, first,
                                             bases - 1 + first, 1, &ok);
-    if (ok)
+    if (ok) {
         mView->setSelection(number - first, 1);
+        mView->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::zoomBy(double factor)
