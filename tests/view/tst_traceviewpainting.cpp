@@ -319,10 +319,12 @@ private slots:
         // Between the labels and the curves, where nothing else is drawn.
         for (int y = 80; y < 180; ++y) {
             for (int x = 0; x < 200; ++x) {
-                const bool edge = (x >= x1 - 1 && x <= x1) || (length > 0 && x >= x2 - 1 && x <= x2);
+                const bool edge =
+                    (x >= x1 - 1 && x <= x1) || (length > 0 && x >= x2 - 1 && x <= x2);
                 const bool inside = length > 0 && x > x1 && x < x2 - 1;
-                const QColor expected =
-                    edge ? highlight : inside ? overWhite(highlight, 0.3) : QColor(Qt::white);
+                const QColor expected = edge ? highlight
+                    : inside                 ? overWhite(highlight, 0.3)
+                                             : QColor(Qt::white);
                 QVERIFY2(distance(image.pixelColor(x, y), expected) <= 2,
                          qPrintable(QStringLiteral("pixel %1, %2: %3")
                                         .arg(x)

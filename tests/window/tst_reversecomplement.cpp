@@ -39,8 +39,7 @@ private:
             if (number != missing)
                 entries << Fixture::abifShorts("DATA", number, number == 11 ? t : ramp);
         }
-        entries << Fixture::abifText("PBAS", 1, bases)
-                << Fixture::abifShorts("PLOC", 1, locations)
+        entries << Fixture::abifText("PBAS", 1, bases) << Fixture::abifShorts("PLOC", 1, locations)
                 << Fixture::abifRaw("PCON", 1, 2, 1, QByteArray(bases.size(), '\x28'));
         const QString path = mFiles.filePath(name);
         QFile file(path);

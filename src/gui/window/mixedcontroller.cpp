@@ -72,8 +72,8 @@ void MixedController::addEditActions(QMenu *menu)
     connect(mCallAction, &QAction::triggered, this, &MixedController::callMixedBases);
 }
 
-QString MixedController::describe(const Trace &trace, int index,
-                                  const SecondaryCaller::Call &call, int firstNumber)
+QString MixedController::describe(const Trace &trace, int index, const SecondaryCaller::Call &call,
+                                  int firstNumber)
 {
     QString text = tr("base %1: %2/%3, secondary %3 at %4")
                        .arg(qint64(index) + firstNumber)
@@ -153,9 +153,8 @@ void MixedController::previousMixedBase()
 {
     if (!mWindow->view()->isValid())
         return;
-    const int before = mWindow->view()->selectionChosen()
-        ? mWindow->view()->currentSelection().pos
-        : int(mCalls.size());
+    const int before = mWindow->view()->selectionChosen() ? mWindow->view()->currentSelection().pos
+                                                          : int(mCalls.size());
     for (int i = std::min(before, int(mCalls.size())) - 1; i >= 0; --i) {
         if (mCalls[i].mixed)
             return stepTo(i);
