@@ -334,27 +334,44 @@ private slots:
         }
     }
 
-    void initialSelectionNeedsThirtyBases_data()
+    void openingSelectionWithinTheRead_data()
     {
+        QTest::addColumn<int>("before"); // bases of a read shown before, with 50..57 selected
         QTest::addColumn<int>("bases");
-        QTest::addColumn<bool>("drawn");
-        QTest::newRow("40 bases: 20 to 29 selected") << 40 << true;
-        QTest::newRow("25 bases: past the end, not drawn") << 25 << false;
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("length");
+        QTest::newRow("40 bases: 20 to 29 selected") << 0 << 40 << 20 << 10;
+        QTest::newRow("25 bases: 20 to the end") << 0 << 25 << 20 << 5;
+        QTest::newRow("15 bases: the last one") << 0 << 15 << 14 << 1;
+        QTest::newRow("kept from a longer read, cut to this one") << 60 << 54 << 50 << 4;
+        QTest::newRow("kept from a longer read, past this one") << 60 << 30 << 29 << 1;
     }
-    void initialSelectionNeedsThirtyBases()
+    void openingSelectionWithinTheRead()
     {
+        // The selection a read opens with is drawn, and so is what Delete would cut: a
+        // selection reaching past the read is kept as far as the read goes.
+        QFETCH(int, before);
         QFETCH(int, bases);
-        QFETCH(bool, drawn);
-        auto view = makeView(makeTrace(cycle(bases)), true);
+        QFETCH(int, pos);
+        QFETCH(int, length);
+        auto view = makeView(makeTrace(cycle(before > 0 ? before : bases)), true);
         QVERIFY(view);
+        if (before > 0) {
+            view->setSelection(50, 8);
+            view->setTrace(makeTrace(cycle(bases)));
+        }
         view->showQuality(false);
-        QCOMPARE(view->currentSelection().pos, 20);
-        QCOMPARE(view->currentSelection().length, 10);
+        view->jumpTo(0);
+        QCOMPARE(view->currentSelection().pos, pos);
+        QCOMPARE(view->currentSelection().length, length);
+        QVERIFY(!view->selectionChosen());
+        if (pos * kSpacing * 2 + 20 > view->viewport()->width())
+            view->jumpTo(pos * kSpacing - 10);
         const QImage image = view->render();
         const QColor highlight = view->palette().color(QPalette::Highlight);
-        const int x = view->traceToView(22 * kSpacing);
+        const int x = view->traceToView(pos * kSpacing + kSpacing / 2);
         const QColor probe = image.pixelColor(x, bottomRow(image, 150));
-        QCOMPARE(distance(probe, overWhite(highlight, 0.3)) <= 3, drawn);
+        QVERIFY2(distance(probe, overWhite(highlight, 0.3)) <= 3, qPrintable(probe.name()));
     }
 
     void codonBandPerFrame_data()

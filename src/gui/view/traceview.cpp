@@ -126,8 +126,16 @@ void TraceView::setTrace(std::unique_ptr<Trace> trace, const QString &filename)
     mReplacedTrace = std::move(mTrace);
     mTrace = std::move(trace);
     mFilename = filename;
-    // The selection a new read finds is none the user made in it.
+    // The selection a new read finds is none the user made in it; it is kept as far as the
+    // read reaches, so that what is selected is what is drawn (and what Delete cuts).
     mSelectionChosen = false;
+    if (mTrace->isValid()) {
+        const int n = mTrace->baseCount();
+        if (qint64(mSelection.pos) + mSelection.length > n) {
+            mSelection.pos = qBound(0, mSelection.pos, n - 1);
+            mSelection.length = qBound(0, mSelection.length, n - mSelection.pos);
+        }
+    }
     showTrace();
 }
 
