@@ -245,7 +245,7 @@ private slots:
                               QByteArray(1, bases.at(changed))));
 
         // The band, once the view has slid to the difference: a solid block of the difference
-        // colour in the window's top rows.
+        // colour (under the selection's tint) in the window's top rows.
         int solid = 0;
         QElapsedTimer sliding;
         sliding.start();
@@ -256,7 +256,7 @@ private slots:
                     bool block = true;
                     for (int k = 0; k < 16 && block; ++k) {
                         const QColor c = image.pixelColor(x + k % 4, y + k / 4);
-                        block = c.red() > 180 && c.green() < 70 && c.blue() < 70;
+                        block = c.red() > 150 && c.green() < 100 && c.blue() < 110;
                     }
                     solid += block;
                 }
@@ -293,11 +293,16 @@ private slots:
         const std::unique_ptr<Trace> written(TraceFactory::createTrace(trace));
         QVERIFY(written && written->isValid());
         const QVector<SecondaryCaller::Call> calls = SecondaryCaller::call(*written);
-        // A fresh view selects bases 20 to 29: the next mixed base comes after base 20.
-        const auto firstMixed = std::find_if(calls.begin() + 21, calls.end(),
-                                             [](const auto &call) { return call.mixed; });
+        // A fresh view selects bases 20 to 29, which is no place the user chose: the next mixed
+        // base is the read's first. Past base 20, out of the trimmed start whose grey dims the
+        // marks, the picture is taken: so many steps more.
+        const auto isMixed = [](const auto &call) { return call.mixed; };
+        const auto firstMixed = std::find_if(calls.begin(), calls.end(), isMixed);
         QVERIFY(firstMixed != calls.end());
         const int first = int(firstMixed - calls.begin());
+        const auto laterMixed = std::find_if(calls.begin() + 21, calls.end(), isMixed);
+        QVERIFY(laterMixed != calls.end());
+        const auto steps = std::count_if(firstMixed + 1, laterMixed + 1, isMixed);
         {
             QSettings settings(mHome.filePath("config/Fennwick/Velutra.conf"),
                                QSettings::IniFormat);
@@ -321,13 +326,21 @@ private slots:
         keys({"ctrl+c"});
         QVERIFY(waitForOutput(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"},
                               QByteArray(1, written->sequence().at(first))));
+        QStringList more;
+        for (int k = 0; k < steps; ++k)
+            more << QStringLiteral("ctrl+m");
+        keys(more);
+        QThread::msleep(800);
 
-        // The base band: the first rows of the window's picture shaded as its cells are.
+        // The base band: the first rows of the window's picture shaded as its cells are, also
+        // under the grey of the trimmed ends (the first mixed base may lie in one).
         const QImage image = screenshot(mWindow);
         QVERIFY(!image.isNull());
         const auto isCell = [](const QColor &c) {
-            return (c.red() == 0xF5 || c.red() == 0xEA) && c.green() == c.red() &&
-                c.blue() == c.red();
+            // The two shades, and each under the trimmed ends' grey (35 % of #808080).
+            const auto near = [&c](int value) { return std::abs(c.red() - value) <= 1; };
+            return (near(0xF5) || near(0xEA) || near(0xCC) || near(0xC5)) &&
+                c.green() == c.red() && c.blue() == c.red();
         };
         int band = -1;
         for (int y = 0; y < std::min(image.height(), 200) && band < 0; ++y) {
@@ -348,8 +361,9 @@ private slots:
                     100;
             }
         }
-        // Hidden, only the selection's dotted edges pass through these rows (a dozen pixels).
-        QVERIFY2(shown ? coloured > 60 : coloured < 25,
+        // Hidden, only the selection's two solid edges, two pixels wide, pass through these
+        // rows (20 pixels).
+        QVERIFY2(shown ? coloured > 60 : coloured < 30,
                  qPrintable(QStringLiteral("%1 coloured pixels").arg(coloured)));
         app.terminate();
         QVERIFY(app.waitForFinished(10000));

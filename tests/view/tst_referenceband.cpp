@@ -134,6 +134,21 @@ void TestReferenceBand::bandMarksTheDifferences()
     };
     QVERIFY(hasPixel(10, Qt::white));
     QVERIFY(hasPixel(20, QColor(0x50, 0x50, 0x50)));
+
+    // Over the gap the letter the read lacks, white on the difference colour in a box wider
+    // than the bar, centred on the boundary: its corners are the difference colour, and
+    // inside it the letter's light strokes.
+    const int boundary = 30 * kCell;
+    for (const int x : {boundary - 4, boundary + 4}) {
+        QCOMPARE(image.pixelColor(x, 5), kDifference);
+        QCOMPARE(image.pixelColor(x, kRow - 6), kDifference);
+    }
+    int white = 0;
+    for (int x = boundary - 4; x <= boundary + 4; ++x) {
+        for (int y = 6; y < kRow - 6; ++y)
+            white += ViewTest::distance(image.pixelColor(x, y), Qt::white) <= 60;
+    }
+    QVERIFY2(white >= 5, qPrintable(QString::number(white)));
 }
 
 void TestReferenceBand::bandsBelowMoveDownOneRow()

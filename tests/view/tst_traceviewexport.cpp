@@ -92,23 +92,24 @@ private slots:
         QTest::addColumn<QByteArray>("png"); // MD5 of the picture's RGB pixels, row after row
         QTest::addColumn<QByteArray>("svg"); // MD5 of the SVG file
         // Every layer on, a selection and the trimmed ends in view, frame 2. The sums were taken
-        // from the drawing this program has always done; a change to them is a change of every
-        // picture the window exports, which must be meant.
+        // from the drawing this program does (last changed: the selection drawn as a solid
+        // frame over a stronger tint); a change to them is a change of every picture the window
+        // exports, which must be meant.
         QTest::newRow("synthetic, 2.0")
-            << QString() << 2.0f << 400 << QByteArray("0e7748992ddc53b54ec5b4cc7969adf5")
-            << QByteArray("70c6f1f79ed0f1112f6a7aaf03a3b0de");
+            << QString() << 2.0f << 400 << QByteArray("f0794923b47ab02b9342d03e112b0050")
+            << QByteArray("9bb039c1c36f75320b86b9204f68118e");
         QTest::newRow("synthetic, 0.5")
-            << QString() << 0.5f << 100 << QByteArray("51d9db1e89224df226ee5c90d6a2fde8")
-            << QByteArray("b9ddd9351f3c01c65c37fed0b4e379ea");
+            << QString() << 0.5f << 100 << QByteArray("08ed31988f8ff03a6ea3be74a9a7566c")
+            << QByteArray("8ba8e57299cdd3fac869a20222d3b3e8");
         QTest::newRow("3730.ab1, 2.0")
             << "3730.ab1" << 2.0f << 3000 << QByteArray("6f2010f5ca9458fc358d67792d0e458d")
-            << QByteArray("fdc3f2fc1bc4425e4686499bd82f3c18");
+            << QByteArray("6b01a85c7978a49c54bdb8beccbf8d73");
         QTest::newRow("3730.ab1, 0.5")
-            << "3730.ab1" << 0.5f << 0 << QByteArray("c6943f184b02a225d054ca98940e836d")
-            << QByteArray("d516c9517c69a45fcc64224a1d223b80");
+            << "3730.ab1" << 0.5f << 0 << QByteArray("2d9660ba0ee48dca1033679f00173be0")
+            << QByteArray("721bf141d66d05237d993d0bb4a14b05");
         QTest::newRow("13-pilE-F.scf, 2.0")
-            << "13-pilE-F.scf" << 2.0f << 200 << QByteArray("0924e2f268b3713eda4b5d345dbeb9ec")
-            << QByteArray("33cfe908c7d486edbce2e06c27d5da43");
+            << "13-pilE-F.scf" << 2.0f << 200 << QByteArray("e2743d1f7964148431533ff73fd2a6cf")
+            << QByteArray("ab88c5e7829d3ea49eff36ab3562c747");
     }
     void picturesStayTheSame()
     {

@@ -274,7 +274,7 @@ private slots:
         QVERIFY(countNear(image, QRect(x1 - 1, 0, 3, h), highlight, 40) > 20);
         if (length > 0) {
             const QColor inside = image.pixelColor(x1 + 30, row);
-            QVERIFY2(distance(inside, overWhite(highlight, 0.1)) <= 3, qPrintable(inside.name()));
+            QVERIFY2(distance(inside, overWhite(highlight, 0.3)) <= 3, qPrintable(inside.name()));
             QVERIFY(countNear(image, QRect(x1 + 59, 0, 3, h), highlight, 40) > 20);
         } else {
             QCOMPARE(image.pixelColor(x1 + 30, row), QColor(Qt::white));
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(image.pixelColor(x1 + 100, row), QColor(Qt::white));
     }
 
-    void selectionDotsMatchADottedPen_data()
+    void selectionFrameIsSolid_data()
     {
         QTest::addColumn<int>("scroll");
         QTest::addColumn<int>("first");
@@ -291,88 +291,87 @@ private slots:
         QTest::newRow("cursor at base 5") << 0 << 5 << 0;
         QTest::newRow("left edge out of view") << 25 << 2 << 7;
         QTest::newRow("one base") << 0 << 11 << 1;
+        QTest::newRow("as set at open, 20 to 29") << 150 << -1 << 10;
     }
-    void selectionDotsMatchADottedPen()
+    void selectionFrameIsSolid()
     {
-        // The outline is laid out dot by dot; Qt's own dotted pen along the same outline is
-        // the reference, where nothing else is drawn (between the labels and the curves).
+        // Every selection is drawn alike, whoever made it: each of its edges in view is a
+        // solid line of the highlight two pixels wide from top to bottom (no dots a glance
+        // misses), the bases between are tinted, and the outside stays white.
         QFETCH(int, scroll);
         QFETCH(int, first);
         QFETCH(int, length);
-        auto view = makeView(makeTrace(cycle(60)));
+        auto view = makeView(makeTrace(cycle(60)), first < 0);
         QVERIFY(view);
         view->showQuality(false);
-        view->setSelection(first, std::max(length, 1));
-        if (length == 0)
-            view->setSelection(first + 1, -1);
-        QCOMPARE(view->currentSelection().length, length == 0 ? 3 : length);
+        if (first >= 0) {
+            view->setSelection(first, std::max(length, 1));
+            if (length == 0)
+                view->clearSelection();
+        }
         view->jumpTo(scroll);
         const Selection selection = view->currentSelection();
-        const QImage image = view->render();
-
-        QImage reference(image.size(), QImage::Format_RGB32);
-        reference.fill(Qt::white);
-        {
-            QPainter painter(&reference);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            const QColor highlight = view->palette().color(QPalette::Highlight);
-            QColor fill = highlight;
-            fill.setAlphaF(0.1);
-            painter.setBrush(fill);
-            painter.setPen(QPen(highlight, 2, Qt::DotLine));
-            const int x1 = view->traceToView(selection.pos * kSpacing);
-            const int x2 = view->traceToView((selection.pos + selection.length) * kSpacing);
-            painter.drawRect(QRectF(x1, 0, x2 - x1, image.height()));
-        }
-        for (int y = 80; y < 180; ++y)
-            for (int x = 0; x < 200; ++x)
-                QVERIFY2(image.pixel(x, y) == reference.pixel(x, y),
-                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
-    }
-
-    void cursorDotsMatchADottedPen()
-    {
-        auto view = makeView(makeTrace(cycle(60)));
-        QVERIFY(view);
-        view->showQuality(false);
-        view->clearSelection();
-        view->jumpTo(0);
-        const QImage image = view->render();
-        QImage reference(image.size(), QImage::Format_RGB32);
-        reference.fill(Qt::white);
-        {
-            QPainter painter(&reference);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setPen(QPen(view->palette().color(QPalette::Highlight), 2, Qt::DotLine));
-            painter.drawLine(QLineF(0, 0, 0, image.height()));
-        }
-        for (int y = 80; y < 180; ++y)
-            for (int x = 0; x < 4; ++x)
-                QVERIFY2(image.pixel(x, y) == reference.pixel(x, y),
-                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
-    }
-
-    void initialSelectionNeedsThirtyBases_data()
-    {
-        QTest::addColumn<int>("bases");
-        QTest::addColumn<bool>("drawn");
-        QTest::newRow("40 bases: 20 to 29 selected") << 40 << true;
-        QTest::newRow("25 bases: past the end, not drawn") << 25 << false;
-    }
-    void initialSelectionNeedsThirtyBases()
-    {
-        QFETCH(int, bases);
-        QFETCH(bool, drawn);
-        auto view = makeView(makeTrace(cycle(bases)), true);
-        QVERIFY(view);
-        view->showQuality(false);
-        QCOMPARE(view->currentSelection().pos, 20);
-        QCOMPARE(view->currentSelection().length, 10);
+        QCOMPARE(selection.length, length);
         const QImage image = view->render();
         const QColor highlight = view->palette().color(QPalette::Highlight);
-        const int x = view->traceToView(22 * kSpacing);
+        const int x1 = view->traceToView(selection.pos * kSpacing);
+        const int x2 = view->traceToView((selection.pos + selection.length) * kSpacing);
+        // Between the labels and the curves, where nothing else is drawn.
+        for (int y = 80; y < 180; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const bool edge =
+                    (x >= x1 - 1 && x <= x1) || (length > 0 && x >= x2 - 1 && x <= x2);
+                const bool inside = length > 0 && x > x1 && x < x2 - 1;
+                const QColor expected = edge ? highlight
+                    : inside                 ? overWhite(highlight, 0.3)
+                                             : QColor(Qt::white);
+                QVERIFY2(distance(image.pixelColor(x, y), expected) <= 2,
+                         qPrintable(QStringLiteral("pixel %1, %2: %3")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(image.pixelColor(x, y).name())));
+            }
+        }
+    }
+
+    void openingSelectionWithinTheRead_data()
+    {
+        QTest::addColumn<int>("before"); // bases of a read shown before, with 50..57 selected
+        QTest::addColumn<int>("bases");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("length");
+        QTest::newRow("40 bases: 20 to 29 selected") << 0 << 40 << 20 << 10;
+        QTest::newRow("25 bases: 20 to the end") << 0 << 25 << 20 << 5;
+        QTest::newRow("15 bases: the last one") << 0 << 15 << 14 << 1;
+        QTest::newRow("kept from a longer read, cut to this one") << 60 << 54 << 50 << 4;
+        QTest::newRow("kept from a longer read, past this one") << 60 << 30 << 29 << 1;
+    }
+    void openingSelectionWithinTheRead()
+    {
+        // The selection a read opens with is drawn, and so is what Delete would cut: a
+        // selection reaching past the read is kept as far as the read goes.
+        QFETCH(int, before);
+        QFETCH(int, bases);
+        QFETCH(int, pos);
+        QFETCH(int, length);
+        auto view = makeView(makeTrace(cycle(before > 0 ? before : bases)), true);
+        QVERIFY(view);
+        if (before > 0) {
+            view->setSelection(50, 8);
+            view->setTrace(makeTrace(cycle(bases)));
+        }
+        view->showQuality(false);
+        view->jumpTo(0);
+        QCOMPARE(view->currentSelection().pos, pos);
+        QCOMPARE(view->currentSelection().length, length);
+        QVERIFY(!view->selectionChosen());
+        if (pos * kSpacing * 2 + 20 > view->viewport()->width())
+            view->jumpTo(pos * kSpacing - 10);
+        const QImage image = view->render();
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+        const int x = view->traceToView(pos * kSpacing + kSpacing / 2);
         const QColor probe = image.pixelColor(x, bottomRow(image, 150));
-        QCOMPARE(distance(probe, overWhite(highlight, 0.1)) <= 3, drawn);
+        QVERIFY2(distance(probe, overWhite(highlight, 0.3)) <= 3, qPrintable(probe.name()));
     }
 
     void codonBandPerFrame_data()

@@ -212,9 +212,14 @@ private slots:
 
     void selectionSurvivesAnotherTrace()
     {
-        mView->setSelection(30, 5);
+        // Kept where the other trace has the bases, cut to it where it does not: a selection
+        // is always one the view draws.
+        mView->setSelection(3, 4);
         mView->setTrace(makeTrace(cycle(10)));
-        QCOMPARE(selection(*mView), (QList<int> {30, 5}));
+        QCOMPARE(selection(*mView), (QList<int> {3, 4}));
+        mView->setSelection(7, 3);
+        mView->setTrace(makeTrace(cycle(5)));
+        QCOMPARE(selection(*mView), (QList<int> {4, 1}));
     }
 
     void replacedTraceStaysAliveForOneLoad()

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -38,6 +39,7 @@ private slots:
     void stepsThroughTheMixedBases();
     void ratioFromTheStatusBar();
     void callMixedBasesIsOneStep();
+    void openingSelectionIsNoStart();
     void allelesInTheirPanel();
 
 private:
@@ -189,10 +191,13 @@ void TestMixedWindow::stepsThroughTheMixedBases()
         QCOMPARE(window.view()->currentSelection().pos, expected);
         QCOMPARE(window.view()->currentSelection().length, 1);
         const SecondaryCaller::Call &call = calls[expected];
+        // The base named, as the view numbers it, with its two letters and its quality.
         QCOMPARE(window.statusBar()->currentMessage(),
-                 QStringLiteral("secondary %1 at %2")
-                     .arg(QChar::fromLatin1(call.secondary))
-                     .arg(call.ratio, 0, 'f', 2));
+                 QStringLiteral("base %1: %2/%3, secondary %3 at %4, Q %5")
+                     .arg(expected)
+                     .arg(QChar::fromLatin1(call.primary), QChar::fromLatin1(call.secondary))
+                     .arg(call.ratio, 0, 'f', 2)
+                     .arg(window.view()->trace()->baseScores().at(expected)));
         // The view slides to it.
         const int location = window.view()->trace()->baseLocations()[expected];
         const auto shown = [&window, location] {
@@ -294,6 +299,41 @@ void TestMixedWindow::callMixedBasesIsOneStep()
     QCOMPARE(window.undoStack()->count(), 1);
 }
 
+void TestMixedWindow::openingSelectionIsNoStart()
+{
+    // A read opens with bases 20 to 29 selected: the status bar names them, and the commands
+    // that step through the read start from its ends, not after that selection.
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.setFilename(mMixture);
+    TraceView *view = window.view();
+    QCOMPARE(view->currentSelection().pos, 20);
+    QCOMPARE(view->currentSelection().length, 10);
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("position: 20 length: 10"));
+    const QVector<SecondaryCaller::Call> &calls = window.mixedController()->calls();
+    QVector<int> mixed;
+    for (int i = 0; i < calls.size(); ++i) {
+        if (calls[i].mixed)
+            mixed.append(i);
+    }
+    QVERIFY2(!mixed.isEmpty() && mixed.first() < 20, "the read needs a mixed base before 20");
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(view->currentSelection().pos, mixed.first());
+    QCOMPARE(view->currentSelection().length, 1);
+
+    // Once the user has chosen a place, it is the start.
+    view->setSelection(mixed.at(2), 1);
+    QTest::keyClick(view, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(view->currentSelection().pos, mixed.at(3));
+    // A new read: its opening selection is again no start, backward from the read's end.
+    window.setFilename(mMixture);
+    QTest::keyClick(view, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->currentSelection().pos, mixed.last());
+}
+
 void TestMixedWindow::allelesInTheirPanel()
 {
     MainWindow window;
@@ -336,9 +376,17 @@ void TestMixedWindow::allelesInTheirPanel()
             letter = isBase(letter) ? letter : 'N';
         file.write(">clone\n" + letters + "\n");
     }
+    // The alleles shown follow the reference loaded now, without being asked again, and the
+    // status bar says what the file became.
     QVERIFY(window.referenceController()->loadReference(fasta));
-    entry(window, QStringLiteral("&View"), QStringLiteral("Separate alleles"))->trigger();
     QVERIFY2(panel->summary().contains(QStringLiteral(", reference position ")),
+             qPrintable(panel->summary()));
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Reference clone loaded: %1 bases")
+                 .arg(QLocale(QLocale::English).toString(mLonger.size())));
+    findAction(window.menuBar(), {"&File", "Clear reference"})->trigger();
+    QVERIFY(panel->hasResult());
+    QVERIFY2(!panel->summary().contains(QStringLiteral("reference position")),
              qPrintable(panel->summary()));
 
     // An edit of the read makes the result a thing of the past.

@@ -6,6 +6,7 @@
 #include "traceview.h"
 #include "windowtestsupport.h"
 
+#include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QScrollBar>
 #include <QSlider>
@@ -286,6 +287,23 @@ void TestReadingTheRead::goToBase()
         QCOMPARE(answer.maximum, window.view()->trace()->baseCount());
     }
     QCOMPARE(window.view()->currentSelection().pos, 0);
+
+    // Chosen while another widget has the keys (the status bar's ratio box), the base gets
+    // them: a letter typed next corrects it.
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *box = window.statusBar()->findChild<QDoubleSpinBox *>();
+    QVERIFY(box);
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    {
+        InputDialogAnswer answer(5);
+        entry->trigger();
+    }
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.view()->hasFocus());
 }
 
 void TestReadingTheRead::wheelZoomKeepsTheSampleUnderThePointer_data()

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -43,6 +44,9 @@ private slots:
     void circularSwitch();
     void exports();
     void printedSheetShowsTheBand();
+    void reverseReadLettersAgree();
+    void statusFollowsEachReference();
+    void rowChosenThenTypedLetterEditsTheRead();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -95,14 +99,14 @@ QByteArray fasta(const QByteArray &name, const QByteArray &bases)
     return text;
 }
 
-// A cell of the band's red (also under the selection's light tint) in the top rows: a solid
-// block of it, which no letter's thin strokes (T is red too) make.
+// A cell of the band's red (also under the selection's tint) in the top rows: a solid block of
+// it, which no letter's thin strokes (T is red too) make.
 bool hasDifferenceColour(const QImage &image, int rows)
 {
     constexpr int block = 5;
     const auto red = [&](int x, int y) {
         const QColor c = image.pixelColor(x, y);
-        return c.red() > 180 && c.green() < 70 && c.blue() < 70;
+        return c.red() > 150 && c.green() < 100 && c.blue() < 110;
     };
     for (int y = 0; y + block <= rows; ++y) {
         for (int x = 0; x + block <= image.width(); ++x) {
@@ -223,8 +227,9 @@ void TestReferenceWindow::loadStepAndList()
         QCOMPARE(window.statusBar()->currentMessage(), mWords.at(k));
         QCOMPARE(panel->table()->currentRow(), controller->currentDifference());
     }
-    next->trigger(); // stays on the last
-    QCOMPARE(window.statusBar()->currentMessage(), mWords.at(2));
+    next->trigger(); // stays on the last, and says so
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("No further difference"));
+    QCOMPARE(window.view()->currentSelection().pos, mStarts.at(2));
     previous->trigger();
     QCOMPARE(window.statusBar()->currentMessage(), mWords.at(1));
     QCOMPARE(window.view()->currentSelection().pos, mStarts.at(1));
@@ -380,8 +385,12 @@ void TestReferenceWindow::dropAndOpenTakeFastaAsReference()
     QVERIFY(dropOnto(window.view()->viewport(), mReference));
     QTRY_VERIFY(window.referenceController()->hasReference());
     QVERIFY(!window.view()->referenceTrack().isEmpty());
-    // The read on screen stays; the title names it, not the reference.
+    // The read on screen stays; the title names it, not the reference, and the status bar says
+    // what the file became.
     QCOMPARE(window.windowTitle(), QFileInfo(mForward).fileName());
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Reference coi loaded: %1 bases")
+                 .arg(QLocale(QLocale::English).toString(mReferenceBases.size())));
 
     // A FASTA file through "&Open" is the reference too, whatever its name.
     findAction(window.menuBar(), {"&File", "Clear reference"})->trigger();
@@ -505,6 +514,136 @@ void TestReferenceWindow::printedSheetShowsTheBand()
     QVERIFY(differencesOnPaper(QStringLiteral("checked")) > 0);
     findAction(window.menuBar(), {"&File", "Clear reference"})->trigger();
     QCOMPARE(differencesOnPaper(QStringLiteral("plain")), 0);
+}
+
+void TestReferenceWindow::reverseReadLettersAgree()
+{
+    // The forward read against the planted reference turned over: the read lies on its
+    // reverse strand. The status bar, the panel's rows and its saved table give the letters the
+    // band shows over the read (the differences as on the forward reference), and say which
+    // strand; only the positions are those of the turned reference.
+    QByteArray turned;
+    for (int i = mReferenceBases.size() - 1; i >= 0; --i)
+        turned.append("TGCA"[QByteArray("ACGT").indexOf(mReferenceBases.at(i))]);
+    const QString path = writeFile(QStringLiteral("turned-coi.fa"), fasta("coi", turned));
+    MainWindow window;
+    window.setFilename(mForward);
+    QVERIFY(window.referenceController()->loadReference(path));
+    const ReferenceController *controller = window.referenceController();
+    QCOMPARE(controller->alignment().strand, Sequence::Reverse);
+    QCOMPARE(controller->alignment().differences.size(), 3);
+    QVERIFY(window.differencesPanel()->summary().contains(QStringLiteral("reverse strand")));
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const int length = mReferenceBases.size();
+    const QRegularExpression position(QStringLiteral("^ref ([0-9,]+)(\\^[0-9,]+)? "));
+    QAction *next = findAction(window.menuBar(), {"&Edit", "Next difference"});
+    const ReferenceTrack &track = window.view()->referenceTrack();
+    const Trace *trace = window.view()->trace();
+    for (int k = 0; k < 3; ++k) {
+        next->trigger();
+        QCOMPARE(window.view()->currentSelection().pos, mStarts.at(k));
+        // The forward words with the position on the turned reference, and the strand.
+        const QRegularExpressionMatch forward = position.match(mWords.at(k));
+        QVERIFY(forward.hasMatch());
+        const int at = english.toInt(forward.captured(1));
+        const QString place = forward.captured(2).isEmpty()
+            ? english.toString(length - at + 1)
+            : english.toString(length - at) + QLatin1Char('^') + english.toString(length - at + 1);
+        QString words = QStringLiteral("ref ") + place + QLatin1Char(' ') +
+            mWords.at(k).mid(forward.capturedLength(0));
+        words.replace(QStringLiteral(", Q "), QStringLiteral(" (reverse strand), Q "));
+        QCOMPARE(window.statusBar()->currentMessage(), words);
+    }
+    // The substitution: the band's letter over the base and the base's call are the row's.
+    const int sub = mStarts.at(0);
+    const int row = controller->alignment().differenceAt(sub);
+    QTableWidget *table = window.differencesPanel()->table();
+    QCOMPARE(table->item(row, 1)->text(), QString(QChar::fromLatin1(track.letter(sub))));
+    QCOMPARE(table->item(row, 2)->text(), QString(QChar::fromLatin1(trace->sequence().at(sub))));
+
+    const QString tsv = mDir.filePath(QStringLiteral("turned.tsv"));
+    {
+        FileDialogAnswer answer(tsv);
+        window.differencesPanel()->saveButton()->click();
+        QCOMPARE(answer.count, 1);
+    }
+    QFile file(tsv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> header = lines.at(0).split('\t');
+    const QList<QByteArray> fields = lines.at(1 + row).split('\t');
+    QCOMPARE(fields.at(header.indexOf("strand")), QByteArray("reverse"));
+    QCOMPARE(fields.at(header.indexOf("ref")), QByteArray(1, track.letter(sub)));
+    QCOMPARE(fields.at(header.indexOf("read")), QByteArray(1, trace->sequence().at(sub)));
+}
+
+void TestReferenceWindow::statusFollowsEachReference()
+{
+    // A reference the read does not align to, then one it aligns to: the status bar drops
+    // the failure. The same when only a new read aligns again.
+    const QString stranger =
+        writeFile(QStringLiteral("stranger.fa"), fasta("stranger", randomBases(2000, 9)));
+    MainWindow window;
+    window.setFilename(mForward);
+    QVERIFY(window.referenceController()->loadReference(stranger));
+    QVERIFY(!window.referenceController()->alignment().aligned);
+    const QString failed = window.statusBar()->currentMessage();
+    QVERIFY2(failed.startsWith(QStringLiteral("Reference stranger loaded: 2,000 bases. The read "
+                                              "does not align to stranger: ")),
+             qPrintable(failed));
+    QVERIFY(window.referenceController()->loadReference(mReference));
+    QVERIFY(window.referenceController()->alignment().aligned);
+    QVERIFY2(!window.statusBar()->currentMessage().contains(QStringLiteral("does not align")),
+             qPrintable(window.statusBar()->currentMessage()));
+
+    // Not aligning read, then one that aligns: a read of random letters is none of coi's.
+    const QString random = mDir.filePath(QStringLiteral("random.scf"));
+    {
+        std::unique_ptr<Trace> read(TraceFactory::createTrace(mForward));
+        QVERIFY(read && read->isValid());
+        std::unique_ptr<Trace> other(new Trace(read->datas(), read->baseLocations(),
+                                               read->baseScores(),
+                                               Sequence(randomBases(read->baseCount(), 3)), {}));
+        QVERIFY(other->isValid());
+        MainWindow scratch;
+        scratch.view()->setTrace(other.release());
+        QVERIFY(scratch.view()->toScf(random));
+    }
+    window.setFilename(random);
+    QVERIFY(!window.referenceController()->alignment().aligned);
+    QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("does not align")));
+    window.setFilename(mForward);
+    QVERIFY(window.referenceController()->alignment().aligned);
+    QVERIFY2(!window.statusBar()->currentMessage().contains(QStringLiteral("does not align")),
+             qPrintable(window.statusBar()->currentMessage()));
+}
+
+void TestReferenceWindow::rowChosenThenTypedLetterEditsTheRead()
+{
+    // A row of the Differences panel clicked selects its bases; the letter typed next
+    // corrects the read (the panel would have taken it for a search of its rows).
+    MainWindow window;
+    window.show();
+    loadBoth(window);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    findAction(window.menuBar(), {"&View", "Differences"})->trigger();
+    QTableWidget *table = window.differencesPanel()->table();
+    QTRY_VERIFY(table->isVisible());
+    const int sub = mStarts.at(0);
+    const int row = window.referenceController()->alignment().differenceAt(sub);
+    const QRect cell = table->visualItemRect(table->item(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(window.view()->currentSelection().pos, sub);
+    QCOMPARE(window.view()->currentSelection().length, 1);
+    QVERIFY(window.view()->hasFocus());
+    const char reference = window.view()->referenceTrack().letter(sub);
+    QTest::keyClick(QApplication::focusWidget(), QChar::fromLatin1(reference).toLower().toLatin1());
+    QCOMPARE(window.undoStack()->count(), 1);
+    QCOMPARE(window.view()->trace()->sequence().at(sub), reference);
+    // The read now matches there: one difference fewer.
+    QCOMPARE(window.referenceController()->alignment().differences.size(), 2);
 }
 
 QTEST_MAIN(TestReferenceWindow)

@@ -7,6 +7,7 @@
 #include "traceview.h"
 #include "windowtestsupport.h"
 
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -21,9 +22,10 @@ private:
     QTemporaryDir mFiles;
 
     // An ABIF file of the given bases, one every 4 samples from sample 2, over channels of
-    // samples samples each; channel T (DATA.11 in the order GATC) may have fewer.
+    // samples samples each; channel T (DATA.11 in the order GATC) may have fewer, and the
+    // channel of DATA.missing may be left out (the order's letters then name three channels).
     QString writeTrace(const QString &name, const QByteArray &bases, int samples,
-                       int samplesOfT = -1)
+                       int samplesOfT = -1, int missing = 0, const QByteArray &order = "GATC")
     {
         QVector<int> locations;
         for (int i = 0; i < bases.size(); ++i)
@@ -32,10 +34,12 @@ private:
         std::iota(ramp.begin(), ramp.end(), 0);
         const QVector<int> t = samplesOfT < 0 ? ramp : ramp.mid(0, samplesOfT);
         QList<Fixture::AbifEntry> entries;
-        entries << Fixture::abifText("FWO_", 1, "GATC") << Fixture::abifShorts("DATA", 9, ramp)
-                << Fixture::abifShorts("DATA", 10, ramp) << Fixture::abifShorts("DATA", 11, t)
-                << Fixture::abifShorts("DATA", 12, ramp) << Fixture::abifText("PBAS", 1, bases)
-                << Fixture::abifShorts("PLOC", 1, locations)
+        entries << Fixture::abifText("FWO_", 1, order);
+        for (int number = 9; number <= 12; ++number) {
+            if (number != missing)
+                entries << Fixture::abifShorts("DATA", number, number == 11 ? t : ramp);
+        }
+        entries << Fixture::abifText("PBAS", 1, bases) << Fixture::abifShorts("PLOC", 1, locations)
                 << Fixture::abifRaw("PCON", 1, 2, 1, QByteArray(bases.size(), '\x28'));
         const QString path = mFiles.filePath(name);
         QFile file(path);
@@ -112,6 +116,57 @@ private slots:
         window.undoStack()->redo();
         window.undoStack()->undo();
         QCOMPARE(window.view()->trace()->sequence().byteArray(), bases);
+    }
+
+    void missingChannelLosesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<int>("missing"); // the DATA entry left out
+        QTest::addColumn<bool>("reverses"); // false: the read has no T to become its A
+        QTest::newRow("no C (the fourth channel)") << QByteArray("GATC") << 12 << true;
+        QTest::newRow("no T") << QByteArray("GATC") << 11 << false;
+        QTest::newRow("no T, the fourth channel") << QByteArray("ACGT") << 12 << false;
+        QTest::newRow("no G") << QByteArray("ACGT") << 11 << true;
+    }
+    void missingChannelLosesNothing()
+    {
+        // A typed letter, then "Revert Sequence", on a read with three channels: the read
+        // stays on screen, undo and redo work, and closing asks about the edits.
+        QFETCH(QByteArray, order);
+        QFETCH(int, missing);
+        QFETCH(bool, reverses);
+        const QString file =
+            writeTrace(QStringLiteral("three.ab1"), "ACGTTGCA", 40, -1, missing, order);
+        QVERIFY(!file.isEmpty());
+        MainWindow window;
+        window.setFilename(file);
+        QVERIFY(window.view()->isValid());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.view()->setFocus();
+        window.view()->setSelection(2, 1);
+        QTest::keyClick(window.view(), 'c');
+        QCOMPARE(window.view()->trace()->sequence().byteArray(), QByteArray("ACCTTGCA"));
+
+        revert(window);
+        QVERIFY(window.view()->isValid());
+        QCOMPARE(window.view()->trace()->sequence().byteArray(),
+                 reverses ? QByteArray("TGCAAGGT") : QByteArray("ACCTTGCA"));
+        QCOMPARE(window.undoStack()->count(), reverses ? 2 : 1);
+        if (!reverses)
+            QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("no T channel")),
+                     qPrintable(window.statusBar()->currentMessage()));
+        window.undoStack()->undo();
+        QVERIFY(window.view()->isValid());
+        QCOMPARE(window.view()->trace()->sequence().byteArray(),
+                 reverses ? QByteArray("ACCTTGCA") : QByteArray("ACGTTGCA"));
+        window.undoStack()->redo();
+        QVERIFY(window.view()->isValid());
+
+        MessageBoxWatcher boxes(QMessageBox::Cancel);
+        QVERIFY(!window.close());
+        QCOMPARE(boxes.seen().size(), 1);
+        QVERIFY(window.isVisible());
     }
 
     void locationsFollowTheSwappedChannels()

@@ -26,6 +26,8 @@ private slots:
     void unsavedEditsAsk_data();
     void unsavedEditsAsk();
     void nothingToAskAbout();
+    void everyBaseCutStillAsks_data();
+    void everyBaseCutStillAsks();
 
 private:
     // The read loaded and edited in a shown window: base 5 becomes N, a G after base 10, base
@@ -224,6 +226,45 @@ void TestSaveRead::nothingToAskAbout()
         QVERIFY(window.close());
     }
     QCOMPARE(boxes.seen(), QStringList());
+}
+
+void TestSaveRead::everyBaseCutStillAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << true;
+}
+
+void TestSaveRead::everyBaseCutStillAsks()
+{
+    // Edits, then Select all and Delete: nothing is left on screen, but undo would give it all
+    // back, so "Close" asks; there is nothing to save, so the question offers no saving.
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    MainWindow window;
+    loadAndEdit(window);
+    const QByteArray edited = window.view()->trace()->sequence().byteArray();
+    TraceView *view = window.view();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QVERIFY(!view->isValid());
+    QCOMPARE(window.undoStack()->count(), 4);
+
+    MessageBoxWatcher boxes {QMessageBox::StandardButton(answer)};
+    QAction *close = findAction(window.menuBar(), {"&File", "Close"});
+    QVERIFY(close);
+    close->trigger();
+    QCOMPARE(boxes.seen(),
+             QStringList({"Unsaved edits | The read 3730.ab1 has edits that are not saved."}));
+    QCOMPARE(window.isVisible(), !closes);
+    if (!closes) {
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(view->isValid());
+        QCOMPARE(view->trace()->sequence().byteArray(), edited);
+    }
 }
 
 QTEST_MAIN(TestSaveRead)

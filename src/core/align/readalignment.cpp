@@ -1,5 +1,32 @@
 #include "readalignment.h"
 
+#include "iupaccode.h"
+
+#include <algorithm>
+
+namespace {
+
+// The letters of the other strand; the "-" of a gap stays as it is.
+QByteArray otherStrand(const QByteArray &letters)
+{
+    return letters == "-" ? letters : IupacCode::reverseComplement(letters);
+}
+
+} // namespace
+
+ReadAlignment ReadAlignment::asShown() const
+{
+    ReadAlignment shown = *this;
+    if (strand != Sequence::Reverse)
+        return shown;
+    for (Difference &d : shown.differences) {
+        d.refBases = otherStrand(d.refBases);
+        d.readBases = otherStrand(d.readBases);
+        std::reverse(d.qualities.begin(), d.qualities.end());
+    }
+    return shown;
+}
+
 QString ReadAlignment::kindName(Kind kind)
 {
     switch (kind) {

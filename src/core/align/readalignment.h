@@ -80,6 +80,12 @@ struct ReadAlignment
     QVector<Column> columns;
     QVector<Difference> differences;
 
+    /// The same alignment with each difference's letters as the read reads in its own
+    /// orientation, as a window shows it: for a read on the reverse strand the reference's
+    /// letters and the read's are reverse-complemented and the qualities follow their letters;
+    /// positions, kinds and read indexes stay. A forward alignment comes back as it is.
+    ReadAlignment asShown() const;
+
     /// "substitution", "insertion", "deletion" or "ambiguity".
     static QString kindName(Kind kind);
     /// The index in differences of the difference that covers the read base readIndex, or of a

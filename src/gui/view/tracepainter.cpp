@@ -39,6 +39,7 @@ constexpr int kEmptyFontPixels = 30;
 // cell, so that neither hides the other.
 constexpr int kSecondaryFontPixels = 7;
 constexpr int kSecondaryStripPixels = 3; // the mark of a mixed base where letters are unreadable
+constexpr qreal kSelectionFillAlpha = 0.3; // of the highlight colour over the selected bases
 constexpr qreal kTickGapPixels = 3; // from the top of the secondary peak to its tick
 constexpr qreal kTickLengthPixels = 8;
 constexpr qreal kTickPenWidth = 2;
@@ -398,6 +399,51 @@ void turnOver(QPainter *painter, int height)
     painter->scale(1, -1);
 }
 
+// What the read lacks, in words over its gap: the reference letters when they are few, their
+// number otherwise.
+constexpr int kMostGapLetters = 10;
+// The label's box keeps this far from the band's top and bottom, inside the band.
+constexpr int kGapLabelInset = 5; // pixels
+constexpr int kGapLabelPadding = 3; // pixels on each side of the text
+
+QString gapLabel(const QByteArray &letters)
+{
+    if (letters.size() <= kMostGapLetters)
+        return QString::fromLatin1(letters);
+    return QStringLiteral("%1 bp").arg(letters.size());
+}
+
+// The reference letters the read lacks, white on the difference colour in a box centred on
+// the boundary between the two bases they lie between (over the gap's bar), so that a
+// deletion says what is missing and not only where. Drawn after the cells, before the
+// letters of the band, which a label may hide in part.
+void drawGapLetters(QPainter *painter, const PaintParameters &parameters,
+                    const ReferenceTrack &track, const QVector<int> &shifts, int n)
+{
+    const TraceGeometry &geometry = parameters.geometry;
+    const QFont font = pixelFont(kSmallFontPixels);
+    const QFontMetrics metrics(font);
+    const int top = kGapLabelInset;
+    const int height = parameters.rowHeight - 2 * kGapLabelInset;
+    if (height <= 0)
+        return;
+    painter->save();
+    painter->setFont(font);
+    for (const ReferenceTrack::Gap &gap : track.gaps()) {
+        if (gap.index <= 0 || gap.index >= n || !geometry.inView(shifts[gap.index], kBaseMargin))
+            continue;
+        const QString label = gapLabel(gap.letters);
+        const int width = metrics.horizontalAdvance(label) + 2 * kGapLabelPadding;
+        const int x = geometry.toView(shifts[gap.index]);
+        const QRect box(x - width / 2, top, width, height);
+        QVector<QRect> fill = {box};
+        fillRects(painter, fill, QBrush(kDifferenceColor, Qt::SolidPattern));
+        painter->setPen(Qt::white);
+        painter->drawText(box, Qt::AlignCenter, label);
+    }
+    painter->restore();
+}
+
 } // namespace
 
 void TracePainter::drawSecondary(QPainter *painter, const PaintParameters &parameters,
@@ -677,6 +723,7 @@ void TracePainter::drawReference(QPainter *painter, const PaintParameters &param
 
     if (!bandTextsLegible(parameters))
         return;
+    drawGapLetters(painter, parameters, track, shifts, n);
     QHash<char, CellText> letters;
     for (int k = 0; k < cells.size(); ++k) {
         const char letter = track.letter(bases[k]);
@@ -751,71 +798,31 @@ void TracePainter::drawSelection(QPainter *painter, const PaintParameters &param
 
     const QColor highlight = parameters.highlight;
     QColor fill = highlight;
-    fill.setAlphaF(0.1);
+    fill.setAlphaF(kSelectionFillAlpha);
     QColor outline = highlight;
     outline.setAlphaF(1.0);
 
-    const int x1 = geometry.toView(shifts[pos]);
-    const int x2 = geometry.toView(shifts[pos + length]);
+    // One look for every selection, whoever made it: a tint the curves show through and a
+    // solid frame, or a solid line for the cursor; the bases under it are plainly selected.
     const int w = parameters.rect.width();
     const int h = parameters.rect.height();
-    // The rectangle (x1, 0, x2 - x1, h) clockwise from its top left corner, or the cursor
-    // line from top to bottom.
-    QVector<QPoint> corners;
-    if (length > 0) {
-        QVector<QRect> area = {QRectF(x1, 0, x2 - x1, h).normalized().toRect()};
-        fillRects(painter, area, QBrush(fill, Qt::SolidPattern));
-        corners = {QPoint(x1, 0), QPoint(x2, 0), QPoint(x2, h), QPoint(x1, h), QPoint(x1, 0)};
-    } else {
-        corners = {QPoint(x1, 0), QPoint(x1, h)};
-    }
-
-    // Qt dashes a pen through its general stroker, which for two full-height edges costs as
-    // much as the rest of the view's layers together. Along whole-pixel edges the dots of a
-    // dotted pen of width 2 are whole-pixel rectangles, so they are laid out here as the
-    // stroker lays them: one pen width on and two off, counted along the outline from its
-    // start, each dot lengthened by half the width at both ends (square caps) and by as much
-    // at a corner. Only the dots that reach into the viewport are kept.
     constexpr int penWidth = 2;
-    constexpr int dotLength = penWidth;
-    constexpr int period = 3 * penWidth;
     constexpr int half = penWidth / 2;
-    const QRect visible(-penWidth, -penWidth, w + 2 * penWidth, h + 2 * penWidth);
-    QVector<QRect> dots;
-    qint64 start = 0; // distance along the outline at which this edge begins
-    for (int k = 1; k < corners.size(); ++k) {
-        const QPoint a = corners[k - 1];
-        const QPoint b = corners[k];
-        const int edgeLength = std::abs(b.x() - a.x()) + std::abs(b.y() - a.y());
-        const QPoint direction((b.x() > a.x()) - (b.x() < a.x()),
-                               (b.y() > a.y()) - (b.y() < a.y()));
-        // The part of this edge inside the viewport, as distances from a.
-        qint64 from = 0;
-        qint64 to = edgeLength;
-        if (direction.x() != 0) {
-            const int lo = direction.x() > 0 ? visible.left() - a.x() : a.x() - visible.right();
-            const int hi = direction.x() > 0 ? visible.right() - a.x() : a.x() - visible.left();
-            from = std::max<qint64>(from, lo);
-            to = std::min<qint64>(to, hi);
-        }
-        // The dots whose span along the outline meets [from, to] of this edge.
-        qint64 dot = std::max<qint64>(0, (start + from - dotLength) / period);
-        for (;; ++dot) {
-            const qint64 d0 = dot * period - start;
-            const qint64 d1 = d0 + dotLength;
-            if (d0 > to)
-                break;
-            if (d1 < from)
-                continue;
-            const QPoint p0 = a + direction * static_cast<int>(std::max<qint64>(d0, 0));
-            const QPoint p1 = a + direction * static_cast<int>(std::min<qint64>(d1, edgeLength));
-            dots.append(QRect(
-                QPoint(std::min(p0.x(), p1.x()) - half, std::min(p0.y(), p1.y()) - half),
-                QPoint(std::max(p0.x(), p1.x()) + half - 1, std::max(p0.y(), p1.y()) + half - 1)));
-        }
-        start += edgeLength;
+    // Far outside the picture an edge is drawn at its border (and then not seen).
+    const auto clamp = [w](int x) { return qBound(-2 * penWidth, x, w + 2 * penWidth); };
+    const int x1 = clamp(geometry.toView(shifts[pos]));
+    const int x2 = clamp(geometry.toView(shifts[pos + length]));
+    const int left = std::min(x1, x2);
+    const int right = std::max(x1, x2);
+    if (length > 0) {
+        QVector<QRect> area = {QRect(left, 0, right - left, h)};
+        fillRects(painter, area, QBrush(fill, Qt::SolidPattern));
     }
-    fillRects(painter, dots, QBrush(outline, Qt::SolidPattern));
+    QVector<QRect> frame = {QRect(left - half, 0, penWidth, h)};
+    if (length > 0)
+        frame << QRect(right - half, 0, penWidth, h) << QRect(left, 0, right - left, penWidth)
+              << QRect(left, h - penWidth, right - left, penWidth);
+    fillRects(painter, frame, QBrush(outline, Qt::SolidPattern));
 }
 
 void TracePainter::drawAminoAcid(QPainter *painter, const PaintParameters &parameters,

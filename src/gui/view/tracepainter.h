@@ -33,7 +33,8 @@ public:
     /// Base numbers every 10 bases (fewer where they would crowd).
     static void drawPositions(QPainter *painter, const PaintParameters &parameters,
                               const Trace &trace);
-    /// The selected bases as a tinted, dotted rectangle; a dotted line for an empty selection.
+    /// The selected bases as a tinted rectangle in a solid frame; a solid line for an empty
+    /// selection (the cursor).
     static void drawSelection(QPainter *painter, const PaintParameters &parameters,
                               const Trace &trace);
     /// The codon band in the parameters' reading frame.

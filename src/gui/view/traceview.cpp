@@ -126,6 +126,16 @@ void TraceView::setTrace(std::unique_ptr<Trace> trace, const QString &filename)
     mReplacedTrace = std::move(mTrace);
     mTrace = std::move(trace);
     mFilename = filename;
+    // The selection a new read finds is none the user made in it; it is kept as far as the
+    // read reaches, so that what is selected is what is drawn (and what Delete cuts).
+    mSelectionChosen = false;
+    if (mTrace->isValid()) {
+        const int n = mTrace->baseCount();
+        if (qint64(mSelection.pos) + mSelection.length > n) {
+            mSelection.pos = qBound(0, mSelection.pos, n - 1);
+            mSelection.length = qBound(0, mSelection.length, n - mSelection.pos);
+        }
+    }
     showTrace();
 }
 
@@ -440,6 +450,7 @@ void TraceView::setSelection(int pos, int length)
     length = int(count);
     mSelection.pos = pos;
     mSelection.length = length;
+    mSelectionChosen = true;
     mActiveEnd = -1;
 
     // A peak location comes from the file and may lie anywhere in the int range.
@@ -456,6 +467,7 @@ void TraceView::selectAll()
         return;
     mSelection.pos = 0;
     mSelection.length = mTrace->sequence().length();
+    mSelectionChosen = true;
     viewport()->update();
 }
 
@@ -463,6 +475,7 @@ void TraceView::clearSelection()
 {
     mSelection.pos = 0;
     mSelection.length = 0;
+    mSelectionChosen = true;
     viewport()->update();
     emit selectionChanged(0, 0);
 }
@@ -596,6 +609,7 @@ void TraceView::selectBases(int pos, int length, int focus)
     length = qBound(0, length, n - pos);
     mSelection.pos = pos;
     mSelection.length = length;
+    mSelectionChosen = true;
     mActiveEnd = -1;
     if (focus < 0)
         focus = length > 0 ? pos + length - 1 : pos;

@@ -104,6 +104,10 @@ public:
 
     /// The current selection (first base, number of bases).
     const Selection &currentSelection() const { return mSelection; }
+    /// Whether the user has set the selection (a click, a key, a command) since the trace was
+    /// loaded; false for the selection a load finds, which the commands that step through the
+    /// read (next difference, next mixed base) do not start from.
+    bool selectionChosen() const { return mSelectionChosen; }
     /// Puts the selected bases on the clipboard as plain letters; nothing without a valid trace.
     void copySequence() const;
     /// Cuts bases pos..pos+length-1 out of the trace and clears the selection; the caller owns
@@ -311,6 +315,7 @@ private:
     ReferenceTrack mReferenceTrack;
     QVector<SecondaryCaller::Call> mSecondaryCalls;
     Selection mSelection;
+    bool mSelectionChosen = false;
     bool mAminoAcidShown = true;
     bool mQualityShown = true;
     QPropertyAnimation *mScrollAnimation = nullptr;

@@ -82,7 +82,8 @@ QString DifferencesPanelWidget::summary() const
 
 void DifferencesPanelWidget::refill()
 {
-    const ReadAlignment &alignment = mController->alignment();
+    // The letters as the view shows the read, so that a row says what the band says.
+    const ReadAlignment &alignment = mController->shownAlignment();
     const Reference &reference = mController->reference();
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     if (!mController->hasReference()) {
@@ -99,7 +100,10 @@ void DifferencesPanelWidget::refill()
                      alignment.strand == Sequence::Reverse ? tr("reverse") : tr("forward"),
                      english.toString(alignment.refStart), english.toString(alignment.refEnd),
                      english.toString(alignment.identity * 100.0, 'f', 2),
-                     english.toString(alignment.differences.size())));
+                     english.toString(alignment.differences.size())) +
+            (alignment.strand == Sequence::Reverse
+                 ? tr("; letters as the read is shown, the reference's complemented")
+                 : QString()));
     }
 
     const int first = mController->view()->firstBaseNumber();
@@ -135,7 +139,8 @@ void DifferencesPanelWidget::showDifference(int index)
 
 bool DifferencesPanelWidget::saveDifferences()
 {
-    const ReadAlignment &alignment = mController->alignment();
+    // The table as the panel lists it: letters of the strand the read is shown on.
+    const ReadAlignment &alignment = mController->shownAlignment();
     if (!alignment.aligned)
         return false;
     // The read's name and folder, as the other exports suggest them.

@@ -200,6 +200,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(mUndoStack, &QUndoStack::indexChanged, mAllelesPanel, &AllelesPanelWidget::clear);
     connect(mMixed, &MixedController::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
+    connect(mReference, &ReferenceController::referenceChanged, mMixed,
+            &MixedController::referenceChanged);
     connect(mMixed, &MixedController::allelesSeparated, this, [this] {
         auto *dock = qobject_cast<QDockWidget *>(mAllelesPanel->parentWidget());
         dock->show();
@@ -630,6 +632,9 @@ void MainWindow::setFilename(const QString &filename)
         mView->setAmplitudeFactor(amplitude);
     // A name relative to today's working directory would open nothing from the menu tomorrow.
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(filename).absoluteFilePath()));
+    // The selection the read opens with is drawn; the status bar names it too (until the
+    // alignment, the one word that may follow, has its say).
+    showCurrentSelection();
     emit fileChanged(true);
     // fileChanged enables every entry of "&Edit"; undo and redo follow the (empty) stack, the
     // removal of a call the selection.
@@ -815,8 +820,10 @@ void MainWindow::goToBase()
     const int number = QInputDialog::getInt(this, tr("Go to base"), tr("Base number:"),
                                             mView->currentSelection().pos + first, first,
                                             bases - 1 + first, 1, &ok);
-    if (ok)
+    if (ok) {
         mView->setSelection(number - first, 1);
+        mView->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::zoomBy(double factor)
@@ -840,6 +847,13 @@ void MainWindow::revert()
 {
     if (!mView->isValid())
         return;
+    // A reverse complement that left the read without a channel A would blank it, and no undo
+    // could bring it back.
+    const QString refusal = ReverseComplementCommand::refusal(*mView->trace());
+    if (!refusal.isEmpty()) {
+        statusBar()->showMessage(refusal);
+        return;
+    }
     mUndoStack->push(new ReverseComplementCommand(this));
 }
 
@@ -917,13 +931,24 @@ bool MainWindow::saveAsScf()
 
 bool MainWindow::settleUnsavedEdits()
 {
-    if (mUndoStack->isClean() || !mView->isValid())
+    // Whatever the read looks like now: a cut of every base leaves nothing to show, yet undo
+    // brings it all back.
+    if (mUndoStack->isClean())
         return true;
+    const bool savable = mView->isValid();
     QMessageBox box(QMessageBox::Question, tr("Unsaved edits"),
                     tr("The read %1 has edits that are not saved.").arg(windowTitle()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setInformativeText(tr("Save them as an SCF trace first?"));
-    box.setDefaultButton(QMessageBox::Save);
+                    (savable ? QMessageBox::Save : QMessageBox::NoButton) | QMessageBox::Discard |
+                        QMessageBox::Cancel,
+                    this);
+    if (savable) {
+        box.setInformativeText(tr("Save them as an SCF trace first?"));
+        box.setDefaultButton(QMessageBox::Save);
+    } else {
+        box.setInformativeText(
+            tr("No base is left to save; \"Undo\" in the Edit menu brings the bases back."));
+        box.setDefaultButton(QMessageBox::Cancel);
+    }
     switch (box.exec()) {
     case QMessageBox::Save:
         return saveAsScf();

@@ -72,11 +72,17 @@ void MixedController::addEditActions(QMenu *menu)
     connect(mCallAction, &QAction::triggered, this, &MixedController::callMixedBases);
 }
 
-QString MixedController::describe(const SecondaryCaller::Call &call)
+QString MixedController::describe(const Trace &trace, int index, const SecondaryCaller::Call &call,
+                                  int firstNumber)
 {
-    return tr("secondary %1 at %2")
-        .arg(QChar::fromLatin1(call.secondary))
-        .arg(call.ratio, 0, 'f', ratioDecimals);
+    QString text = tr("base %1: %2/%3, secondary %3 at %4")
+                       .arg(qint64(index) + firstNumber)
+                       .arg(QChar::fromLatin1(call.primary), QChar::fromLatin1(call.secondary))
+                       .arg(call.ratio, 0, 'f', ratioDecimals);
+    const QVector<int> &scores = trace.baseScores();
+    if (index >= 0 && index < scores.size())
+        text += tr(", Q %1").arg(scores.at(index));
+    return text;
 }
 
 void MixedController::refresh()
@@ -118,9 +124,12 @@ void MixedController::showSecondary(bool shown)
 
 void MixedController::stepTo(int index)
 {
-    mWindow->view()->setSelection(index, 1);
+    TraceView *view = mWindow->view();
+    view->setSelection(index, 1);
+    // The next key typed is for the base, wherever the command was chosen from.
+    view->setFocus(Qt::OtherFocusReason);
     // After the selection's own text, which the selection change has just written.
-    emit message(describe(mCalls[index]));
+    emit message(describe(*view->trace(), index, mCalls[index], view->firstBaseNumber()));
 }
 
 void MixedController::nextMixedBase()
@@ -128,8 +137,11 @@ void MixedController::nextMixedBase()
     if (!mWindow->view()->isValid())
         return;
     const TraceView::Selection &selection = mWindow->view()->currentSelection();
-    // A cursor (no base selected) stands before the base at its place.
-    const int from = selection.length == 0 ? selection.pos : selection.pos + 1;
+    // A cursor (no base selected) stands before the base at its place; the selection a read
+    // opens with is no place the user chose.
+    int from = selection.length == 0 ? selection.pos : selection.pos + 1;
+    if (!mWindow->view()->selectionChosen())
+        from = 0;
     for (int i = std::max(0, from); i < mCalls.size(); ++i) {
         if (mCalls[i].mixed)
             return stepTo(i);
@@ -141,7 +153,8 @@ void MixedController::previousMixedBase()
 {
     if (!mWindow->view()->isValid())
         return;
-    const int before = mWindow->view()->currentSelection().pos;
+    const int before = mWindow->view()->selectionChosen() ? mWindow->view()->currentSelection().pos
+                                                          : int(mCalls.size());
     for (int i = std::min(before, int(mCalls.size())) - 1; i >= 0; --i) {
         if (mCalls[i].mixed)
             return stepTo(i);
@@ -171,16 +184,29 @@ void MixedController::callMixedBases()
                                    : tr("%1 mixed bases called").arg(bases.size()));
 }
 
-void MixedController::separateAlleles()
+AlleleSeparator::Result MixedController::alleles() const
 {
-    TraceView *view = mWindow->view();
-    if (!view->isValid())
-        return;
-    AlleleSeparator::Result result = AlleleSeparator::separate(*view->trace(), mPeaks, mCalls);
+    AlleleSeparator::Result result =
+        AlleleSeparator::separate(*mWindow->view()->trace(), mPeaks, mCalls);
     // With a reference loaded, the reference says which allele is which.
     const ReferenceController *reference = mWindow->referenceController();
     if (reference && reference->hasReference())
         result = AlleleSeparator::againstReference(result, reference->reference());
-    mPanel->setResult(result);
+    return result;
+}
+
+void MixedController::separateAlleles()
+{
+    if (!mWindow->view()->isValid())
+        return;
+    mPanel->setResult(alleles());
     emit allelesSeparated();
+}
+
+void MixedController::referenceChanged()
+{
+    // A result shown was found against the reference before: it is made again against this
+    // one, as "Separate alleles" would make it now.
+    if (mPanel->hasResult() && mWindow->view()->isValid())
+        mPanel->setResult(alleles());
 }

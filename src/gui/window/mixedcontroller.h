@@ -1,6 +1,7 @@
 #ifndef VELUTRA_MIXEDCONTROLLER_H
 #define VELUTRA_MIXEDCONTROLLER_H
 
+#include "alleleseparator.h"
 #include "channelpeaks.h"
 #include "secondarycaller.h"
 
@@ -13,6 +14,7 @@ class MainWindow;
 class QAction;
 class QDoubleSpinBox;
 class QMenu;
+class Trace;
 
 /// The mixed positions of one window's read: the secondary peaks under its bases at the ratio
 /// of the spin box (a setting), marked in the view when "Show secondary peaks" is on, stepped
@@ -53,8 +55,11 @@ public:
     QAction *callAction() const { return mCallAction; }
     QAction *separateAction() const { return mSeparateAction; }
 
-    /// The status text of a mixed base: "secondary G at 0.45".
-    static QString describe(const SecondaryCaller::Call &call);
+    /// The status text of mixed base index of trace, numbered from firstNumber: "base 214: C/T,
+    /// secondary T at 0.57, Q 38" (its two letters, the secondary's ratio, its quality; no
+    /// quality for a read without one).
+    static QString describe(const Trace &trace, int index, const SecondaryCaller::Call &call,
+                            int firstNumber);
 
 public slots:
     /// Measures the peaks of the read shown again and makes its calls.
@@ -63,16 +68,20 @@ public slots:
     void setRatio(double ratio);
     /// Marks the mixed bases in the view or not; stored.
     void showSecondary(bool shown);
-    /// Selects the first mixed base after the selection's first base and scrolls to it, with
-    /// its secondary in the status bar; stays where it is after the last one.
+    /// Selects the first mixed base after the selection's first base (from the read's start
+    /// while the user has selected nothing) and scrolls to it, with its secondary in the status
+    /// bar; stays where it is after the last one.
     void nextMixedBase();
-    /// Selects the last mixed base before the selection's first base; stays before the first.
+    /// Selects the last mixed base before the selection's first base (from the read's end
+    /// while the user has selected nothing); stays before the first.
     void previousMixedBase();
     /// Puts the ambiguity code into the call of every mixed base whose call is not that code
     /// yet, as one undoable step; a message when there is none.
     void callMixedBases();
     /// Separates the alleles of the read shown and shows them in the Alleles panel.
     void separateAlleles();
+    /// The window's reference changed: alleles shown are separated again against it.
+    void referenceChanged();
 
 signals:
     /// A text for the status bar.
@@ -82,6 +91,8 @@ signals:
 
 private:
     void recall();
+    /// The alleles of the read shown, against the window's reference when there is one.
+    AlleleSeparator::Result alleles() const;
     void stepTo(int index);
 
     MainWindow *mWindow;

@@ -84,7 +84,31 @@ bool ReferenceController::loadReference(const QString &path)
     mReference = reference;
     mReferenceFile = path;
     realign();
+    // Also when the file came through "Open" or a drop: the user learns what it became.
+    emit message(loadedText());
+    emit referenceChanged();
     return true;
+}
+
+QString ReferenceController::loadedText() const
+{
+    const QString loaded =
+        tr("Reference %1 loaded: %2 bases").arg(mReference.name(), number(mReference.length()));
+    if (mAlignment.aligned || !mView->isValid())
+        return loaded;
+    return loaded + QStringLiteral(". ") + alignmentText();
+}
+
+QString ReferenceController::alignmentText() const
+{
+    if (!mAlignment.aligned)
+        return tr("The read does not align to %1: %2").arg(mReference.name(), mAlignment.failure);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return tr("The read aligns to %1 on the %2 strand, identity %3 %, %4 differences")
+        .arg(mReference.name(),
+             mAlignment.strand == Sequence::Reverse ? tr("reverse") : tr("forward"),
+             english.toString(mAlignment.identity * 100.0, 'f', 2),
+             number(mAlignment.differences.size()));
 }
 
 void ReferenceController::takeReferenceOf(const ReferenceController &other)
@@ -94,6 +118,7 @@ void ReferenceController::takeReferenceOf(const ReferenceController &other)
     // The reference already has the switch's state, so the toggle aligns nothing by itself.
     mCircularAction->setChecked(other.mCircularAction->isChecked());
     realign();
+    emit referenceChanged();
 }
 
 bool ReferenceController::openIfReference(const QString &path)
@@ -126,6 +151,7 @@ void ReferenceController::clearReference()
     mReferenceFile.clear();
     realign();
     emit message(tr("No reference"));
+    emit referenceChanged();
 }
 
 void ReferenceController::setCircular(bool circular)
@@ -136,6 +162,11 @@ void ReferenceController::setCircular(bool circular)
         return;
     mReference.setCircular(circular);
     realign();
+    // The alignment may be another now, whether or not it worked before.
+    if (mView->isValid())
+        emit message(alignmentText());
+    mFailureShown = mView->isValid() && !mAlignment.aligned;
+    emit referenceChanged();
 }
 
 void ReferenceController::realign()
@@ -153,12 +184,19 @@ void ReferenceController::realign()
     }
     mTrack = trace ? ReferenceTrack(mAlignment, mReference.bases(), trace->baseCount())
                    : ReferenceTrack();
+    mShown = mAlignment.asShown();
     mView->setReferenceTrack(mTrack);
     updateActions();
     emit alignmentChanged();
-    if (!mReference.isNull() && trace && !mAlignment.aligned)
-        emit message(
-            tr("The read does not align to %1: %2").arg(mReference.name(), mAlignment.failure));
+    const bool checked = !mReference.isNull() && trace && mView->isValid();
+    if (checked && !mAlignment.aligned) {
+        emit message(alignmentText());
+        mFailureShown = true;
+    } else if (checked && mFailureShown) {
+        // The failure said last is no longer true.
+        emit message(alignmentText());
+        mFailureShown = false;
+    }
 }
 
 void ReferenceController::selectDifference(int index)
@@ -167,8 +205,11 @@ void ReferenceController::selectDifference(int index)
         return;
     mCurrent = index;
     mView->setSelection(mTrack.differenceStart(index), mTrack.differenceLength(index));
+    // A letter typed next corrects the base, wherever the difference was chosen from (a row of
+    // the panel, which would take the keys otherwise).
+    mView->setFocus(Qt::OtherFocusReason);
     emit differenceSelected(index);
-    emit message(describe(mAlignment.differences.at(index)));
+    emit message(describe(mShown.differences.at(index), mShown.strand));
 }
 
 void ReferenceController::nextDifference()
@@ -180,11 +221,18 @@ void ReferenceController::nextDifference()
         mView->currentSelection().length == mTrack.differenceLength(mCurrent);
     int next = -1;
     if (current)
-        next = at + 1 < order.size() ? order.at(at + 1) : mCurrent;
+        next = at + 1 < order.size() ? order.at(at + 1) : -1;
+    else if (!mView->selectionChosen())
+        next = order.isEmpty() ? -1 : order.first();
     else
         next = mTrack.nextDifference(mView->currentSelection().pos - 1);
-    if (next < 0 && !order.isEmpty())
-        next = order.last();
+    // Past the last one the selection stays, and the status bar says so rather than naming
+    // the last one again as if it were new.
+    if (next < 0) {
+        if (!order.isEmpty())
+            emit message(tr("No further difference"));
+        return;
+    }
     selectDifference(next);
 }
 
@@ -197,29 +245,37 @@ void ReferenceController::previousDifference()
         mView->currentSelection().length == mTrack.differenceLength(mCurrent);
     int previous = -1;
     if (current)
-        previous = at > 0 ? order.at(at - 1) : mCurrent;
+        previous = at > 0 ? order.at(at - 1) : -1;
+    else if (!mView->selectionChosen())
+        previous = order.isEmpty() ? -1 : order.last();
     else
         previous = mTrack.previousDifference(mView->currentSelection().pos);
-    if (previous < 0 && !order.isEmpty())
-        previous = order.first();
+    if (previous < 0) {
+        if (!order.isEmpty())
+            emit message(tr("No earlier difference"));
+        return;
+    }
     selectDifference(previous);
 }
 
-QString ReferenceController::describe(const ReadAlignment::Difference &d)
+QString ReferenceController::describe(const ReadAlignment::Difference &d, Sequence::Strand strand)
 {
     const QString q = qualities(d.qualities);
     const QString ref = QString::fromLatin1(d.refBases);
     const QString read = QString::fromLatin1(d.readBases);
+    // The letters are those of the strand the read is shown on; which one that is, is said.
+    const QString side = strand == Sequence::Reverse ? tr(" (reverse strand)") : QString();
     switch (d.kind) {
     case ReadAlignment::Insertion:
-        return tr("ref %1^%2 + %3, Q %4").arg(number(d.refPos), number(d.refPos + 1), read, q);
+        return tr("ref %1^%2 + %3%4, Q %5")
+            .arg(number(d.refPos), number(d.refPos + 1), read, side, q);
     case ReadAlignment::Deletion:
-        return tr("ref %1 %2 deleted, Q %3").arg(number(d.refPos), ref, q);
+        return tr("ref %1 %2 deleted%3, Q %4").arg(number(d.refPos), ref, side, q);
     case ReadAlignment::Substitution:
     case ReadAlignment::Ambiguity:
         break;
     }
-    return tr("ref %1 %2 \u2192 %3, Q %4").arg(number(d.refPos), ref, read, q);
+    return tr("ref %1 %2 \u2192 %3%4, Q %5").arg(number(d.refPos), ref, read, side, q);
 }
 
 void ReferenceController::updateActions()

@@ -31,6 +31,10 @@ public:
     /// The alignment of the read shown; not aligned (with a failure text) when there is no
     /// reference or no read.
     const ReadAlignment &alignment() const { return mAlignment; }
+    /// The alignment with the letters as the view shows the read (ReadAlignment::asShown): on
+    /// a reverse read the reference complemented, the read's calls as they stand. The status
+    /// bar, the Differences panel and its saved table give these letters, as the band does.
+    const ReadAlignment &shownAlignment() const { return mShown; }
     /// The view whose read is aligned.
     TraceView *view() const { return mView; }
     /// The file of the read shown; empty when it came from no file.
@@ -58,9 +62,11 @@ public:
     /// (see loadReference) and true is returned, for the window's one road of opening files.
     bool openIfReference(const QString &path);
 
-    /// The difference in words for the status bar: "ref 1,234 C → T, Q 38"; an insertion
-    /// "ref 1,234^1,235 + TT, Q 37 38", a deletion "ref 1,234 CA deleted, Q 30".
-    static QString describe(const ReadAlignment::Difference &difference);
+    /// The difference in words for the status bar, its letters as given: "ref 1,234 C → T,
+    /// Q 38"; an insertion "ref 1,234^1,235 + TT, Q 37 38", a deletion "ref 1,234 CA deleted,
+    /// Q 30". On the reverse strand the words name it: "ref 1,234 G → A (reverse strand), Q 38".
+    static QString describe(const ReadAlignment::Difference &difference,
+                            Sequence::Strand strand = Sequence::Forward);
 
 public slots:
     /// Asks for a FASTA file and loads it; a cancelled dialog does nothing.
@@ -74,15 +80,19 @@ public slots:
     /// Selects the bases of difference index (a cursor at the gap of a deletion), scrolls to
     /// them and says what differs.
     void selectDifference(int index);
-    /// Selects the difference after the current one (or after the selection); stays on the
-    /// last one.
+    /// Selects the difference after the current one (or after the selection; the first while
+    /// the user has selected nothing); stays on the last one and says "No further difference".
     void nextDifference();
-    /// Selects the difference before; stays on the first one.
+    /// Selects the difference before (the last while the user has selected nothing); stays on
+    /// the first one and says "No earlier difference".
     void previousDifference();
 
 signals:
     /// After every alignment, also one that found nothing or was cleared.
     void alignmentChanged();
+    /// After the reference was loaded, taken, cleared or made circular or linear (the read's
+    /// alignment to it is already made).
+    void referenceChanged();
     /// After selectDifference: the index selected.
     void differenceSelected(int index);
     /// A text for the status bar.
@@ -90,13 +100,22 @@ signals:
 
 private:
     void updateActions();
+    /// The status text after a new reference: "Reference coi loaded: 651 bases", and why the
+    /// read does not align to it when it does not.
+    QString loadedText() const;
+    /// The status text on the read's alignment: how it aligns, or why it does not.
+    QString alignmentText() const;
 
     TraceView *mView;
     QWidget *mDialogParent;
     Reference mReference;
     QString mReferenceFile;
     ReadAlignment mAlignment;
+    ReadAlignment mShown;
     ReferenceTrack mTrack;
+    // Whether the status bar was last told that the read does not align, so that an alignment
+    // that works again says so instead of leaving the failure standing.
+    bool mFailureShown = false;
     int mCurrent = -1;
     QAction *mLoadAction = nullptr;
     QAction *mClearAction = nullptr;

@@ -12,10 +12,18 @@ ReverseComplementCommand::ReverseComplementCommand(MainWindow *window)
     setText(QStringLiteral("Reverse complement"));
 }
 
+QString ReverseComplementCommand::refusal(const Trace &trace)
+{
+    if (trace.data(QLatin1Char('T')).isEmpty())
+        return tr("This read has no T channel to become its A channel: it cannot be "
+                  "reverse-complemented");
+    return QString();
+}
+
 bool ReverseComplementCommand::apply()
 {
     TraceView *view = mWindow->view();
-    if (view->trace() != mTrace || !view->isValid())
+    if (view->trace() != mTrace || !view->isValid() || !refusal(*mTrace).isEmpty())
         return false;
     view->revert();
     return true;

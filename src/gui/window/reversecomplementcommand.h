@@ -4,6 +4,8 @@
 #include "trace.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
 #include <QUndoCommand>
 #include <QVector>
 
@@ -15,9 +17,15 @@ class MainWindow;
 /// on. Like a cut, it works only on the trace that was shown when it was made.
 class ReverseComplementCommand : public QUndoCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(ReverseComplementCommand)
 public:
     /// Remembers the window and the trace shown now; touches neither view nor trace.
     explicit ReverseComplementCommand(MainWindow *window);
+
+    /// Why trace cannot be reverse-complemented, for the status bar; empty when it can. The
+    /// samples of channel T become channel A, without which a read can be neither shown nor
+    /// reversed back: a read without T keeps its orientation.
+    static QString refusal(const Trace &trace);
 
     /// Reverse-complements the trace back and refreshes the sequence panel.
     void undo() override;
