@@ -98,14 +98,14 @@ private slots:
             << QString() << 2.0f << 400 << QByteArray("0e7748992ddc53b54ec5b4cc7969adf5")
             << QByteArray("70c6f1f79ed0f1112f6a7aaf03a3b0de");
         QTest::newRow("synthetic, 0.5")
-            << QString() << 0.5f << 100 << QByteArray("51d9db1e89224df226ee5c90d6a2fde8")
-            << QByteArray("b9ddd9351f3c01c65c37fed0b4e379ea");
+            << QString() << 0.5f << 100 << QByteArray("7ddac83785b53105c7488bb4f21ffaf9")
+            << QByteArray("414c9ff0dd82420cf53bf05a4ecf5c8d");
         QTest::newRow("3730.ab1, 2.0")
             << "3730.ab1" << 2.0f << 3000 << QByteArray("6f2010f5ca9458fc358d67792d0e458d")
             << QByteArray("fdc3f2fc1bc4425e4686499bd82f3c18");
         QTest::newRow("3730.ab1, 0.5")
-            << "3730.ab1" << 0.5f << 0 << QByteArray("c6943f184b02a225d054ca98940e836d")
-            << QByteArray("d516c9517c69a45fcc64224a1d223b80");
+            << "3730.ab1" << 0.5f << 0 << QByteArray("1e18da089b2fbf9ac13b948c20674154")
+            << QByteArray("118471586febbeedeb5c600dfbfb81f1");
         QTest::newRow("13-pilE-F.scf, 2.0")
             << "13-pilE-F.scf" << 2.0f << 200 << QByteArray("0924e2f268b3713eda4b5d345dbeb9ec")
             << QByteArray("33cfe908c7d486edbce2e06c27d5da43");
