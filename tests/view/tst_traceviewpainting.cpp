@@ -115,14 +115,12 @@ private slots:
         QTest::addColumn<float>("scale");
         QTest::addColumn<int>("first"); // first base of the probed cell or box
         QTest::addColumn<int>("bases"); // 1 for a base cell, 3 for a codon box
-        // At 2.0 every text fits its cell; at 0.5 letters (cells of 5 pixels) and codon labels
-        // (boxes of 15) are wider than their cells.
+        // At 2.0 every text fits its cell (20 pixels a base), at 1.0 the codon labels still
+        // fit their boxes (30 pixels); narrower cells show none (bandTextsFollowTheCellWidth).
         QTest::newRow("2.0, letter A") << 2.0f << 4 << 1;
         QTest::newRow("2.0, letter T") << 2.0f << 7 << 1;
         QTest::newRow("2.0, codon box") << 2.0f << 6 << 3;
-        QTest::newRow("0.5, letter G") << 0.5f << 3 << 1;
-        QTest::newRow("0.5, letter C") << 0.5f << 5 << 1;
-        QTest::newRow("0.5, codon box") << 0.5f << 6 << 3;
+        QTest::newRow("1.0, codon box") << 1.0f << 6 << 3;
     }
     void bandTextsStandWhereDrawTextPutsThem()
     {
@@ -482,9 +480,12 @@ private slots:
     {
         QTest::addColumn<float>("scale");
         QTest::addColumn<bool>("texts");
-        // 10 samples a base: cells of 20, 5 and 1 pixels against letters of about 9.
+        // 10 samples a base: cells of 20, 5, 3 and 1 pixels against letters of about 9. A
+        // letter that does not fit its cell is left out, not cut to a sliver of itself; so is
+        // a codon label wider than its box (15 pixels at 0.5).
         QTest::newRow("2.0, letters fit their cells") << 2.0f << true;
-        QTest::newRow("0.5, letters cut to their cells but can be read") << 0.5f << true;
+        QTest::newRow("0.5, too narrow: left out") << 0.5f << false;
+        QTest::newRow("0.3, three pixels a base: left out") << 0.3f << false;
         QTest::newRow("0.1, slivers: left out") << 0.1f << false;
     }
     void bandTextsFollowTheCellWidth()

@@ -318,7 +318,7 @@ private slots:
         window.undoStack()->undo();
         window.undoStack()->redo();
         QCOMPARE(bases(window), dropped);
-        QCOMPARE(window.windowTitle(), QFileInfo(mOther).fileName());
+        QCOMPARE(window.windowTitle(), QFileInfo(mOther).fileName() + "[*]");
         QCOMPARE(window.panel()->text(), dropped);
         QVERIFY(findAction(window.menuBar(), {"&Edit", "Copy selection"})->isEnabled());
     }

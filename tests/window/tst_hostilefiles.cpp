@@ -71,7 +71,7 @@ private slots:
             return;
         }
         QVERIFY(boxes.seen().isEmpty());
-        QCOMPARE(window.windowTitle(), name);
+        QCOMPARE(window.windowTitle(), name + "[*]");
         // A limit that cut what was read is said in the status bar.
         QCOMPARE(window.statusBar()->currentMessage().contains(warning), true);
         // Painted at both ends of the read and at the smallest and largest scale.

@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <climits>
+#include <cmath>
 #include <limits>
 
 using namespace WindowTest;
@@ -84,7 +85,7 @@ private slots:
                  QStringList({"&Open", "Open pair...", "Open plate...", "Save As", "Export As",
                               "Print...", "-",
                               "Load reference...", "Circular reference", "Clear reference", "-",
-                              "Close"}));
+                              "Close", "&Quit"}));
         QCOMPARE(menuTexts(bar, {"&File", "Save As"}), QStringList({"SCF trace"}));
         QCOMPARE(menuTexts(bar, {"&File", "Export As"}),
                  QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein",
@@ -116,9 +117,9 @@ private slots:
         QCOMPARE(menuTexts(bar, {"&View"}),
                  QStringList({"Show quality", "Show aminoacid", "Show trimmed ends",
                               "Fit peaks to height", "Count bases from 1", "Zoom in", "Zoom out",
-                              "-", "Show secondary peaks", "Next mixed base", "Previous mixed base",
-                              "Separate alleles", "-", "Sequence", "Metadata", "Differences",
-                              "Alleles", "-", "Window transparent"}));
+                              "Fit whole read", "-", "Show secondary peaks", "Next mixed base",
+                              "Previous mixed base", "Separate alleles", "-", "Sequence",
+                              "Metadata", "Differences", "Alleles", "-", "Window transparent"}));
         QCOMPARE(menuTexts(bar, {"&Help"}),
                  QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
                               "&About", "About Qt"}));
@@ -160,7 +161,9 @@ private slots:
                 QString::fromLatin1(format).endsWith("Image") ? 0xf1c5 : 0xf0f6, true, true);
         row({"&File", "Export As", "PDF"}, {}, 0xf1c1, true, true);
         row({"&File", "Print..."}, QKeySequence::Print, 0xf02f, false, true);
-        row({"&File", "Close"}, {}, 0xf00d, true, true);
+        row({"&File", "Close"}, QKeySequence::keyBindings(QKeySequence::Close).value(0), 0xf00d,
+            true, true);
+        row({"&File", "&Quit"}, QKeySequence(Qt::CTRL | Qt::Key_Q), 0, true, true);
         // Nothing to undo right after a load: the entries follow the empty stack.
         row({"&Edit", "Undo"}, QKeySequence::Undo, 0xf0e2, false, false);
         row({"&Edit", "Redo"}, QKeySequence::Redo, 0xf01e, false, false);
@@ -189,6 +192,7 @@ private slots:
         row({"&View", "Count bases from 1"}, {}, 0, false, true, 0);
         row({"&View", "Zoom in"}, QKeySequence::ZoomIn, 0, false, true);
         row({"&View", "Zoom out"}, QKeySequence::ZoomOut, 0, false, true);
+        row({"&View", "Fit whole read"}, QKeySequence(Qt::CTRL | Qt::Key_0), 0, false, true);
         row({"&View", "Sequence"}, {}, 0, false, true, 0);
         row({"&View", "Metadata"}, {}, 0, false, true, 0);
         row({"&View", "Differences"}, {}, 0, false, true, 0);
@@ -264,7 +268,7 @@ private slots:
 
         const QString path = copyOfTrace(QStringLiteral("sample.ab1"));
         window.setFilename(path);
-        QCOMPARE(window.windowTitle(), QStringLiteral("sample.ab1"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("sample.ab1[*]"));
         QCOMPARE(window.view()->filename(), path);
         QVERIFY(window.view()->isValid());
         QCOMPARE(scale->value(), 200);
@@ -405,7 +409,7 @@ private slots:
         QCOMPARE(window.view()->filename(), mTrace);
         QVERIFY(window.view()->isValid());
         QVERIFY(window.view()->isEnabled());
-        QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1[*]"));
         QCOMPARE(window.panel()->text(), text);
         QCOMPARE(window.panel()->trace(), before);
         QCOMPARE(storedRecents(), recents);
@@ -440,7 +444,7 @@ private slots:
         QWidget *viewport = window.view()->viewport();
 
         QVERIFY(dropOnto(viewport, mTrace));
-        QTRY_COMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("3730.ab1[*]"));
         QVERIFY(findAction(window.menuBar(), {"&Edit", "Copy selection"})->isEnabled());
         QCOMPARE(window.panel()->text().size(), window.view()->trace()->baseCount());
         QCOMPARE(storedRecents(),
@@ -456,13 +460,13 @@ private slots:
             QVERIFY(window.view()->isValid());
             QVERIFY(window.view()->isEnabled());
             QCOMPARE(window.view()->filename(), mTrace);
-            QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
+            QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1[*]"));
         }
 
         if (other.isEmpty())
             return;
         QVERIFY(dropOnto(viewport, other));
-        QTRY_COMPARE(window.windowTitle(), QStringLiteral("3100.ab1"));
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("3100.ab1[*]"));
         QCOMPARE(window.view()->trace()->baseCount(), 795);
         QCOMPARE(window.panel()->trace(), window.view()->trace());
     }
@@ -477,7 +481,7 @@ private slots:
         QCOMPARE(answer.count, 1);
         QCOMPARE(answer.filters,
                  QStringList({"Trace files (*.ab1 *.abi *.abif *.scf)", "All files (*)"}));
-        QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1[*]"));
     }
 
     void saveDialogSuggestsTheReadsName_data()
@@ -573,7 +577,7 @@ private slots:
             QDir::setCurrent(mFiles.path());
             window.setFilename(QStringLiteral("run5.ab1"));
             QDir::setCurrent(cwd);
-            QCOMPARE(window.windowTitle(), QStringLiteral("run5.ab1"));
+            QCOMPARE(window.windowTitle(), QStringLiteral("run5.ab1[*]"));
             QCOMPARE(storedRecents(), opened.mid(0, 10));
         }
 
@@ -587,7 +591,7 @@ private slots:
                  QStringList({"&Open", "Open pair...", "Open plate...", "recents files", "Save As",
                               "Export As"}));
         findAction(window.menuBar(), {"&File", "recents files", expected.at(3)})->trigger();
-        QCOMPARE(window.windowTitle(), QFileInfo(expected.at(3)).fileName());
+        QCOMPARE(window.windowTitle(), QFileInfo(expected.at(3)).fileName() + "[*]");
     }
 
     void recentFileGone()
@@ -682,79 +686,48 @@ private slots:
         QCOMPARE(window.pos(), QPoint(0, 0));
     }
 
-    void wheel_data()
-    {
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<int>("delta");
-        QTest::addColumn<int>("change");
-        QTest::newRow("notch") << int(Qt::NoModifier) << 120 << 1;
-        QTest::newRow("two notches") << int(Qt::NoModifier) << 240 << 2;
-        QTest::newRow("control") << int(Qt::ControlModifier) << 120 << 6;
-        QTest::newRow("control back") << int(Qt::ControlModifier) << -120 << -6;
-        QTest::newRow("control shift") << int(Qt::ControlModifier | Qt::ShiftModifier) << 120 << 1;
-        QTest::newRow("half notch") << int(Qt::ControlModifier) << 60 << 3;
-        QTest::newRow("fine") << int(Qt::NoModifier) << 60 << 0;
-    }
-    void wheel()
-    {
-        QFETCH(int, modifiers);
-        QFETCH(int, delta);
-        QFETCH(int, change);
-        if (mTrace.isEmpty())
-            QSKIP("the trace corpus is not at hand");
-        MainWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.setFilename(mTrace);
-        QSlider *scale = slider(window, QStringLiteral("Scale"));
-        const int before = scale->value();
-
-        QWidget *viewport = window.view()->viewport();
-        const QPointF at(viewport->width() / 2, viewport->height() / 2);
-        QWheelEvent event(at, viewport->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &event);
-        QCOMPARE(scale->value(), before + change);
-        QCOMPARE(window.view()->xFactor(), float((before + change) / 100.0));
-
-        // Over the status bar it does not zoom.
-        QStatusBar *bar = window.statusBar();
-        const QPointF overBar(5, bar->height() / 2);
-        QWheelEvent outside(overBar, bar->mapToGlobal(overBar.toPoint()), QPoint(),
-                            QPoint(0, delta), Qt::NoButton, Qt::KeyboardModifiers(modifiers),
-                            Qt::NoScrollPhase, false);
-        QApplication::sendEvent(bar, &outside);
-        QCOMPARE(scale->value(), before + change);
-    }
-
-    void fineWheelSteps_data()
+    void wheelZoomsByAFactorANotch_data()
     {
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QList<int>>("deltas");
-        QTest::addColumn<int>("change");
-        QTest::newRow("quarter notches add up")
-            << int(Qt::NoModifier) << QList<int> {30, 30, 30, 30} << 1;
-        QTest::newRow("three halves") << int(Qt::NoModifier) << QList<int> {60, 60, 60} << 1;
-        QTest::newRow("control, small steps")
-            << int(Qt::ControlModifier) << QList<int> {10, 10, 10, 10} << 2;
-        QTest::newRow("back and forth") << int(Qt::NoModifier) << QList<int> {60, -60, 60} << 0;
-        QTest::newRow("backward") << int(Qt::NoModifier) << QList<int> {-40, -40, -40} << -1;
-        QTest::newRow("absurd turns")
-            << int(Qt::NoModifier) << QList<int> {INT_MAX, INT_MAX, INT_MIN} << 0;
+        QTest::addColumn<double>("scale"); // from 2.00; 0: the smallest, the whole read's
+        const double fine = 2.0 * std::pow(1.25, 1.0 / 6);
+        const int control = Qt::ControlModifier;
+        const int none = Qt::NoModifier;
+        QTest::newRow("control, a notch") << control << QList<int> {120} << 2.5;
+        QTest::newRow("control, a notch back") << control << QList<int> {-120} << 1.6;
+        QTest::newRow("control, two notches") << control << QList<int> {120, 120} << 3.125;
+        QTest::newRow("control, quarter notches add up")
+            << control << QList<int> {30, 30, 30, 30} << 2.5;
+        QTest::newRow("control, back and forth")
+            << control << QList<int> {60, -60, 60} << 2.0 * std::sqrt(1.25);
+        QTest::newRow("without control, a sixth of the step") << none << QList<int> {120} << fine;
+        QTest::newRow("without control, six notches make one")
+            << none << QList<int> {120, 120, 120, 120, 120, 120} << 2.5;
+        QTest::newRow("control and shift, finely")
+            << int(Qt::ControlModifier | Qt::ShiftModifier) << QList<int> {120} << fine;
+        QTest::newRow("control, up to the largest scale")
+            << control << QVector<int>(12, 120).toList() << 10.0;
+        QTest::newRow("absurd turns, down to the whole read")
+            << none << QList<int> {INT_MAX, INT_MAX, INT_MIN} << 0.0;
     }
-    void fineWheelSteps()
+    void wheelZoomsByAFactorANotch()
     {
         QFETCH(int, modifiers);
         QFETCH(QList<int>, deltas);
-        QFETCH(int, change);
+        QFETCH(double, scale);
         if (mTrace.isEmpty())
             QSKIP("the trace corpus is not at hand");
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setFilename(mTrace);
-        QSlider *scale = slider(window, QStringLiteral("Scale"));
-        scale->setValue(500);
+        QSlider *slider = this->slider(window, QStringLiteral("Scale"));
+        slider->setValue(200);
+        QCOMPARE(window.view()->xFactor(), 2.0f);
+        if (scale == 0)
+            scale = std::min(0.1, double(window.view()->wholeReadScale()));
+
         QWidget *viewport = window.view()->viewport();
         const QPointF at(viewport->width() / 2, viewport->height() / 2);
         for (const int delta : deltas) {
@@ -763,12 +736,49 @@ private slots:
                               false);
             QApplication::sendEvent(viewport, &event);
         }
-        if (deltas.first() == INT_MAX) {
-            // Clamped to the slider, whatever the wheel claims.
-            QCOMPARE(scale->value(), 10);
-            return;
-        }
-        QCOMPARE(scale->value(), 500 + change);
+        const double shown = window.view()->xFactor();
+        QVERIFY2(std::abs(shown - scale) < 1e-4 * scale,
+                 qPrintable(QStringLiteral("%1 instead of %2").arg(shown).arg(scale)));
+        // The slider shows it, to its steps.
+        QCOMPARE(slider->value(), int(qBound(10L, std::lround(shown * 100), 1000L)));
+
+        // Over the status bar it does not zoom.
+        QStatusBar *bar = window.statusBar();
+        const QPointF overBar(5, bar->height() / 2);
+        QWheelEvent outside(overBar, bar->mapToGlobal(overBar.toPoint()), QPoint(),
+                            QPoint(0, deltas.first()), Qt::NoButton,
+                            Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &outside);
+        QCOMPARE(double(window.view()->xFactor()), shown);
+    }
+
+    void fitWholeRead()
+    {
+        if (mTrace.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.setFilename(mTrace);
+        TraceView *view = window.view();
+        view->scrollTo(3000, false);
+        QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+        // Every sample in view, the first at the left edge, the last at the right one.
+        const int samples = view->trace()->length();
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+        const double lastColumn = (samples - 1) * double(view->xFactor());
+        QVERIFY(lastColumn < view->viewport()->width());
+        QVERIFY(lastColumn >= view->viewport()->width() - 2);
+        // Below the slider's range, which stays at its end; the keys zoom in from there.
+        QVERIFY(view->xFactor() < 0.1f);
+        QCOMPARE(slider(window, QStringLiteral("Scale"))->value(), 10);
+        const float whole = view->xFactor();
+        findAction(window.menuBar(), {"&View", "Zoom in"})->trigger();
+        QCOMPARE(view->xFactor(), float(whole * 1.25));
+        findAction(window.menuBar(), {"&View", "Zoom out"})->trigger();
+        findAction(window.menuBar(), {"&View", "Zoom out"})->trigger();
+        QCOMPARE(view->xFactor(), whole);
     }
 
     void horizontalWheelScrolls()
@@ -954,8 +964,12 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::keyClick(&window, Qt::Key_X);
-        QVERIFY(!QFileInfo(path).isSymLink());
+        // Written once the keys stop, not at each: a burst of keys is one capture.
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(&window, Qt::Key_X);
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
+        QTRY_VERIFY(!QFileInfo(path).isSymLink());
         QFile capture(path);
         QVERIFY(capture.open(QIODevice::ReadOnly));
         const QByteArray svg = capture.readAll();
@@ -966,9 +980,17 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep me"));
         // A second key press replaces the capture; no temporary file stays behind.
+        const QDateTime first = QFileInfo(path).lastModified();
+        QTest::qWait(20);
         QTest::keyClick(&window, Qt::Key_Y);
+        QTRY_VERIFY(QFileInfo(path).lastModified() > first);
         QCOMPARE(QDir(mFiles.path()).entryList({".capture*"}, QDir::Hidden | QDir::Files),
                  QStringList());
+        // A key pressed just before the window closes is in the capture all the same.
+        QVERIFY(QFile::remove(path));
+        QTest::keyClick(&window, Qt::Key_Z);
+        QVERIFY(window.close());
+        QVERIFY(QFile::exists(path));
         QSettings().remove(QStringLiteral("capture/path"));
         QCOMPARE(MainWindow::capturePath(), QStringLiteral("/tmp/capture.svg"));
     }

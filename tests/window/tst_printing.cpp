@@ -130,7 +130,7 @@ void TestPrinting::printThroughTheDialog()
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = mFiles.filePath(QStringLiteral("printed.pdf"));
     printer.setOutputFileName(path);
-    const ReadSheet sheet(*window.view(), window.windowTitle());
+    const ReadSheet sheet(*window.view(), QFileInfo(window.view()->filename()).fileName());
     QVERIFY(sheet.print(&printer));
     QCOMPARE(pdfPages(path), sheet.pageCount(pageOf(printer)));
 }

@@ -311,7 +311,7 @@ void TestReadingTheRead::wheelZoomKeepsTheSampleUnderThePointer_data()
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("notches");
     QTest::newRow("in, left third") << 300 << 2;
-    QTest::newRow("out, right side") << 800 << -3;
+    QTest::newRow("out, right side") << 700 << -3;
     QTest::newRow("in, near the left edge") << 5 << 4;
 }
 

@@ -284,24 +284,30 @@ void TestReferenceWindow::referenceStaysForTheNextRead()
 
 void TestReferenceWindow::openDialogKeepsTheReference()
 {
-    // Through "&Open", as a user opens the next read: it gets a window of its own, which checks
-    // it against the same reference.
+    // Through "&Open", as a user opens the next read: it takes the place of the one shown and
+    // is checked against the same reference; a second one chosen with it gets a window of its
+    // own, which checks it against the reference too.
     MainWindow window;
     loadBoth(window);
     QAction *open = findAction(window.menuBar(), {"&File", "&Open"});
+    // Of another amplicon than the first, so that the two are not offered as one.
+    const QString another = corpusFile(QStringLiteral("3730.ab1"));
+    QVERIFY(!another.isEmpty());
     {
-        FileDialogAnswer answer(mReverse);
+        FileDialogAnswer answer(QStringLiteral("\"%1\" \"%2\"").arg(mReverse, another));
         open->trigger();
         QCOMPARE(answer.count, 1);
     }
+    QCOMPARE(QFileInfo(window.view()->filename()), QFileInfo(mReverse));
+    QVERIFY(window.referenceController()->hasReference());
+    QVERIFY(window.referenceController()->alignment().aligned);
+    QCOMPARE(window.referenceController()->alignment().strand, Sequence::Reverse);
+    QVERIFY(!window.view()->referenceTrack().isEmpty());
+    QVERIFY(window.differencesPanel()->table()->rowCount() > 0);
     MainWindow *other = otherWindow(&window);
     QVERIFY(other);
-    QCOMPARE(QFileInfo(other->view()->filename()), QFileInfo(mReverse));
+    QCOMPARE(QFileInfo(other->view()->filename()), QFileInfo(another));
     QVERIFY(other->referenceController()->hasReference());
-    QVERIFY(other->referenceController()->alignment().aligned);
-    QCOMPARE(other->referenceController()->alignment().strand, Sequence::Reverse);
-    QVERIFY(!other->view()->referenceTrack().isEmpty());
-    QVERIFY(other->differencesPanel()->table()->rowCount() > 0);
     other->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -318,7 +324,7 @@ void TestReferenceWindow::openDialogKeepsTheReference()
     QVERIFY(!otherWindow(&window));
     QCOMPARE(window.referenceController()->reference().name(), QStringLiteral("other"));
     QVERIFY(!window.view()->referenceTrack().isEmpty());
-    QCOMPARE(window.windowTitle(), QFileInfo(mForward).fileName());
+    QCOMPARE(window.windowTitle(), QFileInfo(mReverse).fileName() + "[*]");
 }
 
 void TestReferenceWindow::differencesDockLeavesTheCurves()
@@ -387,7 +393,7 @@ void TestReferenceWindow::dropAndOpenTakeFastaAsReference()
     QVERIFY(!window.view()->referenceTrack().isEmpty());
     // The read on screen stays; the title names it, not the reference, and the status bar says
     // what the file became.
-    QCOMPARE(window.windowTitle(), QFileInfo(mForward).fileName());
+    QCOMPARE(window.windowTitle(), QFileInfo(mForward).fileName() + "[*]");
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Reference coi loaded: %1 bases")
                  .arg(QLocale(QLocale::English).toString(mReferenceBases.size())));

@@ -92,6 +92,9 @@ void TestSaveRead::saveAsScf()
 {
     MainWindow window;
     loadAndEdit(window);
+    // The title marks the unsaved edits.
+    QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1[*]"));
+    QVERIFY(window.isWindowModified());
     const Trace &edited = *window.view()->trace();
     const QString path = mFiles.filePath(QStringLiteral("edited"));
 
@@ -106,7 +109,8 @@ void TestSaveRead::saveAsScf()
     const QString saved = path + QStringLiteral(".scf");
     QCOMPARE(readAll(saved), ScfWriter::toBytes(edited));
     QVERIFY(window.undoStack()->isClean());
-    QCOMPARE(window.windowTitle(), QStringLiteral("edited.scf"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("edited.scf[*]"));
+    QVERIFY(!window.isWindowModified());
     // From now on the read is that file's, as the title says: the next Save As starts there,
     // and the differences are filed under its name.
     QCOMPARE(QFileInfo(window.view()->filename()), QFileInfo(saved));

@@ -5,6 +5,7 @@
 #include "traceview.h"
 #include "windowtestsupport.h"
 
+#include <QScreen>
 #include <QTest>
 #include <QUndoStack>
 
@@ -20,6 +21,8 @@ private slots:
     void cleanup();
     void openSeveralFiles_data();
     void openSeveralFiles();
+    void windowsOpenedTogetherStayOnTheScreen_data();
+    void windowsOpenedTogetherStayOnTheScreen();
     void eachWindowHasItsOwnHistory();
     void aFileThatDoesNotLoadLeavesNoWindow();
     void theLastWindowWritesTheSettings();
@@ -74,42 +77,96 @@ void TestSeveralReads::cleanup()
 void TestSeveralReads::openSeveralFiles_data()
 {
     QTest::addColumn<bool>("readShown");
-    QTest::newRow("from an empty window") << false;
-    QTest::newRow("from a window with a read") << true;
+    QTest::addColumn<int>("answer"); // to the question about an unsaved edit; 0: no edit
+    QTest::newRow("from an empty window") << false << 0;
+    QTest::newRow("from a window with a read") << true << 0;
+    QTest::newRow("over an unsaved edit, discarded") << true << int(QMessageBox::Discard);
+    QTest::newRow("over an unsaved edit, cancelled") << true << int(QMessageBox::Cancel);
 }
 
 void TestSeveralReads::openSeveralFiles()
 {
     QFETCH(bool, readShown);
+    QFETCH(int, answer);
     MainWindow window;
     window.show();
     if (readShown)
         window.setFilename(mThird);
+    if (answer != 0) {
+        window.view()->setSelection(3, 1);
+        QTest::keyClick(window.view(), 'n');
+    }
+    MessageBoxWatcher boxes {QMessageBox::StandardButton(answer == 0 ? QMessageBox::Ok : answer)};
     {
         // Several names in the dialog's field, as its own list of selected files gives them.
-        FileDialogAnswer answer(QStringLiteral("\"%1\" \"%2\"").arg(mRead, mOther));
+        FileDialogAnswer dialog(QStringLiteral("\"%1\" \"%2\"").arg(mRead, mOther));
         findAction(window.menuBar(), {"&File", "&Open"})->trigger();
-        QCOMPARE(answer.count, 1);
+        QCOMPARE(dialog.count, 1);
     }
+    QCOMPARE(boxes.seen().size(), answer == 0 ? 0 : 1);
     QStringList titles;
     for (MainWindow *other : otherWindows(&window))
         titles.append(other->windowTitle());
     titles.sort();
-    if (readShown) {
-        // The read on screen stays; each file chosen has a window of its own.
-        QCOMPARE(window.windowTitle(), QStringLiteral("310.ab1"));
-        QCOMPARE(titles, QStringList({"3100.ab1", "3730.ab1"}));
-    } else {
-        QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1"));
-        QCOMPARE(titles, QStringList({"3100.ab1"}));
+    if (answer == QMessageBox::Cancel) {
+        // The edit stays, and nothing else opens.
+        QCOMPARE(window.windowTitle(), QStringLiteral("310.ab1[*]"));
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(titles, QStringList());
+        return;
     }
+    // The first read goes into the window the dialog was opened from, as a dropped one does;
+    // the other has a window of its own.
+    QCOMPARE(window.windowTitle(), QStringLiteral("3730.ab1[*]"));
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(titles, QStringList({"3100.ab1[*]"}));
     // Opened together, the windows do not hide one another.
     for (MainWindow *other : otherWindows(&window))
         QVERIFY(other->pos() != window.pos());
 }
 
+void TestSeveralReads::windowsOpenedTogetherStayOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("size"); // the size the windows start with
+    QTest::newRow("small") << QSize(400, 300);
+    QTest::newRow("nearly the screen") << QSize(780, 560);
+    QTest::newRow("larger than the screen") << QSize(3000, 2000);
+}
+
+void TestSeveralReads::windowsOpenedTogetherStayOnTheScreen()
+{
+    QFETCH(QSize, size);
+    QSettings().setValue(QStringLiteral("size"), size);
+    MainWindow first;
+    first.setFilename(mRead);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    const QRect screen = first.screen()->availableGeometry();
+    // As the command line opens them: each after the one before.
+    QList<const QWidget *> windows = {&first};
+    for (const QString &file : {mOther, mThird, mOther, mThird}) {
+        MainWindow *next = MainWindow::openWindow(file, windows.last());
+        QVERIFY(next);
+        windows.append(next);
+    }
+    for (int i = 0; i < windows.size(); ++i) {
+        const QRect frame = windows.at(i)->frameGeometry();
+        QVERIFY2(screen.contains(frame),
+                 qPrintable(QStringLiteral("window %1 at %2, %3 %4 x %5")
+                                .arg(i)
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
+        if (i > 0)
+            QVERIFY(windows.at(i)->pos() != windows.at(i - 1)->pos());
+    }
+}
+
 void TestSeveralReads::eachWindowHasItsOwnHistory()
 {
+    // Smaller than the screen: the next window a step down and right.
+    QSettings().setValue(QStringLiteral("size"), QSize(500, 300));
     MainWindow first;
     first.setFilename(mRead);
     first.show();

@@ -184,7 +184,7 @@ bool AtomicFile::save(const QString &path, const QByteArray &bytes, QString *err
 }
 
 bool AtomicFile::save(const QString &path, const std::function<bool(QIODevice *)> &write,
-                      QString *error)
+                      QString *error, Sync sync)
 {
     if (path.isEmpty()) {
         setError(error, QStringLiteral("no file name"));
@@ -224,7 +224,7 @@ bool AtomicFile::save(const QString &path, const std::function<bool(QIODevice *)
         write(&file) && file.flush() && file.error() == QFileDevice::NoError;
     QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
     file.close();
-    if (written && ::fsync(fd) != 0) {
+    if (written && sync == Durable && ::fsync(fd) != 0) {
         written = false;
         reason = systemError(errno);
     }

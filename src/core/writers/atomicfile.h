@@ -20,12 +20,17 @@ class QIODevice;
 class AtomicFile
 {
 public:
+    /// Whether a write waits for the file to reach the disk before it is renamed over the
+    /// target (Durable, the default), or leaves that to the system (Cached: for a file that is
+    /// rewritten all the time and may be lost in a crash, as a capture of the screen).
+    enum Sync { Durable, Cached };
+
     /// Writes bytes to path; false when it cannot, with the reason in error when given.
     static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
     /// Lets write fill the file through an open device; false when write returns false, when
     /// the device reports an error, or when the file cannot be made or renamed.
     static bool save(const QString &path, const std::function<bool(QIODevice *)> &write,
-                     QString *error = nullptr);
+                     QString *error = nullptr, Sync sync = Durable);
 };
 
 #endif

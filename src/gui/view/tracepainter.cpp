@@ -35,9 +35,9 @@ constexpr qreal kGridPenWidth = 0.5;
 constexpr int kBaseFontPixels = 15;
 constexpr int kSmallFontPixels = 12;
 constexpr int kEmptyFontPixels = 30;
-// Small enough that its capitals fit between the called letter's baseline and the foot of the
-// cell, so that neither hides the other.
-constexpr int kSecondaryFontPixels = 7;
+// The smallest size that reads at 96 dpi; it stands on the foot of the cell, under the called
+// letter.
+constexpr int kSecondaryFontPixels = 8;
 constexpr int kSecondaryStripPixels = 3; // the mark of a mixed base where letters are unreadable
 constexpr qreal kSelectionFillAlpha = 0.3; // of the highlight colour over the selected bases
 constexpr qreal kTickGapPixels = 3; // from the top of the secondary peak to its tick
@@ -66,6 +66,7 @@ struct CellText
 {
     QStaticText text;
     qreal advance = 0;
+    qreal ink = 0; // the width of its glyphs' ink, without their side bearings
 };
 
 CellText layOut(const QString &string, const QFont &font)
@@ -74,8 +75,18 @@ CellText layOut(const QString &string, const QFont &font)
     laidOut.text.setText(string);
     laidOut.text.setTextFormat(Qt::PlainText);
     laidOut.text.prepare(QTransform(), font);
-    laidOut.advance = QFontMetricsF(font).horizontalAdvance(string);
+    const QFontMetricsF metrics(font);
+    laidOut.advance = metrics.horizontalAdvance(string);
+    laidOut.ink = metrics.tightBoundingRect(string).width();
     return laidOut;
+}
+
+// Whether text fits its cell, grid lines included (the right column of a cell is the next
+// one's left grid line): a letter whose ink touches them still reads. A text that does not fit
+// is left out; cut to its cell it would show a sliver from which no letter can be told.
+bool fitsCell(const CellText &text, const QRect &cell)
+{
+    return text.ink <= cell.width();
 }
 
 // Where drawText(rect, Qt::AlignCenter, ...) puts the top left corner of a one-line text.
@@ -326,12 +337,15 @@ void drawBandGrid(QPainter *painter, const BandCells &band, const QBrush *brushe
     }
 }
 
-// Draws the text of cells[k] centred in it. A text wider than its cell is cut to the cell, as
-// drawText(cell, Qt::AlignCenter, ...) cuts it; the part of any other text that reaches into
-// the next cell is cut off there, as the next cell's fill would cover it (see drawBandGrid).
+// Draws the text of cells[k] centred in it, where drawText(cell, Qt::AlignCenter, ...) puts it,
+// when its ink fits the cell (fitsCell); nothing otherwise. The part of a text whose advance
+// reaches beyond its cell is cut off there, as the next cell's fill would cover it (see
+// drawBandGrid).
 void drawCellText(QPainter *painter, const QVector<QRect> &cells, int k, const CellText &text)
 {
     const QRect &cell = cells[k];
+    if (!fitsCell(text, cell))
+        return;
     const QPointF at = centredIn(cell, text);
     const int next = k + 1 < cells.size() ? cells[k + 1].left() : INT_MAX;
     const bool wider = text.advance > cell.width();
@@ -471,11 +485,15 @@ void TracePainter::drawSecondary(QPainter *painter, const PaintParameters &param
         const int x1 = geometry.toView(shifts[i]);
         const int x2 = geometry.toView(shifts[i + 1]);
         painter->setClipping(false);
+        auto text = texts.end();
         if (letters) {
-            auto text = texts.find(call.secondary);
+            text = texts.find(call.secondary);
             if (text == texts.end())
                 text = texts.insert(call.secondary,
                                     layOut(QString(QChar::fromLatin1(call.secondary)), font));
+        }
+        const QRect cell(QPoint(x1, band), QPoint(x2, band + parameters.rowHeight - 1));
+        if (text != texts.end() && fitsCell(*text, cell)) {
             // Under the called letter, standing on the foot of the cell.
             const qreal top = band + parameters.rowHeight - 1 - QFontMetricsF(font).ascent();
             painter->setPen(colour);

@@ -259,6 +259,13 @@ void TraceView::zoomAt(float factor, int x)
     }
 }
 
+float TraceView::wholeReadScale() const
+{
+    if (!isValid() || mTrace->length() <= 0)
+        return 0.0f;
+    return float(double(viewport()->width()) / mTrace->length());
+}
+
 void TraceView::setFitToHeight(bool on)
 {
     mFitToHeight = on;

@@ -157,6 +157,8 @@ public:
     /// Scales to factor pixels per sample keeping the sample under viewport column x where it
     /// is on screen (within one sample's width: the view scrolls by whole samples).
     void zoomAt(float factor, int x);
+    /// The scale at which the whole read fills the viewport's width; 0 without a valid trace.
+    float wholeReadScale() const;
 
     /// The number shown for base 0 in the position labels: 0, or 1 when bases count from 1.
     int firstBaseNumber() const { return mFirstBaseNumber; }

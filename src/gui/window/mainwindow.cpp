@@ -46,11 +46,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -70,12 +72,16 @@ constexpr int scaleMinimum = 10;
 constexpr int scaleMaximum = 1000;
 constexpr int sliderWidth = 100; // pixels
 constexpr int wheelNotch = 120; // eighths of a degree
-constexpr int controlWheelStep = 6; // slider steps per notch with Control; divides wheelNotch
+constexpr double wheelZoomFactor = 1.25; // scale change of one notch with Control
+constexpr double fineWheelDivisor = 6.0; // a notch without Control zooms by this root of it
 // Far beyond any real turn, small enough that adding a few never overflows.
 constexpr int wheelDeltaLimit = 1 << 20;
 constexpr qreal transparentOpacity = 0.6;
 constexpr double zoomKeyFactor = 1.25; // scale change of one Ctrl++ or Ctrl+-
 constexpr int cascadeStep = 30; // pixels between the corners of windows opened together
+// Taken for the frame of a window that the window manager has not framed yet.
+constexpr int assumedTitleBarHeight = 32; // pixels
+constexpr int captureDelayMs = 250; // the keys stopped this long, the capture is written
 const char *const fitSettingKey = "view/fitToHeight";
 const char *const countSettingKey = "view/countFromOne";
 
@@ -191,6 +197,9 @@ MainWindow::MainWindow(QWidget *parent)
     // word on a read that no longer aligns is the one to stay.
     connect(mUndoStack, &QUndoStack::indexChanged, this, &MainWindow::showCurrentSelection);
     connect(mUndoStack, &QUndoStack::indexChanged, mReference, &ReferenceController::realign);
+    // The title marks unsaved edits.
+    connect(mUndoStack, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
     connect(mReference, &ReferenceController::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
     // The peaks follow every change of the read, like the alignment; a result of the alleles
@@ -296,8 +305,19 @@ void MainWindow::setupFileMenu()
     fileMenu->addSeparator();
     mReference->addFileActions(fileMenu);
     fileMenu->addSeparator();
+    // Close is this window's, asking about its own edits; Quit closes every window, each asking
+    // about its own, and stops at the first the user keeps.
     QAction *closeAction = fileMenu->addAction(GlyphIcons::icon(Glyph::close), tr("Close"));
-    connect(closeAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    closeAction->setShortcuts(QKeySequence::Close);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    QAction *quitAction = fileMenu->addAction(tr("&Quit"));
+    // Not every platform binds a key to Quit (Windows); there the key the others bind.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty())
+        quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    quitAction->setShortcuts(quitKeys);
+    quitAction->setMenuRole(QAction::QuitRole);
+    connect(quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     connect(this, &MainWindow::fileChanged, exportMenu->menuAction(), &QAction::setEnabled);
 }
 
@@ -423,6 +443,9 @@ void MainWindow::setupViewMenu()
     QAction *zoomOutAction = viewMenu->addAction(tr("Zoom out"));
     zoomOutAction->setShortcut(QKeySequence::ZoomOut);
     connect(zoomOutAction, &QAction::triggered, this, [this] { zoomBy(1.0 / zoomKeyFactor); });
+    QAction *fitWholeAction = viewMenu->addAction(tr("Fit whole read"));
+    fitWholeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(fitWholeAction, &QAction::triggered, this, &MainWindow::fitWholeRead);
     viewMenu->addSeparator();
     mMixed->addViewActions(viewMenu);
     viewMenu->addSeparator();
@@ -493,14 +516,25 @@ void MainWindow::openFile()
         if (box.clickedButton() != separately)
             return;
     }
-    // A read on screen stays: every file chosen gets a window (and an undo history) of its own.
-    if (!files.isEmpty() && !mView->isValid())
-        setFilename(files.takeFirst());
+    // The first read goes into this window, as a dropped one does, after the question about
+    // unsaved edits; the others get a window (and an undo history) each. Cancelled, none opens.
+    if (!files.isEmpty() && !openHere(files.takeFirst()))
+        return;
     const QWidget *previous = this;
     for (const QString &file : qAsConst(files)) {
         if (MainWindow *window = openWindow(file, previous, mReference))
             previous = window;
     }
+}
+
+bool MainWindow::openHere(const QString &filename)
+{
+    // Whether the read was loaded, or failed and was said to: only a cancelled question about
+    // the edits on screen leaves those edits, the trace and its name as they were.
+    const Trace *before = mView->trace();
+    const bool unsaved = !mUndoStack->isClean() && mView->isValid();
+    setFilename(filename);
+    return !unsaved || mView->trace() != before;
 }
 
 MainWindow *MainWindow::openWindow(const QString &filename, const QWidget *after,
@@ -509,7 +543,7 @@ MainWindow *MainWindow::openWindow(const QString &filename, const QWidget *after
     auto *window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (after)
-        window->move(after->pos() + QPoint(cascadeStep, cascadeStep));
+        placeAfter(window, after);
     // Before the read: it is aligned once, as it loads.
     if (reference && reference->hasReference())
         window->mReference->takeReferenceOf(*reference);
@@ -533,6 +567,50 @@ void MainWindow::openPlate()
     auto *plate = new PlateWindow({folder}, this);
     plate->setWindowFlag(Qt::Window);
     plate->show();
+}
+
+QMargins MainWindow::frameMarginsOf(const QWidget *shown)
+{
+    // Known once the window manager has framed the window; until then a title bar is assumed,
+    // so that a window opened now does not end below the screen once it gets its frame.
+    const QRect frame = shown->frameGeometry();
+    const QRect inner = shown->geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    return QMargins(0, assumedTitleBarHeight, 0, 0);
+}
+
+QRect MainWindow::cascadedFrame(const QRect &previous, const QSize &frame, const QRect &available)
+{
+    // Larger than the screen's free area, the window is made smaller to fit it.
+    QSize size = frame.boundedTo(available.size());
+    // A step down and right of the previous window, made smaller where it would reach past the
+    // right or the bottom edge; where that would leave less than half the free area (or of the
+    // window), the cascade starts again at the area's top left corner.
+    const QPoint corner = previous.topLeft() + QPoint(cascadeStep, cascadeStep);
+    const QSize room(available.right() + 1 - corner.x(), available.bottom() + 1 - corner.y());
+    const QSize smallest = size.boundedTo(available.size() / 2);
+    if (corner.x() >= available.left() && corner.y() >= available.top() &&
+        room.width() >= smallest.width() && room.height() >= smallest.height())
+        return QRect(corner, size.boundedTo(room));
+    return QRect(available.topLeft(), size);
+}
+
+void MainWindow::placeAfter(QWidget *window, const QWidget *previous)
+{
+    const QScreen *screen = previous->screen();
+    if (!screen) {
+        window->move(previous->pos() + QPoint(cascadeStep, cascadeStep));
+        return;
+    }
+    const QMargins margins = frameMarginsOf(previous);
+    // A window's position is its frame's top left corner.
+    const QRect previousFrame(previous->pos(), previous->size().grownBy(margins));
+    const QRect frame = cascadedFrame(previousFrame, window->size().grownBy(margins),
+                                      screen->availableGeometry());
+    window->resize(frame.size().shrunkBy(margins));
+    window->move(frame.topLeft());
 }
 
 void MainWindow::openPair()
@@ -577,6 +655,7 @@ PairWindow *MainWindow::openAmplicon(const QStringList &files)
     auto *window = new PairWindow(group.name, ordered, std::move(orderedTraces), this);
     // The reads' bases counted as this window counts them.
     window->setFirstBaseNumber(mView->firstBaseNumber());
+    placeAfter(window, this);
     window->show();
     window->activateWindow();
     return window;
@@ -615,7 +694,7 @@ void MainWindow::setFilename(const QString &filename)
         panel->setTrace(mView->trace());
     // Nothing points to the trace the view replaced any more.
     mView->releaseReplacedTrace();
-    setWindowTitle(QFileInfo(filename).fileName());
+    showReadName();
     mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
     if (mView->fitsToHeight())
         showAmplitude();
@@ -801,12 +880,12 @@ void MainWindow::print()
     if (!mView->isValid())
         return;
     QPrinter printer;
-    printer.setDocName(windowTitle());
+    printer.setDocName(readName());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!ReadSheet(*mView, windowTitle()).print(&printer))
-        QMessageBox::warning(this, tr("Error"), tr("Cannot print %1").arg(windowTitle()),
+    if (!ReadSheet(*mView, readName()).print(&printer))
+        QMessageBox::warning(this, tr("Error"), tr("Cannot print %1").arg(readName()),
                              QMessageBox::Ok);
 }
 
@@ -828,12 +907,15 @@ void MainWindow::goToBase()
 
 void MainWindow::zoomBy(double factor)
 {
-    const int value = mScaleSlider->value();
-    // At least one step, so that a small scale still changes.
-    int next = int(std::lround(value * factor));
-    if (next == value)
-        next += factor > 1.0 ? 1 : -1;
-    mScaleSlider->setValue(next);
+    if (!mView->isValid())
+        return;
+    // From the scale shown, which the wheel or "Fit whole read" may have set between two of the
+    // slider's steps; about the selection, as the slider zooms.
+    const double scale = qBound(smallestScale(), mView->xFactor() * factor,
+                                scaleMaximum / scaleStepsPerUnit);
+    mView->zoomTo(float(scale));
+    const QSignalBlocker quiet(mScaleSlider);
+    mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
 }
 
 void MainWindow::showAmplitude()
@@ -923,7 +1005,7 @@ bool MainWindow::saveAsScf()
     mUndoStack->setClean();
     // The read shown is the saved file's now: the next dialogs and the exports name it.
     mView->setSavedAs(file);
-    setWindowTitle(QFileInfo(file).fileName());
+    showReadName();
     saveRecentFile(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     statusBar()->showMessage(tr("Saved %1").arg(file));
     return true;
@@ -937,7 +1019,7 @@ bool MainWindow::settleUnsavedEdits()
         return true;
     const bool savable = mView->isValid();
     QMessageBox box(QMessageBox::Question, tr("Unsaved edits"),
-                    tr("The read %1 has edits that are not saved.").arg(windowTitle()),
+                    tr("The read %1 has edits that are not saved.").arg(readName()),
                     (savable ? QMessageBox::Save : QMessageBox::NoButton) | QMessageBox::Discard |
                         QMessageBox::Cancel,
                     this);
@@ -957,6 +1039,21 @@ bool MainWindow::settleUnsavedEdits()
     default:
         return false;
     }
+}
+
+QString MainWindow::readName() const
+{
+    return QFileInfo(mView->filename()).fileName();
+}
+
+void MainWindow::showReadName()
+{
+    // The title's mark of unsaved edits stands in for its placeholder; one in the name itself
+    // is doubled, which shows it as it is.
+    QString title = readName();
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(title + QLatin1String("[*]"));
+    setWindowModified(!mUndoStack->isClean());
 }
 
 void MainWindow::addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area)
@@ -1060,33 +1157,74 @@ bool MainWindow::zoomByWheel(QWheelEvent *event, const QPoint &viewPosition)
     // With Shift the turn scrolls along the read; the view does that too.
     if (event->modifiers() == Qt::ShiftModifier)
         return false;
-    const int step = event->modifiers() == Qt::ControlModifier ? controlWheelStep : 1;
-    // Fine-step wheels and touchpads send fractions of a notch: they add up to whole steps of
-    // the slider. A turn the other way, or with other keys held, starts afresh.
+    // Control zooms by a fixed factor a notch; without it (or with other keys too) the wheel
+    // zooms finely, by a sixth of that step. A fine-step wheel or a touchpad sends fractions of
+    // a notch, which zoom by the same fraction of the step, so that they add up to it.
+    const double perNotch = event->modifiers() == Qt::ControlModifier
+        ? wheelZoomFactor
+        : std::pow(wheelZoomFactor, 1.0 / fineWheelDivisor);
     const int delta = qBound(-wheelDeltaLimit, angle.y(), wheelDeltaLimit);
-    if (step != mWheelStep || (delta < 0) != (mWheelRemainder < 0))
-        mWheelRemainder = 0;
-    mWheelStep = step;
-    mWheelRemainder += delta;
-    const int steps = step * mWheelRemainder / wheelNotch;
-    mWheelRemainder -= steps * wheelNotch / step;
-    if (steps != 0) {
+    if (delta != 0 && mView->isValid()) {
         // About the pointer: the base under it stays under it.
-        const int value =
-            qBound(mScaleSlider->minimum(), mScaleSlider->value() + steps, mScaleSlider->maximum());
         const QPoint at = mView->viewport()->mapFrom(mView, viewPosition);
-        mView->zoomAt(float(value / scaleStepsPerUnit), at.x());
-        const QSignalBlocker quiet(mScaleSlider);
-        mScaleSlider->setValue(value);
+        zoomViewAt(mView->xFactor() * std::pow(perNotch, double(delta) / wheelNotch), at.x());
     }
     event->accept();
     return true;
 }
 
+double MainWindow::smallestScale() const
+{
+    // Down to the whole read in the view, when that is below the slider's range.
+    const double slider = scaleMinimum / scaleStepsPerUnit;
+    const double whole = mView->wholeReadScale();
+    return whole > 0 ? std::min(slider, whole) : slider;
+}
+
+void MainWindow::zoomViewAt(double scale, int x)
+{
+    if (!mView->isValid() || !std::isfinite(scale))
+        return;
+    scale = qBound(smallestScale(), scale, scaleMaximum / scaleStepsPerUnit);
+    mView->zoomAt(float(scale), x);
+    // The slider shows the scale; it does not set it again, which would round it to its steps.
+    const QSignalBlocker quiet(mScaleSlider);
+    mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
+}
+
+void MainWindow::fitWholeRead()
+{
+    if (!mView->isValid())
+        return;
+    zoomViewAt(mView->wholeReadScale(), 0);
+    mView->scrollTo(0, false);
+}
+
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    writeCapture();
+    scheduleCapture();
     QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::scheduleCapture()
+{
+    // Rendering the whole window costs more than the key itself: written once the keys stop,
+    // showing the window as the last of them left it.
+    if (!mCaptureTimer) {
+        mCaptureTimer = new QTimer(this);
+        mCaptureTimer->setSingleShot(true);
+        mCaptureTimer->setInterval(captureDelayMs);
+        connect(mCaptureTimer, &QTimer::timeout, this, &MainWindow::writeCapture);
+    }
+    mCaptureTimer->start();
+}
+
+void MainWindow::flushCapture()
+{
+    if (mCaptureTimer && mCaptureTimer->isActive()) {
+        mCaptureTimer->stop();
+        writeCapture();
+    }
 }
 
 void MainWindow::writeCapture()
@@ -1094,15 +1232,19 @@ void MainWindow::writeCapture()
     const QString path = capturePath();
     if (path.isEmpty())
         return;
-    // Whole or not at all, and a link planted at the name is replaced, not written through.
-    AtomicFile::save(path, [this](QIODevice *device) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(device);
-        generator.setTitle(QStringLiteral("test"));
-        generator.setDescription(QStringLiteral("description"));
-        render(&generator);
-        return true;
-    });
+    // Whole or not at all, and a link planted at the name is replaced, not written through. It
+    // is rewritten all the time: not worth waiting for the disk.
+    AtomicFile::save(
+        path,
+        [this](QIODevice *device) {
+            QSvgGenerator generator;
+            generator.setOutputDevice(device);
+            generator.setTitle(QStringLiteral("test"));
+            generator.setDescription(QStringLiteral("description"));
+            render(&generator);
+            return true;
+        },
+        nullptr, AtomicFile::Cached);
 }
 
 bool MainWindow::event(QEvent *event)
@@ -1121,6 +1263,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (!closeAmplicons()) {
+        event->ignore();
+        return;
+    }
     // Once, by the last window to close: the geometry the program starts with next time.
     const QWidgetList windows = QApplication::topLevelWidgets();
     const bool last = std::none_of(windows.cbegin(), windows.cend(), [this](const QWidget *widget) {
@@ -1128,7 +1274,47 @@ void MainWindow::closeEvent(QCloseEvent *event)
     });
     if (last)
         writeSettings();
+    // The keys pressed last are in the capture, also when the window goes before it is idle.
+    flushCapture();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        keepFrameOnScreen();
+}
+
+void MainWindow::keepFrameOnScreen()
+{
+    // Where the frame is known by now: a restored size may fit the screen while the frame
+    // around it does not.
+    const QScreen *screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (available.contains(frame) || !available.intersects(frame))
+        return;
+    const QSize extra = frame.size() - size();
+    const QSize fitted = frame.size().boundedTo(available.size());
+    if (fitted != frame.size())
+        resize(fitted - extra);
+    move(qBound(available.left(), frame.left(), available.right() + 1 - fitted.width()),
+         qBound(available.top(), frame.top(), available.bottom() + 1 - fitted.height()));
+}
+
+bool MainWindow::closeAmplicons()
+{
+    // They go with this window, which owns them: each asks about its own letters first.
+    const QList<PairWindow *> amplicons =
+        findChildren<PairWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    for (PairWindow *amplicon : amplicons) {
+        if (amplicon->isVisible() && !amplicon->close())
+            return false;
+    }
+    return true;
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

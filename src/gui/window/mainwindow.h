@@ -2,6 +2,7 @@
 #define VELUTRA_MAINWINDOW_H
 
 #include <QList>
+#include <QMargins>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ class MixedController;
 class PairWindow;
 class ReferenceController;
 class QSlider;
+class QTimer;
 class QUndoStack;
 class SearchBar;
 class SequencePanelWidget;
@@ -65,11 +67,15 @@ public:
     /// reference, the new window checks the read against the same reference.
     static MainWindow *openWindow(const QString &filename, const QWidget *after = nullptr,
                                   const ReferenceController *reference = nullptr);
+    /// Where a window whose frame is frame large goes after one whose frame is previous: a
+    /// step down and right of it, made smaller or started again at the top left corner so
+    /// that the whole frame stays in available.
+    static QRect cascadedFrame(const QRect &previous, const QSize &frame, const QRect &available);
 
 public slots:
-    /// Asks for files and opens each in a window of its own; the first goes into this window
-    /// when it shows no read yet. Several reads of one stem may be opened as one amplicon
-    /// instead (the dialog asks). A cancelled dialog does nothing.
+    /// Asks for files and opens the first in this window (after asking about unsaved edits, as
+    /// a drop does), each further one in a window of its own. Several reads of one stem may be
+    /// opened as one amplicon instead (the dialog asks). A cancelled dialog does nothing.
     void openFile();
     /// Asks for two reads or more of one amplicon and opens them together.
     void openPair();
@@ -110,8 +116,10 @@ public slots:
     void print();
     /// Asks for a base number (as the view counts them) and selects that base.
     void goToBase();
-    /// Multiplies the scale by factor (at least one slider step), keeping the selection.
+    /// Multiplies the scale by factor, keeping the selection where it is on screen.
     void zoomBy(double factor);
+    /// Scales the view so that the whole read fills its width, from its first sample.
+    void fitWholeRead();
     /// Cuts the bases outside the view's kept range at both ends as one undoable command;
     /// nothing without a valid trace, and only a status message when nothing or everything
     /// would be cut.
@@ -146,10 +154,28 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    /// Moves (and if need be shrinks) window, not shown yet, to the place after previous
+    /// (cascadedFrame), on previous's screen.
+    static void placeAfter(QWidget *window, const QWidget *previous);
+    /// The frame around a shown window's contents; a title bar while none is known yet.
+    static QMargins frameMarginsOf(const QWidget *shown);
+    /// setFilename, then false when the user kept the unsaved edits on screen (the question
+    /// was cancelled), true otherwise (loaded, or failed with a message).
+    bool openHere(const QString &filename);
+    /// Moves (and if need be shrinks) the window so that its whole frame lies in the free area
+    /// of its screen, once it is shown; nothing for a window off every screen's area.
+    void keepFrameOnScreen();
+    /// Closes the amplicon windows opened from this one; false when one of them stays open.
+    bool closeAmplicons();
+    /// The file name (without folder) of the read shown; empty before the first load.
+    QString readName() const;
+    /// The title: the read's name, marked while it has unsaved edits.
+    void showReadName();
     /// Builds the menu bar, one menu after the other.
     void setupActions();
     /// The amplitude slider set to the view's factor without passing it back.
@@ -175,6 +201,15 @@ private:
     /// Zooms by a wheel turn at viewPosition (view coordinates); false when it is off the view
     /// or runs along the read (which scrolls the view instead).
     bool zoomByWheel(QWheelEvent *event, const QPoint &viewPosition);
+    /// Sets the view's scale to scale (clamped to smallestScale() and the slider's largest),
+    /// keeping the sample under viewport column x in place; the slider shows it.
+    void zoomViewAt(double scale, int x);
+    /// The smallest scale zooming goes to: the slider's, or the whole read's when smaller.
+    double smallestScale() const;
+    /// The SVG capture of the window at capturePath(), written shortly after the last key
+    /// press rather than at each (scheduleCapture), and at once by flushCapture when one waits.
+    void scheduleCapture();
+    void flushCapture();
     void writeCapture();
     static QUrl webSetting(const QString &key, const QString &fallback);
 
@@ -193,10 +228,7 @@ private:
     QAction *mRedoAction = nullptr;
     QAction *mFitAction = nullptr;
     QAction *mRemoveCallAction = nullptr;
-    // The part of the wheel turns (eighths of a degree) that has not made a whole slider step
-    // yet, and the steps per notch it was turned with.
-    int mWheelRemainder = 0;
-    int mWheelStep = 1;
+    QTimer *mCaptureTimer = nullptr; // made at the first key press
 };
 
 #endif
