@@ -4,6 +4,7 @@
 #include "batchloader.h"
 #include "batchprinter.h"
 #include "batchrunner.h"
+#include "clonerunner.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
 #include "reference.h"
@@ -305,6 +306,16 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(QCommandLineOption(QStringLiteral("from"),
                                          text("first base of the picture (default 0)"),
                                          QStringLiteral("N")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("features"),
+        text("list the features of a GenBank map as TSV, every record"), QStringLiteral("MAP")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("verify"),
+        text("check a clone: align every read to the --ref map, give coverage, differences, "
+             "consequences and a verdict (--fasta/--fastq: the consensus)")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("assemble"),
+        text("join the reads into contigs without a reference, as FASTA (--fastq, --report)")));
     mParser.addPositionalArgument(QStringLiteral("file..."),
                                   text("ab1 or scf files, folders of them, or -"), QString());
     static const bool checked = std::atexit(checkParserOutput) == 0;
@@ -338,6 +349,8 @@ QStringList CommandLineInterpreter::filenames() const
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;
+    if (CloneRunner::wanted(mParser))
+        return CloneRunner(mParser).run();
     const BatchPrinter *chosen = chosenPrinter(mParser);
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =
