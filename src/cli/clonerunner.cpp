@@ -1,7 +1,18 @@
 #include "clonerunner.h"
 
+#include "batchloader.h"
+#include "batchrunner.h"
+#include "cloneverifier.h"
+#include "differencewriter.h"
+#include "fastawriter.h"
+#include "fastqwriter.h"
 #include "genbankreader.h"
 #include "outputbuffer.h"
+#include "trace.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -68,7 +79,46 @@ bool CloneRunner::run()
         }
         return listFeatures(mParser.value(QStringLiteral("features")));
     }
-    return false;
+    if (mParser.isSet(QStringLiteral("verify")) && mParser.isSet(QStringLiteral("assemble"))) {
+        printError(QStringLiteral("--verify cannot go with --assemble"));
+        return false;
+    }
+    if (mParser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("filename not provided"));
+        return false;
+    }
+    return mParser.isSet(QStringLiteral("verify")) ? verify() : assemble();
+}
+
+template<typename ReadType> bool CloneRunner::loadReads(QVector<ReadType> *reads, bool *failed)
+{
+    QByteArray standardInput;
+    const QVector<BatchRunner::Input> inputs =
+        BatchRunner::expand(mParser.positionalArguments(), false, &standardInput);
+    for (const BatchRunner::Input &input : inputs) {
+        if (!input.error.isEmpty()) {
+            printError(QStringLiteral("%1: %2").arg(input.path, input.error));
+            *failed = true;
+            continue;
+        }
+        const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores;
+        const BatchLoader::Result loaded = input.standardInput
+            ? BatchLoader::load(standardInput, contents)
+            : BatchLoader::load(input.path, contents);
+        if (!loaded.trace) {
+            std::fprintf(stderr, "%s",
+                         (input.path.toUtf8() + ": " + loaded.failure() + "\n").constData());
+            *failed = true;
+            continue;
+        }
+        reads->append(
+            {input.name, loaded.trace->sequence().byteArray(), loaded.trace->baseScores()});
+    }
+    if (reads->isEmpty()) {
+        printError(QStringLiteral("no read to work on"));
+        return false;
+    }
+    return true;
 }
 
 bool CloneRunner::listFeatures(const QString &path)
@@ -126,4 +176,242 @@ bool CloneRunner::listFeatures(const QString &path)
         return false;
     }
     return good;
+}
+
+namespace {
+
+QString votes(const QVector<CloneVerifier::Vote> &list, const QVector<CloneVerifier::Read> &reads,
+              bool withBases)
+{
+    QStringList parts;
+    for (const CloneVerifier::Vote &v : list) {
+        QString part = reads.at(v.read).name;
+        if (withBases)
+            part += QLatin1Char(':') + QString::fromLatin1(v.bases);
+        part +=
+            QLatin1Char(':') + (v.quality >= 0 ? QString::number(v.quality) : QStringLiteral("-"));
+        parts += part;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QString qualitiesText(const QVector<int> &qualities)
+{
+    QStringList parts;
+    for (int q : qualities)
+        parts += QString::number(q);
+    return parts.join(QLatin1Char(','));
+}
+
+QString coverageStatus(const CloneVerifier::Coverage &c)
+{
+    if (c.reads == 0)
+        return QStringLiteral("gap");
+    return c.goodReads >= CloneVerifier::confirmingReads ? QStringLiteral("confirmed")
+                                                         : QStringLiteral("weak");
+}
+
+QString readStatus(const ReadAlignment &a)
+{
+    return a.aligned ? QStringLiteral("aligned") : QStringLiteral("no alignment: ") + a.failure;
+}
+
+void writeRow(OutputBuffer &out, const QStringList &cells)
+{
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out.append('\t');
+        out.append(cell(cells.at(i)));
+    }
+    out.append('\n');
+}
+
+void writeVerificationTsv(const CloneVerifier::Result &result, OutputBuffer &out)
+{
+    const QString name = result.reference.name();
+    writeRow(out,
+             {QStringLiteral("read"), QStringLiteral("strand"), QStringLiteral("ref_start"),
+              QStringLiteral("ref_end"), QStringLiteral("identity"), QStringLiteral("status")});
+    for (int r = 0; r < result.reads.size(); ++r) {
+        const ReadAlignment &a = result.alignments.at(r);
+        writeRow(
+            out,
+            {result.reads.at(r).name,
+             a.aligned ? QString::fromLatin1(DifferenceWriter::strandName(a.strand)) : QString(),
+             a.aligned ? QString::number(a.refStart) : QString(),
+             a.aligned ? QString::number(a.refEnd) : QString(),
+             QString::number(a.identity * 100.0, 'f', 1), readStatus(a)});
+    }
+    out.append('\n');
+    writeRow(out,
+             {QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("length"),
+              QStringLiteral("reads"), QStringLiteral("reads_q20"), QStringLiteral("status")});
+    for (const CloneVerifier::Coverage &c : result.coverage)
+        writeRow(out,
+                 {QString::number(c.start), QString::number(c.end),
+                  QString::number(c.end - c.start + 1), QString::number(c.reads),
+                  QString::number(c.goodReads), coverageStatus(c)});
+    out.append('\n');
+    writeRow(out,
+             {QStringLiteral("ref_pos"), QStringLiteral("ref"), QStringLiteral("consensus"),
+              QStringLiteral("quality"), QStringLiteral("kind"), QStringLiteral("supporting"),
+              QStringLiteral("contradicting"), QStringLiteral("consequence")});
+    for (const CloneVerifier::Difference &d : result.differences)
+        writeRow(out,
+                 {QString::number(d.change.refPos), QString::fromLatin1(d.change.refBases),
+                  QString::fromLatin1(d.change.readBases), qualitiesText(d.change.qualities),
+                  ReadAlignment::kindName(d.change.kind), votes(d.supporting, result.reads, false),
+                  votes(d.contradicting, result.reads, true),
+                  CodingConsequence::describe(d.consequences)});
+    out.append('\n');
+    writeRow(out, {QStringLiteral("reference"), QStringLiteral("verdict")});
+    writeRow(out, {name, result.verdict()});
+}
+
+QJsonArray voteArray(const QVector<CloneVerifier::Vote> &list,
+                     const QVector<CloneVerifier::Read> &reads)
+{
+    QJsonArray array;
+    for (const CloneVerifier::Vote &v : list)
+        array.append(QJsonObject {
+            {QStringLiteral("read"), reads.at(v.read).name},
+            {QStringLiteral("bases"), QString::fromLatin1(v.bases)},
+            {QStringLiteral("quality"), v.quality >= 0 ? QJsonValue(v.quality) : QJsonValue()}});
+    return array;
+}
+
+QByteArray verificationJson(const CloneVerifier::Result &result)
+{
+    QJsonArray reads;
+    for (int r = 0; r < result.reads.size(); ++r) {
+        const ReadAlignment &a = result.alignments.at(r);
+        QJsonObject read {{QStringLiteral("read"), result.reads.at(r).name},
+                          {QStringLiteral("aligned"), a.aligned},
+                          {QStringLiteral("identity"), a.identity}};
+        if (a.aligned) {
+            read.insert(QStringLiteral("strand"),
+                        QString::fromLatin1(DifferenceWriter::strandName(a.strand)));
+            read.insert(QStringLiteral("ref_start"), a.refStart);
+            read.insert(QStringLiteral("ref_end"), a.refEnd);
+        } else {
+            read.insert(QStringLiteral("failure"), a.failure);
+        }
+        reads.append(read);
+    }
+    QJsonArray coverage;
+    for (const CloneVerifier::Coverage &c : result.coverage)
+        coverage.append(QJsonObject {{QStringLiteral("start"), c.start},
+                                     {QStringLiteral("end"), c.end},
+                                     {QStringLiteral("reads"), c.reads},
+                                     {QStringLiteral("reads_q20"), c.goodReads},
+                                     {QStringLiteral("status"), coverageStatus(c)}});
+    QJsonArray gaps;
+    for (const auto &gap : result.gaps())
+        gaps.append(QJsonObject {{QStringLiteral("start"), gap.first},
+                                 {QStringLiteral("end"), gap.second}});
+    QJsonArray differences;
+    for (const CloneVerifier::Difference &d : result.differences) {
+        QJsonArray consequences;
+        for (const CodingConsequence &c : d.consequences)
+            consequences.append(
+                QJsonObject {{QStringLiteral("feature"), c.feature},
+                             {QStringLiteral("kind"), CodingConsequence::kindName(c.kind)},
+                             {QStringLiteral("protein"), c.protein}});
+        QJsonArray qualities;
+        for (int q : d.change.qualities)
+            qualities.append(q);
+        differences.append(QJsonObject {
+            {QStringLiteral("ref_pos"), d.change.refPos},
+            {QStringLiteral("ref"), QString::fromLatin1(d.change.refBases)},
+            {QStringLiteral("consensus"), QString::fromLatin1(d.change.readBases)},
+            {QStringLiteral("quality"), qualities},
+            {QStringLiteral("kind"), ReadAlignment::kindName(d.change.kind)},
+            {QStringLiteral("supporting"), voteArray(d.supporting, result.reads)},
+            {QStringLiteral("contradicting"), voteArray(d.contradicting, result.reads)},
+            {QStringLiteral("consequences"), consequences}});
+    }
+    const QJsonObject root {
+        {QStringLiteral("reference"), result.reference.name()},
+        {QStringLiteral("length"), result.reference.length()},
+        {QStringLiteral("topology"),
+         result.reference.isCircular() ? QStringLiteral("circular") : QStringLiteral("linear")},
+        {QStringLiteral("reads"), reads},
+        {QStringLiteral("coverage"), coverage},
+        {QStringLiteral("gaps"), gaps},
+        {QStringLiteral("differences"), differences},
+        {QStringLiteral("verdict"), result.verdict()}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+bool CloneRunner::verify()
+{
+    if (!mParser.isSet(QStringLiteral("ref"))) {
+        printError(QStringLiteral("--verify needs --ref"));
+        return false;
+    }
+    QString error;
+    Reference reference = Reference::load(mParser.value(QStringLiteral("ref")), &error);
+    if (reference.isNull()) {
+        printError(error);
+        return false;
+    }
+    if (!ReadAligner::available(&error)) {
+        printError(error);
+        return false;
+    }
+    if (mParser.isSet(QStringLiteral("circular")))
+        reference.setCircular(true);
+    bool json = false;
+    if (mParser.isSet(QStringLiteral("report-format"))) {
+        const QString format = mParser.value(QStringLiteral("report-format"));
+        if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
+            printError(QStringLiteral("invalid --report-format '%1': tsv or json").arg(format));
+            return false;
+        }
+        json = format == QLatin1String("json");
+    }
+    bool failed = false;
+    QVector<CloneVerifier::Read> reads;
+    if (!loadReads(&reads, &failed))
+        return false;
+    ReadAligner::Settings settings;
+    settings.trim = !mParser.isSet(QStringLiteral("no-trim"));
+    const CloneVerifier::Result result = CloneVerifier::verify(reference, reads, settings);
+    for (int r = 0; r < reads.size(); ++r) {
+        if (!result.alignments.at(r).aligned)
+            printError(QStringLiteral("%1: no alignment (%2)")
+                           .arg(reads.at(r).name, result.alignments.at(r).failure));
+    }
+
+    OutputBuffer out(stdout);
+    const bool fastq = mParser.isSet(QStringLiteral("fastq"));
+    if (fastq || mParser.isSet(QStringLiteral("fasta"))) {
+        const QVector<CloneVerifier::Result::Stretch> stretches = result.stretches();
+        for (const auto &s : stretches) {
+            const bool whole = stretches.size() == 1 && s.end - s.start + 1 == reference.length();
+            const QString name = whole
+                ? reference.name()
+                : QStringLiteral("%1_%2-%3").arg(reference.name()).arg(s.start).arg(s.end);
+            if (fastq)
+                FastqWriter::write(name, Sequence(s.bases), s.qualities, out);
+            else
+                FastaWriter::write(name, Sequence(s.bases), out);
+        }
+    } else if (json) {
+        out.append(verificationJson(result));
+    } else {
+        writeVerificationTsv(result, out);
+    }
+    if (!out.finish()) {
+        printError(QStringLiteral("cannot write to standard output"));
+        return false;
+    }
+    return !failed;
+}
+
+bool CloneRunner::assemble()
+{
+    return false;
 }

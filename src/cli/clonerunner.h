@@ -23,6 +23,12 @@ public:
 
 private:
     bool listFeatures(const QString &path);
+    bool verify();
+    bool assemble();
+    // Reads the traces the positional arguments name (files, folders, "-") into reads;
+    // false when none could be read. Each failure is told on standard error and makes
+    // *failed true.
+    template<typename ReadType> bool loadReads(QVector<ReadType> *reads, bool *failed);
 
     const QCommandLineParser &mParser;
 };

@@ -578,7 +578,9 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return false;
     }
-    reference.setCircular(mParser.isSet(QStringLiteral("circular")));
+    // A GenBank map says itself whether it is circular.
+    if (mParser.isSet(QStringLiteral("circular")))
+        reference.setCircular(true);
     ReadAligner::Settings settings;
     settings.trim = !untrimmed;
     settings.trimCutoff = mTrimCutoff;

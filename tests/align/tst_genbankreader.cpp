@@ -1,3 +1,4 @@
+#include "codingconsequence.h"
 #include "genbankreader.h"
 #include "reference.h"
 
@@ -332,12 +333,39 @@ void TestGenBankReader::agreesWithBiopython()
     }
     QVERIFY2(expected.size() >= 30, "Biopython read too few files");
     int compared = 0;
+    int translations = 0;
     QStringList disagreements;
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         QFile in(dir.filePath(it.key()));
         QVERIFY(in.open(QIODevice::ReadOnly));
         QString error;
-        const QStringList ours = ourDump(GenBankReader::read(in.readAll(), &error));
+        const QVector<GenBankReader::Record> records = GenBankReader::read(in.readAll(), &error);
+        const QStringList ours = ourDump(records);
+        // Our translation of every whole CDS against the /translation the file gives.
+        for (const GenBankReader::Record &r : records) {
+            if (r.bases.isEmpty() || !r.error.isEmpty())
+                continue;
+            Reference reference(r.name, r.bases);
+            reference.setCircular(r.circular);
+            for (const SequenceFeature &f : r.features) {
+                const QString given = f.qualifier(QStringLiteral("translation"));
+                if (!CodingConsequence::isCoding(f) || given.isEmpty() || f.partialStart() ||
+                    f.partialEnd() || f.location.contains(QLatin1Char(':')) ||
+                    !f.qualifier(QStringLiteral("transl_except")).isNull() ||
+                    !f.qualifier(QStringLiteral("exception")).isNull() ||
+                    !f.qualifier(QStringLiteral("pseudo")).isNull())
+                    continue;
+                QByteArray protein = CodingConsequence::translate(reference, f);
+                if (protein.endsWith('*'))
+                    protein.chop(1);
+                ++translations;
+                if (QString::fromLatin1(protein) != given)
+                    disagreements +=
+                        QStringLiteral("%1, CDS %2: ours %3, the file's %4")
+                            .arg(it.key(), f.location, QString::fromLatin1(protein.left(60)),
+                                 given.left(60));
+            }
+        }
         for (int i = 0; i < std::max(ours.size(), it.value().size()); ++i) {
             const QString mine = ours.value(i);
             const QString theirs = it.value().value(i);
@@ -352,7 +380,9 @@ void TestGenBankReader::agreesWithBiopython()
         ++compared;
     }
     QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
-    qInfo("%d files agree with Biopython", compared);
+    QVERIFY(translations > 50);
+    qInfo("%d files agree with Biopython, %d translations with their files", compared,
+          translations);
 }
 
 QTEST_GUILESS_MAIN(TestGenBankReader)

@@ -44,7 +44,7 @@ private:
 
 namespace {
 
-const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_index\tquality\tkind\n";
+const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_index\tquality\tkind\tconsequence\n";
 
 QByteArray fasta(const QByteArray &name, const QByteArray &bases)
 {
@@ -108,7 +108,7 @@ void TestDifferences::initTestCase()
             reference += other;
             mPlantedRows << row(QByteArray::number(reference.size()) + '\t' + other + '\t' +
                                 kept.at(i) + '\t' + QByteArray::number(index) + '\t' + q(index) +
-                                "\tsubstitution");
+                                "\tsubstitution\t");
         } else if (i == del) {
             // A letter unlike both neighbours.
             char extra = 'A';
@@ -119,11 +119,11 @@ void TestDifferences::initTestCase()
                                 QByteArray::number(index) + '\t' +
                                 QByteArray::number(std::min(trace->baseScores().at(index - 1),
                                                             trace->baseScores().at(index))) +
-                                "\tdeletion");
+                                "\tdeletion\t");
             reference += kept.at(i);
         } else if (i == ins) {
             mPlantedRows << row(QByteArray::number(reference.size()) + "\t-\t" + kept.at(i) + '\t' +
-                                QByteArray::number(index) + '\t' + q(index) + "\tinsertion");
+                                QByteArray::number(index) + '\t' + q(index) + "\tinsertion\t");
         } else {
             reference += kept.at(i);
         }

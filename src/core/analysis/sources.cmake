@@ -6,6 +6,10 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/amplitudefit.h
     ${CMAKE_CURRENT_LIST_DIR}/channelpeaks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/channelpeaks.h
+    ${CMAKE_CURRENT_LIST_DIR}/cloneverifier.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cloneverifier.h
+    ${CMAKE_CURRENT_LIST_DIR}/codingconsequence.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/codingconsequence.h
     ${CMAKE_CURRENT_LIST_DIR}/consensus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/consensus.h
     ${CMAKE_CURRENT_LIST_DIR}/consensusbuilder.cpp
