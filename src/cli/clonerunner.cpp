@@ -8,6 +8,7 @@
 #include "fastqwriter.h"
 #include "genbankreader.h"
 #include "outputbuffer.h"
+#include "readassembler.h"
 #include "trace.h"
 
 #include <QJsonArray>
@@ -413,5 +414,53 @@ bool CloneRunner::verify()
 
 bool CloneRunner::assemble()
 {
-    return false;
+    if (mParser.isSet(QStringLiteral("ref"))) {
+        printError(QStringLiteral("--assemble cannot go with --ref: use --verify"));
+        return false;
+    }
+    bool failed = false;
+    QVector<ConsensusBuilder::Read> reads;
+    if (!loadReads(&reads, &failed))
+        return false;
+    const ReadAssembler::Result result = ReadAssembler::assemble(reads);
+    for (int r = 0; r < reads.size(); ++r) {
+        const ReadAssembler::Placement &p = result.placements.at(r);
+        if (p.contig < 0)
+            printError(QStringLiteral("%1: joins no contig (%2)").arg(reads.at(r).name, p.failure));
+    }
+    const auto contigName = [](int c) { return QStringLiteral("contig%1").arg(c + 1); };
+    OutputBuffer out(stdout);
+    if (mParser.isSet(QStringLiteral("report"))) {
+        writeRow(out,
+                 {QStringLiteral("read"), QStringLiteral("contig"), QStringLiteral("strand"),
+                  QStringLiteral("start"), QStringLiteral("end")});
+        for (int r = 0; r < reads.size(); ++r) {
+            const ReadAssembler::Placement &p = result.placements.at(r);
+            if (p.contig < 0) {
+                writeRow(out, {reads.at(r).name, QString(), QString(), QString(), QString()});
+                continue;
+            }
+            writeRow(out,
+                     {reads.at(r).name, contigName(p.contig),
+                      QString::fromLatin1(DifferenceWriter::strandName(p.strand)),
+                      QString::number(p.start), QString::number(p.end)});
+        }
+    } else {
+        const bool fastq = mParser.isSet(QStringLiteral("fastq"));
+        for (int c = 0; c < result.contigs.size(); ++c) {
+            const Consensus &consensus = result.contigs.at(c).consensus;
+            const QString name = QStringLiteral("%1 %2 reads")
+                                     .arg(contigName(c))
+                                     .arg(result.contigs.at(c).reads.size());
+            if (fastq)
+                FastqWriter::write(name, consensus.sequence(name), consensus.qualities, out);
+            else
+                FastaWriter::write(name, consensus.sequence(name), out);
+        }
+    }
+    if (!out.finish()) {
+        printError(QStringLiteral("cannot write to standard output"));
+        return false;
+    }
+    return !failed;
 }

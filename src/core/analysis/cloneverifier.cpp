@@ -228,7 +228,19 @@ CloneVerifier::Result CloneVerifier::verify(const Reference &reference, const QV
         d.change.readBases = letters.isEmpty() ? QByteArray("-") : letters;
         if (letters.isEmpty())
             d.change.qualities.append(consensus.columns.at(first).quality);
+        const int columnTotal = consensus.columns.size();
+        const auto reachesColumn = [&](int r, int c) {
+            if (c < 0 || c >= columnTotal) {
+                if (!reference.isCircular())
+                    return false;
+                c = (c % columnTotal + columnTotal) % columnTotal;
+            }
+            return consensus.columns.at(c).cells.at(r).index != Consensus::outside;
+        };
         for (int r = 0; r < readCount; ++r) {
+            // A read whose alignment ends at the difference cannot tell it from its end.
+            if (!reachesColumn(r, first - voteAnchor) || !reachesColumn(r, last + voteAnchor))
+                continue;
             Vote vote;
             vote.read = r;
             bool reaches = false;

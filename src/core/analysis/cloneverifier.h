@@ -25,6 +25,9 @@ public:
     static constexpr int goodQuality = 20;
     /// Good reads a base needs to count as confirmed.
     static constexpr int confirmingReads = 2;
+    /// Columns a read must cover on both sides of a difference for its vote to count: at its
+    /// very end an aligner cannot tell an indel from a mismatch.
+    static constexpr int voteAnchor = 5;
 
     /// One read: its name, called bases and quality scores (fewer scores than bases: the rest
     /// have none).
@@ -58,8 +61,10 @@ public:
         /// As a read's: kind, refPos, refBases; readBases are the consensus letters and
         /// qualities their consensus qualities.
         ReadAlignment::Difference change;
-        QVector<Vote> supporting; ///< reads that have the consensus letters
-        QVector<Vote> contradicting; ///< covering reads that have something else
+        /// Reads that have the consensus letters, and covering reads that have something else;
+        /// a read that ends within voteAnchor columns of the difference is in neither.
+        QVector<Vote> supporting;
+        QVector<Vote> contradicting;
         QVector<CodingConsequence> consequences;
     };
 

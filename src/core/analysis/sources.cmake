@@ -18,6 +18,8 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/metadatasummary.h
     ${CMAKE_CURRENT_LIST_DIR}/qualitytrimmer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qualitytrimmer.h
+    ${CMAKE_CURRENT_LIST_DIR}/readassembler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/readassembler.h
     ${CMAKE_CURRENT_LIST_DIR}/readpairing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/readpairing.h
     ${CMAKE_CURRENT_LIST_DIR}/readstatistics.cpp
