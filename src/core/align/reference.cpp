@@ -181,6 +181,14 @@ bool Reference::isFastaFile(const QString &path)
     return looksLikeFasta(file.read(sniffBytes));
 }
 
+bool Reference::isGenBankFile(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return GenBankReader::looksLikeGenBank(file.read(256));
+}
+
 QStringList Reference::suffixes()
 {
     return {QStringLiteral("fa"),  QStringLiteral("fasta"), QStringLiteral("fas"),

@@ -55,6 +55,8 @@ public:
     /// Whether the file at path looks like FASTA (looksLikeFasta() of its first bytes); false
     /// when it cannot be read.
     static bool isFastaFile(const QString &path);
+    /// Whether the file at path looks like GenBank (its first line begins with "LOCUS").
+    static bool isGenBankFile(const QString &path);
     /// The file name suffixes of FASTA files, lower case, without the dot.
     static QStringList suffixes();
 

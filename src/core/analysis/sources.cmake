@@ -14,6 +14,8 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/consensus.h
     ${CMAKE_CURRENT_LIST_DIR}/consensusbuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/consensusbuilder.h
+    ${CMAKE_CURRENT_LIST_DIR}/featuretrack.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/featuretrack.h
     ${CMAKE_CURRENT_LIST_DIR}/metadatasummary.cpp
     ${CMAKE_CURRENT_LIST_DIR}/metadatasummary.h
     ${CMAKE_CURRENT_LIST_DIR}/qualitytrimmer.cpp
