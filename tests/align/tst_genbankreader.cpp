@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace {
@@ -122,6 +123,7 @@ private slots:
     void brokenRecords_data();
     void brokenRecords();
     void asReference();
+    void damagedTextNeverCrashes();
     void agreesWithBiopython();
 };
 
@@ -295,6 +297,41 @@ void TestGenBankReader::asReference()
     // FASTA still goes its own way.
     QCOMPARE(Reference::fromBytes(">f\nACGT\n", QString(), QStringLiteral("f.fa"), &error).bases(),
              QByteArray("ACGT"));
+}
+
+// Bytes of a rich record changed at random, and a quote left open over many lines: every text
+// reads (records or errors) without a crash, and in time.
+void TestGenBankReader::damagedTextNeverCrashes()
+{
+    const QByteArray features = "     CDS             complement(join(<3..10,12..>20))\n"
+                                "                     /gene=\"bla\"\n"
+                                "                     /codon_start=2\n"
+                                "     misc_feature    order(1..4,one-of(5,6)..9,7^8)\n"
+                                "                     /note=\"x\"\n";
+    const QByteArray text =
+        record("rich", 30, "circular", features, QByteArray("ACGTACGTACGTACGTACGTACGTACGTAC"));
+    QRandomGenerator random(11);
+    QString error;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray damaged = text;
+        for (int k = random.bounded(1, 6); k > 0; --k)
+            damaged[random.bounded(damaged.size())] = char(random.bounded(256));
+        const QVector<GenBankReader::Record> records = GenBankReader::read(damaged, &error);
+        for (const GenBankReader::Record &r : records) {
+            QVERIFY(r.bases.size() <= damaged.size());
+            for (const SequenceFeature &f : r.features) {
+                for (const SequenceFeature::Segment &s : f.segments)
+                    QVERIFY(s.start >= 1 && s.end <= r.length && s.start <= s.end + 1);
+            }
+        }
+    }
+    QByteArray open =
+        record("open", 4, "linear",
+               "     CDS             1..4\n                     /note=\"open\n", "ACGT");
+    open.insert(open.indexOf("ORIGIN"),
+                QByteArray("                     more text\n").repeated(200000));
+    const QVector<GenBankReader::Record> records = GenBankReader::read(open, &error);
+    QCOMPARE(records.size(), 1);
 }
 
 void TestGenBankReader::agreesWithBiopython()

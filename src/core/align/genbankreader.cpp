@@ -303,7 +303,9 @@ public:
                 value += ' ';
             value += text;
         }
-        mOpenQuote = quoteOpen(value);
+        // Counted on the new text only: a value left open to the end of a long file must not
+        // be counted over and over.
+        mOpenQuote = value.startsWith('"') && (mOpenQuote != (text.count('"') % 2 == 1));
     }
 
     void sequenceLine(const QByteArray &line)
