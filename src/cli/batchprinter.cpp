@@ -125,7 +125,7 @@ void writeDifferences(const BatchPrinter::Record &record, const BatchSettings &s
     if (!alignment.aligned && record.errors)
         *record.errors +=
             record.path.toUtf8() + ": no alignment (" + alignment.failure.toUtf8() + ")\n";
-    DifferenceWriter::write(record.path, alignment, out);
+    DifferenceWriter::write(record.path, alignment, out, &settings.aligner->reference());
 }
 
 void beginDifferences(const BatchSettings &, OutputBuffer &out)

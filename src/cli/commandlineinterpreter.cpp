@@ -5,6 +5,7 @@
 #include "batchprinter.h"
 #include "batchrunner.h"
 #include "callletters.h"
+#include "clonerunner.h"
 #include "genomerunner.h"
 #include "htmlreportrunner.h"
 #include "outputguard.h"
@@ -369,6 +370,16 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(QCommandLineOption(QStringLiteral("from"),
                                          text("first base of the picture (default 0)"),
                                          QStringLiteral("N")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("features"),
+        text("list the features of a GenBank map as TSV, every record"), QStringLiteral("MAP")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("verify"),
+        text("check a clone: align every read to the --ref map, give coverage, differences, "
+             "consequences and a verdict (--fasta/--fastq: the consensus)")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("assemble"),
+        text("join the reads into contigs without a reference, as FASTA (--fastq, --report)")));
     mParser.addPositionalArgument(QStringLiteral("file..."),
                                   text("ab1 or scf files, folders of them, or -"), QString());
     static const bool checked = std::atexit(checkParserOutput) == 0;
@@ -410,6 +421,8 @@ QStringList CommandLineInterpreter::filenames() const
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;
+    if (CloneRunner::wanted(mParser))
+        return CloneRunner(mParser).run();
     if (mParser.isSet(QStringLiteral("bam")) || mParser.isSet(QStringLiteral("vcf")))
         return processGenome();
     if (mParser.isSet(QStringLiteral("html")))
@@ -738,7 +751,9 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return false;
     }
-    reference.setCircular(mParser.isSet(QStringLiteral("circular")));
+    // A GenBank map says itself whether it is circular.
+    if (mParser.isSet(QStringLiteral("circular")))
+        reference.setCircular(true);
     ReadAligner::Settings settings;
     settings.trim = !untrimmed;
     settings.trimCutoff = mTrimCutoff;

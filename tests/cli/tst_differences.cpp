@@ -48,7 +48,7 @@ private:
 
 namespace {
 
-const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\n";
+const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n";
 
 QByteArray fasta(const QByteArray &name, const QByteArray &bases)
 {
@@ -112,7 +112,7 @@ void TestDifferences::initTestCase()
             reference += other;
             mPlantedRows << row(QByteArray::number(reference.size()) + '\t' + other + '\t' +
                                 kept.at(i) + '\t' + QByteArray::number(index + 1) + '\t' +
-                                q(index) + "\tsubstitution");
+                                q(index) + "\tsubstitution\t");
         } else if (i == del) {
             // A letter unlike both neighbours.
             char extra = 'A';
@@ -123,11 +123,11 @@ void TestDifferences::initTestCase()
                                 QByteArray::number(index + 1) + '\t' +
                                 QByteArray::number(std::min(trace->baseScores().at(index - 1),
                                                             trace->baseScores().at(index))) +
-                                "\tdeletion");
+                                "\tdeletion\t");
             reference += kept.at(i);
         } else if (i == ins) {
             mPlantedRows << row(QByteArray::number(reference.size()) + "\t-\t" + kept.at(i) + '\t' +
-                                QByteArray::number(index + 1) + '\t' + q(index) + "\tinsertion");
+                                QByteArray::number(index + 1) + '\t' + q(index) + "\tinsertion\t");
         } else {
             reference += kept.at(i);
         }

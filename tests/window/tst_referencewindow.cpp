@@ -4,6 +4,7 @@
 
 #include "differencespanelwidget.h"
 #include "differencewriter.h"
+#include "featuretrack.h"
 #include "mainwindow.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
@@ -47,6 +48,7 @@ private slots:
     void reverseReadLettersAgree();
     void statusFollowsEachReference();
     void rowChosenThenTypedLetterEditsTheRead();
+    void genBankMapShowsFeaturesAndConsequences();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -650,6 +652,45 @@ void TestReferenceWindow::rowChosenThenTypedLetterEditsTheRead()
     QCOMPARE(window.view()->trace()->sequence().at(sub), reference);
     // The read now matches there: one difference fewer.
     QCOMPARE(window.referenceController()->alignment().differences.size(), 2);
+// The same reference as an annotated circular map with a CDS over the read: the switch follows
+// the map, the feature and translation bands stand under the reference band, and each
+// difference names its consequence in the status bar and the panel.
+void TestReferenceWindow::genBankMapShowsFeaturesAndConsequences()
+{
+    QByteArray text = "LOCUS       coimap   " + QByteArray::number(mReferenceBases.size()) +
+        " bp    DNA     circular\nFEATURES             Location/Qualifiers\n"
+        "     CDS             1001.." +
+        QByteArray::number(mReferenceBases.size() - 300) +
+        "\n                     /gene=\"COI\"\n     misc_feature    complement(1..900)\n"
+        "                     /label=flank\nORIGIN\n";
+    for (int i = 0; i < mReferenceBases.size(); i += 60)
+        text += QByteArray::number(i + 1).rightJustified(9) + ' ' + mReferenceBases.mid(i, 60) +
+            '\n';
+    const QString map = writeFile(QStringLiteral("coi.gb"), text + "//\n");
+
+    MainWindow window;
+    window.setFilename(mForward);
+    QVERIFY(window.referenceController()->openIfReference(map));
+    QVERIFY(window.referenceController()->reference().isCircular());
+    QVERIFY(findAction(window.menuBar(), {"&File", "Circular reference"})->isChecked());
+    const FeatureTrack &track = window.view()->featureTrack();
+    QVERIFY(!track.isEmpty());
+    QVERIFY(track.hasTranslation());
+    QCOMPARE(track.features().at(track.feature(mStarts.at(0))).label(), QStringLiteral("COI"));
+
+    QAction *next = findAction(window.menuBar(), {"&Edit", "Next difference"});
+    window.view()->setSelection(0, 1);
+    const QStringList kinds {QStringLiteral("COI: "), QStringLiteral("COI: frameshift p."),
+                             QStringLiteral("COI: frameshift p.")};
+    DifferencesPanelWidget *panel = window.differencesPanel();
+    for (int k = 0; k < 3; ++k) {
+        next->trigger();
+        const QString message = window.statusBar()->currentMessage();
+        QVERIFY2(message.startsWith(mWords.at(k) + QStringLiteral("; ") + kinds.at(k)),
+                 qPrintable(message));
+        QCOMPARE(panel->table()->item(k, panel->table()->columnCount() - 1)->text(),
+                 message.mid(mWords.at(k).size() + 2));
+    }
 }
 
 QTEST_MAIN(TestReferenceWindow)

@@ -36,23 +36,23 @@ void TestDifferenceWriter::table_data()
 {
     QTest::addColumn<bool>("reverse");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\n";
+    const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n";
     // Reference: 20 flank bases, then the core; read qualities are 30 + index, the last
     // base without a score.
     QTest::newRow("forward") << false
                              << header +
-            "a b.ab1\tforward\t31\tG\tC\t11\t40\tsubstitution\n"
-            "a b.ab1\tforward\t41\t-\tTT\t22\t51,52\tinsertion\n"
-            "a b.ab1\tforward\t61\tGTT\t-\t43\t71\tdeletion\n"
-            "a b.ab1\tforward\t80\tC\tN\t59\t\tambiguity\n";
+            "a b.ab1\tforward\t31\tG\tC\t11\t40\tsubstitution\t\n"
+            "a b.ab1\tforward\t41\t-\tTT\t22\t51,52\tinsertion\t\n"
+            "a b.ab1\tforward\t61\tGTT\t-\t43\t71\tdeletion\t\n"
+            "a b.ab1\tforward\t80\tC\tN\t59\t\tambiguity\t\n";
     // The reference reversed: 20 + 60 + 20 = 100 bases; positions p become 101 - p (an
     // insertion after 41 comes after 100 - 41 = 59), letters their complements.
     QTest::newRow("reverse") << true
                              << header +
-            "a b.ab1\treverse\t21\tG\tN\t59\t\tambiguity\n"
-            "a b.ab1\treverse\t38\tAAC\t-\t43\t71\tdeletion\n"
-            "a b.ab1\treverse\t59\t-\tAA\t22\t52,51\tinsertion\n"
-            "a b.ab1\treverse\t70\tC\tG\t11\t40\tsubstitution\n";
+            "a b.ab1\treverse\t21\tG\tN\t59\t\tambiguity\t\n"
+            "a b.ab1\treverse\t38\tAAC\t-\t43\t71\tdeletion\t\n"
+            "a b.ab1\treverse\t59\t-\tAA\t22\t52,51\tinsertion\t\n"
+            "a b.ab1\treverse\t70\tC\tG\t11\t40\tsubstitution\t\n";
 }
 
 void TestDifferenceWriter::table()
@@ -88,7 +88,7 @@ void TestDifferenceWriter::unalignedReadWritesNoRows()
     alignment.failure = QStringLiteral("identity 40.0% is below the floor of 80%");
     alignment.differences.append(ReadAlignment::Difference());
     QCOMPARE(DifferenceWriter::table(QStringLiteral("x.ab1"), alignment),
-             QByteArray("file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\n"));
+             QByteArray("file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDifferenceWriter)

@@ -1,5 +1,6 @@
 #include "reference.h"
 
+#include "genbankreader.h"
 #include "iupaccode.h"
 
 #include <QBuffer>
@@ -102,6 +103,8 @@ Reference Reference::read(QIODevice *device, const QString &recordName, const QS
                           QString *errorMessage)
 {
     const QString where = QStringLiteral("reference file '%1'").arg(origin);
+    if (GenBankReader::looksLikeGenBank(device->peek(256)))
+        return fromBytes(device->readAll(), recordName, origin, errorMessage);
     bool sawText = false;
     bool inRecord = false;
     QString name;
@@ -177,6 +180,43 @@ Reference Reference::read(QIODevice *device, const QString &recordName, const QS
     return Reference(name, bases);
 }
 
+Reference Reference::fromBytes(const QByteArray &bytes, const QString &recordName,
+                               const QString &origin, QString *errorMessage)
+{
+    const QString where = QStringLiteral("reference file '%1'").arg(origin);
+    if (!GenBankReader::looksLikeGenBank(bytes.left(256))) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        return read(&buffer, recordName, origin, errorMessage);
+    }
+    QString error;
+    const QVector<GenBankReader::Record> records = GenBankReader::read(bytes, &error);
+    for (const GenBankReader::Record &record : records) {
+        if (!recordName.isEmpty() && record.name != recordName)
+            continue;
+        if (!record.error.isEmpty()) {
+            setError(errorMessage,
+                     where + QStringLiteral(": record '%1': %2").arg(record.name, record.error));
+            return Reference();
+        }
+        if (record.bases.isEmpty()) {
+            setError(errorMessage,
+                     where + QStringLiteral(": record '%1' holds no sequence").arg(record.name));
+            return Reference();
+        }
+        Reference reference(record.name, record.bases);
+        reference.setCircular(record.circular);
+        reference.setFeatures(record.features);
+        return reference;
+    }
+    setError(errorMessage,
+             recordName.isEmpty() ? where + QStringLiteral(" holds no GenBank record")
+                                  : where +
+                     QStringLiteral(" has no record named '%1'").arg(recordName));
+    return Reference();
+}
+
 bool Reference::looksLikeFasta(const QByteArray &start)
 {
     int i = start.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -193,6 +233,14 @@ bool Reference::isFastaFile(const QString &path)
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         return false;
     return looksLikeFasta(file.read(sniffBytes));
+}
+
+bool Reference::isGenBankFile(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return GenBankReader::looksLikeGenBank(file.read(256));
 }
 
 QStringList Reference::suffixes()

@@ -1,6 +1,8 @@
 #ifndef VELUTRA_REFERENCE_H
 #define VELUTRA_REFERENCE_H
 
+#include "sequencefeature.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,8 +29,11 @@ public:
     bool isNull() const { return mBases.isEmpty(); }
     bool isCircular() const { return mCircular; }
     void setCircular(bool circular) { mCircular = circular; }
+    /// The annotated features of a GenBank record; none for FASTA.
+    const QVector<SequenceFeature> &features() const { return mFeatures; }
+    void setFeatures(const QVector<SequenceFeature> &features) { mFeatures = features; }
 
-    /// Reads a reference named by argument: a FASTA file, whose first record is taken, or
+    /// Reads a reference named by argument: a FASTA or GenBank file, whose first record is taken, or
     /// "NAME@FILE" for the record NAME of FILE (an argument that names an existing file is always
     /// taken as a file name, even when it holds '@'). A null reference after a failure, with
     /// one line saying why in errorMessage (a missing or empty file, a file that is not FASTA,
@@ -39,12 +44,19 @@ public:
     /// must be open; origin names the text in error messages. Null after a failure, as load().
     static Reference read(QIODevice *device, const QString &recordName, const QString &origin,
                           QString *errorMessage);
+    /// Reads the record recordName (the first when empty) of reference text held in bytes:
+    /// GenBank when its first line begins with "LOCUS" (the LOCUS line says whether it is
+    /// circular, the features come along), FASTA otherwise. Null after a failure, as load().
+    static Reference fromBytes(const QByteArray &bytes, const QString &recordName,
+                               const QString &origin, QString *errorMessage);
     /// Whether the start of a file looks like FASTA (its first character that is not white
     /// space is '>'), for telling a dropped reference from a dropped trace.
     static bool looksLikeFasta(const QByteArray &start);
     /// Whether the file at path looks like FASTA (looksLikeFasta() of its first bytes); false
     /// when it cannot be read.
     static bool isFastaFile(const QString &path);
+    /// Whether the file at path looks like GenBank (its first line begins with "LOCUS").
+    static bool isGenBankFile(const QString &path);
     /// The file name suffixes of FASTA files, lower case, without the dot.
     static QStringList suffixes();
 
@@ -52,6 +64,7 @@ private:
     QString mName;
     QByteArray mBases;
     bool mCircular = false;
+    QVector<SequenceFeature> mFeatures;
 };
 
 #endif

@@ -6,14 +6,22 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/amplitudefit.h
     ${CMAKE_CURRENT_LIST_DIR}/channelpeaks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/channelpeaks.h
+    ${CMAKE_CURRENT_LIST_DIR}/cloneverifier.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cloneverifier.h
+    ${CMAKE_CURRENT_LIST_DIR}/codingconsequence.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/codingconsequence.h
     ${CMAKE_CURRENT_LIST_DIR}/consensus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/consensus.h
     ${CMAKE_CURRENT_LIST_DIR}/consensusbuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/consensusbuilder.h
+    ${CMAKE_CURRENT_LIST_DIR}/featuretrack.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/featuretrack.h
     ${CMAKE_CURRENT_LIST_DIR}/metadatasummary.cpp
     ${CMAKE_CURRENT_LIST_DIR}/metadatasummary.h
     ${CMAKE_CURRENT_LIST_DIR}/qualitytrimmer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qualitytrimmer.h
+    ${CMAKE_CURRENT_LIST_DIR}/readassembler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/readassembler.h
     ${CMAKE_CURRENT_LIST_DIR}/readpairing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/readpairing.h
     ${CMAKE_CURRENT_LIST_DIR}/readstatistics.cpp

@@ -68,3 +68,95 @@ char ProteinAlphabet::codonToAA(const QByteArray &codon)
     const auto found = code.constFind(codon);
     return found == code.constEnd() ? '?' : static_cast<char>(found.value());
 }
+
+namespace {
+
+// The NCBI genetic codes, codons in the order T, C, A, G of the first, second and third base;
+// starts are the codons each table lets begin a protein.
+struct GeneticCodeTable
+{
+    int number;
+    const char *aminoAcids;
+    const char *starts;
+};
+
+const GeneticCodeTable geneticCodes[] = {
+    {1, "FFLLSSSSYY**CC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "TTG CTG ATG"},
+    {2, "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIMMTTTTNNKKSS**VVVVAAAADDEEGGGG",
+     "ATT ATC ATA ATG GTG"},
+    {3, "FFLLSSSSYY**CCWWTTTTPPPPHHQQRRRRIIMMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "ATA ATG GTG"},
+    {4, "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG",
+     "TTA TTG CTG ATT ATC ATA ATG GTG"},
+    {5, "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIMMTTTTNNKKSSSSVVVVAAAADDEEGGGG",
+     "TTG ATT ATC ATA ATG GTG"},
+    {6, "FFLLSSSSYYQQCC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "ATG"},
+    {9, "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIIMTTTTNNNKSSSSVVVVAAAADDEEGGGG", "ATG GTG"},
+    {10, "FFLLSSSSYY**CCCWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "ATG"},
+    {11, "FFLLSSSSYY**CC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG",
+     "TTG CTG ATT ATC ATA ATG GTG"},
+    {12, "FFLLSSSSYY**CC*WLLLSPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "CTG ATG"},
+    {13, "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIMMTTTTNNKKSSGGVVVVAAAADDEEGGGG",
+     "TTG ATA ATG GTG"},
+    {14, "FFLLSSSSYYY*CCWWLLLLPPPPHHQQRRRRIIIMTTTTNNNKSSSSVVVVAAAADDEEGGGG", "ATG"},
+    {16, "FFLLSSSSYY*LCC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "ATG"},
+    {21, "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIMMTTTTNNNKSSSSVVVVAAAADDEEGGGG", "ATG GTG"},
+    {22, "FFLLSS*SYY*LCC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "ATG"},
+    {23, "FF*LSSSSYY**CC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "ATT ATG GTG"},
+    {24, "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSSKVVVVAAAADDEEGGGG",
+     "TTG CTG ATG GTG"},
+    {25, "FFLLSSSSYY**CCGWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "TTG ATG GTG"},
+    {26, "FFLLSSSSYY**CC*WLLLAPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "CTG ATG"},
+    {29, "FFLLSSSSYYYYCC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "ATG"},
+    {30, "FFLLSSSSYYEECC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG", "ATG"},
+    {33, "FFLLSSSSYYY*CCWWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSSKVVVVAAAADDEEGGGG",
+     "TTG CTG ATG GTG"},
+};
+
+const GeneticCodeTable &geneticCode(int table)
+{
+    for (const GeneticCodeTable &code : geneticCodes) {
+        if (code.number == table)
+            return code;
+    }
+    return geneticCodes[0];
+}
+
+int baseOrder(char base)
+{
+    switch (base) {
+    case 'T':
+        return 0;
+    case 'C':
+        return 1;
+    case 'A':
+        return 2;
+    case 'G':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+char ProteinAlphabet::translate(const char *codon, int table, bool first)
+{
+    const int a = baseOrder(codon[0]);
+    const int b = baseOrder(codon[1]);
+    const int c = baseOrder(codon[2]);
+    if (a < 0 || b < 0 || c < 0)
+        return 'X';
+    const GeneticCodeTable &code = geneticCode(table);
+    if (first) {
+        for (const char *start = code.starts; *start; start += start[3] ? 4 : 3) {
+            if (start[0] == codon[0] && start[1] == codon[1] && start[2] == codon[2])
+                return 'M';
+        }
+    }
+    return code.aminoAcids[a * 16 + b * 4 + c];
+}
+
+bool ProteinAlphabet::knowsTable(int table)
+{
+    return geneticCode(table).number == table;
+}

@@ -18,6 +18,13 @@ public:
     static QString shortName(unsigned char code);
     /// Amino-acid code of an upper-case DNA codon; '?' for anything else.
     static char codonToAA(const QByteArray &codon);
+    /// Amino-acid code of an upper-case DNA codon (three letters at codon) in the genetic code
+    /// of this NCBI table number (1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 16, 21, 22, 23, 24,
+    /// 25, 26, 29, 30, 33; another number is taken as 1); '*' for a stop, 'X' for a codon with
+    /// a letter other than A, C, G, T. A start codon of the table is 'M' when first is set.
+    static char translate(const char *codon, int table, bool first = false);
+    /// Whether table is a genetic code translate() knows.
+    static bool knowsTable(int table);
 
 private:
     ProteinAlphabet();

@@ -1,12 +1,15 @@
 #include "differencewriter.h"
 
 #include "callletters.h"
+#include "codingconsequence.h"
 #include "outputbuffer.h"
 #include "readalignment.h"
+#include "reference.h"
 
 void DifferenceWriter::writeHeader(OutputBuffer &out)
 {
-    out.append(QByteArrayLiteral("file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\n"));
+    out.append(QByteArrayLiteral(
+        "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n"));
 }
 
 QByteArray DifferenceWriter::strandName(Sequence::Strand strand)
@@ -15,7 +18,8 @@ QByteArray DifferenceWriter::strandName(Sequence::Strand strand)
                                        : QByteArrayLiteral("forward");
 }
 
-void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment, OutputBuffer &out)
+void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment, OutputBuffer &out,
+                             const Reference *reference)
 {
     if (!alignment.aligned)
         return;
@@ -46,14 +50,25 @@ void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment
         }
         out.append('\t');
         out.append(ReadAlignment::kindName(d.kind).toLatin1());
+        out.append('\t');
+        if (reference && !reference->features().isEmpty()) {
+            QByteArray text =
+                CodingConsequence::describe(CodingConsequence::of(*reference, d)).toUtf8();
+            for (char &c : text) {
+                if (c == '\t' || c == '\n' || c == '\r')
+                    c = ' ';
+            }
+            out.append(text);
+        }
         out.append('\n');
     }
 }
 
-QByteArray DifferenceWriter::table(const QString &file, const ReadAlignment &alignment)
+QByteArray DifferenceWriter::table(const QString &file, const ReadAlignment &alignment,
+                                   const Reference *reference)
 {
     return OutputBuffer::bytesOf([&](OutputBuffer &out) {
         writeHeader(out);
-        write(file, alignment, out);
+        write(file, alignment, out, reference);
     });
 }

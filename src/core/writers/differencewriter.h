@@ -7,6 +7,7 @@
 #include <QString>
 
 class OutputBuffer;
+class Reference;
 struct ReadAlignment;
 
 /// The tab-separated table of a read's differences from its reference, as the batch mode
@@ -14,8 +15,11 @@ struct ReadAlignment;
 ///
 /// Columns: file, strand ("forward" or "reverse"), ref_pos (1-based), ref, read (letters on the
 /// reference's strand, "-" on the side of a gap), read_pos (1-based, as every table of the
-/// batch mode counts bases, whatever the view's numbering), quality (one per read letter, joined by commas; empty where the read has none),
-/// kind (substitution, insertion, deletion, ambiguity).
+/// batch mode counts bases, whatever the view's numbering), quality (one per read letter, joined
+/// by commas; empty where the read has none), kind (substitution, insertion, deletion,
+/// ambiguity), consequence (what the difference does in each coding feature of an annotated
+/// reference, "bla: missense p.Gly238Ser", joined by "; "; empty outside coding features and for
+/// a reference without features).
 class DifferenceWriter
 {
 public:
@@ -23,10 +27,12 @@ public:
     static void writeHeader(OutputBuffer &out);
     /// Writes one line per difference of alignment, the first column being file (tabs and line
     /// breaks in it become spaces, so they cannot break the table); nothing for a read that
-    /// does not align.
-    static void write(const QString &file, const ReadAlignment &alignment, OutputBuffer &out);
+    /// does not align. The consequences are those in the features of reference, when given.
+    static void write(const QString &file, const ReadAlignment &alignment, OutputBuffer &out,
+                      const Reference *reference = nullptr);
     /// The header and the lines of write() as bytes.
-    static QByteArray table(const QString &file, const ReadAlignment &alignment);
+    static QByteArray table(const QString &file, const ReadAlignment &alignment,
+                            const Reference *reference = nullptr);
     /// "forward" or "reverse".
     static QByteArray strandName(Sequence::Strand strand);
 };

@@ -1,6 +1,7 @@
 #ifndef VELUTRA_PAINTPARAMETERS_H
 #define VELUTRA_PAINTPARAMETERS_H
 
+#include "featuretrack.h"
 #include "qualitytrimmer.h"
 #include "referencetrack.h"
 #include "secondarycaller.h"
@@ -37,6 +38,10 @@ struct PaintParameters
         /// The secondary peaks of the mixed bases, drawn when calls are given: the secondary
         /// letter small under the called one in the base band, a tick over the peak.
         Secondary = 0x200,
+        /// Under the reference band, for an annotated reference: the feature band (each
+        /// feature's cells with its label and an arrow on its strand) and, for a CDS, the
+        /// translation band (each amino acid over its codon's middle base).
+        Features = 0x400,
     };
     Q_DECLARE_FLAGS(Layers, Layer)
 
@@ -86,7 +91,8 @@ struct PaintParameters
     /// Colour of the selection (the palette's highlight).
     QColor highlight;
     Layers layers =
-        Layers(Bases | Edited | Positions | Selection | AminoAcid | Curves | Quality | Reference);
+        Layers(Bases | Edited | Positions | Selection | AminoAcid | Curves | Quality | Reference |
+               Features);
     /// The channel curves and the quality profile are cut off above this row (pixels from the
     /// top), so that what is taller than their area does not run over the bands; 0 lets them
     /// rise over everything.
@@ -108,6 +114,9 @@ struct PaintParameters
                                    int scrollX, Layers layers);
     /// What the reference band shows over the read's bases; null for none. Not owned.
     const ReferenceTrack *reference = nullptr;
+    /// What the feature and translation bands show over the read's bases; null for none. Not
+    /// owned.
+    const FeatureTrack *features = nullptr;
     /// The secondary calls of the trace's bases (SecondaryCaller); null for none. Not owned.
     const QVector<SecondaryCaller::Call> *secondary = nullptr;
     /// The extremes of the trace's channels and scores over blocks, made for the trace painted;
@@ -118,9 +127,17 @@ struct PaintParameters
     bool shows(Layer layer) const { return layers.testFlag(layer); }
     /// Whether the reference band is drawn: its layer on and a track to draw.
     bool showsReference() const { return shows(Reference) && reference && !reference->isEmpty(); }
+    /// The rows of the feature band and the translation band under the reference band: 0, 1
+    /// or 2.
+    int featureRows() const
+    {
+        if (!showsReference() || !shows(Features) || !features || features->isEmpty())
+            return 0;
+        return features->hasTranslation() ? 2 : 1;
+    }
     /// How far the base band and the bands under it stand below the top: one row under the
-    /// reference band, none without it.
-    int bandOffset() const { return showsReference() ? rowHeight : 0; }
+    /// reference band and a row for each band of features, none without it.
+    int bandOffset() const { return showsReference() ? rowHeight * (1 + featureRows()) : 0; }
     /// Scales in pixels per sample from which every sample, cell and step is drawn, whatever
     /// the detail: below, more than two samples share a pixel column.
     static constexpr float kEverySampleFrom = 0.5f;

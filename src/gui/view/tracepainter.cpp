@@ -378,6 +378,7 @@ struct LayerRow
 };
 const LayerRow kLayers[] = {
     {PaintParameters::Reference, Axis::Down, Place::Whole, &TracePainter::drawReference},
+    {PaintParameters::Features, Axis::Down, Place::Whole, &TracePainter::drawFeatures},
     {PaintParameters::Bases, Axis::Down, Place::Band, &TracePainter::drawBases},
     {PaintParameters::Edited, Axis::Down, Place::Band, &TracePainter::drawEdited},
     {PaintParameters::Positions, Axis::Down, Place::Band, &TracePainter::drawPositions},
@@ -459,6 +460,101 @@ void drawGapLetters(QPainter *painter, const PaintParameters &parameters,
 }
 
 } // namespace
+
+void TracePainter::drawFeatures(QPainter *painter, const PaintParameters &parameters,
+                                const Trace &trace)
+{
+    const int rows = parameters.featureRows();
+    if (rows == 0)
+        return;
+    const FeatureTrack &track = *parameters.features;
+    const TraceGeometry &geometry = parameters.geometry;
+    const QVector<int> &shifts = trace.shiftBaseLocations();
+    const int n = std::min({trace.baseLocations().size(), shifts.size() - 1, track.baseCount()});
+    const int row = parameters.rowHeight;
+    const int top = row; // under the reference band
+    // A soft colour per feature type, the same for every feature of a type.
+    const auto colourOf = [&](int feature) {
+        const QString &type = track.features().at(feature).type;
+        if (type == QLatin1String("CDS"))
+            return QColor(0xf6, 0xd8, 0x6b);
+        if (type == QLatin1String("gene"))
+            return QColor(0xb8, 0xe0, 0xa8);
+        const uint hue = qHash(type) % 360;
+        return QColor::fromHsv(int(hue), 60, 235);
+    };
+    const QFont font = pixelFont(kSmallFontPixels);
+    const QFont letters = pixelFont(kSmallFontPixels, QFont::Bold);
+
+    // Runs of neighbouring bases under one feature, each drawn as one bar.
+    struct Run
+    {
+        int feature;
+        int first;
+        int last;
+    };
+    QVector<Run> runs;
+    QVector<int> middles;
+    forEachVisibleCell(parameters, shifts, n, [&](int i) {
+        const int f = track.feature(i);
+        if (track.aminoAcid(i))
+            middles.append(i);
+        if (f < 0)
+            return;
+        if (!runs.isEmpty() && runs.last().feature == f && runs.last().last == i - 1)
+            runs.last().last = i;
+        else
+            runs.append({f, i, i});
+    });
+    painter->save();
+    painter->setFont(font);
+    for (const Run &run : qAsConst(runs)) {
+        const int x1 = geometry.toView(shifts[run.first]);
+        const int x2 = geometry.toView(shifts[run.last + 1]);
+        const QRect bar(x1, top + 3, std::max(1, x2 - x1), row - 6);
+        const QColor colour = colourOf(run.feature);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawRect(bar);
+        // The arrow head at the run's end on the feature's strand.
+        const bool along = track.pointsAlong(run.first);
+        const int head = std::min(row / 2, bar.width());
+        const int tip = along ? bar.right() + 1 : bar.left();
+        const int base = along ? tip - head : tip + head;
+        const QPolygon arrow({QPoint(base, top + 1), QPoint(tip, top + row / 2),
+                              QPoint(base, top + row - 1)});
+        painter->setBrush(colour.darker(130));
+        painter->drawPolygon(arrow);
+        const QString label = track.features().at(run.feature).label();
+        // The label stays at the left of the part in view, clear of the arrow head.
+        const QFontMetrics metrics(font);
+        const int left = std::max(bar.left(), 0) + (along ? 3 : head + 3);
+        const int right = std::min(bar.right(), parameters.rect.width()) - (along ? head + 3 : 3);
+        if (right - left > metrics.horizontalAdvance(label)) {
+            painter->setPen(kReferenceLetterColor);
+            painter->drawText(QRect(left, bar.top(), right - left, bar.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, label);
+        }
+    }
+    if (rows > 1) {
+        painter->setFont(letters);
+        const int y = top + row;
+        for (const int i : qAsConst(middles)) {
+            const int x1 = geometry.toView(shifts[std::max(0, i - 1)]);
+            const int x2 = geometry.toView(shifts[std::min(n, i + 2)]);
+            const char aa = track.aminoAcid(i);
+            const QRect box(x1, y + 2, std::max(1, x2 - x1), row - 4);
+            painter->setPen(QPen(kCodonBottomColor, 1));
+            painter->setBrush(aa == '*' ? QColor(0xf4, 0xb4, 0xb4) : QColor(0xdc, 0xea, 0xfb));
+            painter->drawRect(box.adjusted(1, 0, -1, 0));
+            if (box.width() > QFontMetrics(letters).height() / 2) {
+                painter->setPen(kCodonBottomColor);
+                painter->drawText(box, Qt::AlignCenter, QString(QChar::fromLatin1(aa)));
+            }
+        }
+    }
+    painter->restore();
+}
 
 void TracePainter::drawSecondary(QPainter *painter, const PaintParameters &parameters,
                                  const Trace &trace)

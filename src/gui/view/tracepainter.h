@@ -54,6 +54,12 @@ public:
     /// The secondary peaks of the mixed bases: the secondary letter small at the foot of the
     /// base's cell in the letter's colour (a strip of that colour where letters are too narrow
     /// to read), and a tick of that colour over the secondary peak on its curve.
+    /// The feature band under the reference band (a cell per base in the colour of its
+    /// feature, the label at the start of each run, an arrow at its end on the feature's
+    /// strand) and the translation band under it (each amino acid over its codon's middle
+    /// base).
+    static void drawFeatures(QPainter *painter, const PaintParameters &parameters,
+                             const Trace &trace);
     static void drawSecondary(QPainter *painter, const PaintParameters &parameters,
                               const Trace &trace);
     /// The grey shade over the bases outside the kept range, laid over every other layer.

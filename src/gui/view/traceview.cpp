@@ -221,6 +221,14 @@ void TraceView::setReferenceTrack(const ReferenceTrack &track)
     viewport()->update();
 }
 
+void TraceView::setFeatureTrack(const FeatureTrack &track)
+{
+    mFeatureTrack = track;
+    viewport()->setMouseTracking(!track.isEmpty());
+    fitAmplitude();
+    viewport()->update();
+}
+
 void TraceView::setFrameShift(Sequence::ReadFame frame)
 {
     mFrameShift = frame;
@@ -403,6 +411,8 @@ PaintParameters TraceView::paintParameters() const
         PaintParameters::Positions | PaintParameters::Curves | PaintParameters::Reference |
         PaintParameters::Secondary;
     parameters.reference = &mReferenceTrack;
+    parameters.features = &mFeatureTrack;
+    parameters.layers |= PaintParameters::Features;
     if (!mSecondaryCalls.isEmpty())
         parameters.secondary = &mSecondaryCalls;
     parameters.layers.setFlag(PaintParameters::Selection, mSelectionShown);
@@ -802,6 +812,8 @@ void TraceView::mousePressEvent(QMouseEvent *event)
 
 void TraceView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!mFeatureTrack.isEmpty() && isValid())
+        emit pointerMoved(locationFromView(event->pos().x()));
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 

@@ -94,6 +94,11 @@ public:
     /// Shows the reference band of track, which must be made for the trace shown; an empty
     /// track shows none. Repaints. A new trace clears it.
     void setReferenceTrack(const ReferenceTrack &track);
+    /// Shows the feature and translation bands of track under the reference band; an empty
+    /// track hides them. While a track is shown, pointerMoved() tells which base the pointer
+    /// is over.
+    void setFeatureTrack(const FeatureTrack &track);
+    const FeatureTrack &featureTrack() const { return mFeatureTrack; }
     /// The track of the reference band; empty when none is shown.
     const ReferenceTrack &referenceTrack() const { return mReferenceTrack; }
     /// Marks the mixed bases of calls (one per base of the trace shown) with their secondary
@@ -252,6 +257,8 @@ signals:
     void insertCancelled();
     /// Fitting to the height set the amplitude to factor (pixels per unit of signal).
     void amplitudeFitted(float factor);
+    /// The pointer moved over base index (with a feature track shown).
+    void pointerMoved(int index);
 
 protected:
     bool event(QEvent *event) override;
@@ -315,6 +322,7 @@ private:
     int mScrollX = 0;
     int mRowHeight = 25;
     ReferenceTrack mReferenceTrack;
+    FeatureTrack mFeatureTrack;
     QVector<SecondaryCaller::Call> mSecondaryCalls;
     Selection mSelection;
     bool mSelectionChosen = false;

@@ -1,6 +1,7 @@
 #include "differencespanelwidget.h"
 
 #include "atomicfile.h"
+#include "codingconsequence.h"
 #include "differencewriter.h"
 #include "referencecontroller.h"
 #include "traceview.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr int rowHeight = 20; // pixels
-enum Column { RefPos, Ref, Read, ReadIndex, Quality, Kind, ColumnCount };
+enum Column { RefPos, Ref, Read, ReadIndex, Quality, Kind, Consequence, ColumnCount };
 
 QString qualityText(const QVector<int> &qualities)
 {
@@ -42,7 +43,8 @@ DifferencesPanelWidget::DifferencesPanelWidget(ReferenceController *controller, 
     mSummary->setWordWrap(true);
     mTable = new QTableWidget(0, ColumnCount);
     mTable->setHorizontalHeaderLabels(
-        {tr("Ref"), tr("Ref bases"), tr("Read bases"), tr("Base"), tr("Quality"), tr("Kind")});
+        {tr("Ref"), tr("Ref bases"), tr("Read bases"), tr("Base"), tr("Quality"), tr("Kind"),
+         tr("Consequence")});
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -116,7 +118,8 @@ void DifferencesPanelWidget::refill()
         const QStringList texts = {
             english.toString(d.refPos),       QString::fromLatin1(d.refBases),
             QString::fromLatin1(d.readBases), QString::number(d.readIndex + first),
-            qualityText(d.qualities),         ReadAlignment::kindName(d.kind)};
+            qualityText(d.qualities),         ReadAlignment::kindName(d.kind),
+            CodingConsequence::describe(CodingConsequence::of(reference, d))};
         for (int column = 0; column < ColumnCount; ++column) {
             auto *item = new QTableWidgetItem(texts.at(column));
             item->setData(Qt::UserRole, row);
@@ -162,7 +165,8 @@ bool DifferencesPanelWidget::saveDifferences()
         path += QStringLiteral(".tsv");
     QString error;
     const QString label = readFile.isEmpty() ? QStringLiteral("-") : info.fileName();
-    if (!AtomicFile::save(path, DifferenceWriter::table(label, alignment), &error)) {
+    if (!AtomicFile::save(path, DifferenceWriter::table(label, alignment, &mController->reference()),
+                          &error)) {
         QMessageBox::warning(this, tr("Error"), tr("Cannot write file %1: %2").arg(path, error),
                              QMessageBox::Ok);
         return false;

@@ -1,5 +1,7 @@
 #include "referencecontroller.h"
 
+#include "codingconsequence.h"
+#include "featuretrack.h"
 #include "readaligner.h"
 #include "trace.h"
 #include "traceview.h"
@@ -52,6 +54,14 @@ ReferenceController::ReferenceController(TraceView *view, QWidget *dialogParent)
     connect(mPreviousAction, &QAction::triggered, this, &ReferenceController::previousDifference);
     mAlignment.failure = tr("no reference");
     updateActions();
+    // Over an annotated reference the status bar names the features under the pointer.
+    connect(mView, &TraceView::pointerMoved, this, [this](int index) {
+        const QStringList names = mView->featureTrack().namesAt(index);
+        const int position = mTrack.refPos(index);
+        if (names.isEmpty() || position <= 0)
+            return;
+        emit message(tr("ref %1: %2").arg(number(position), names.join(QStringLiteral(", "))));
+    });
 }
 
 QString ReferenceController::readFile() const
@@ -80,9 +90,12 @@ bool ReferenceController::loadReference(const QString &path)
         QMessageBox::critical(mDialogParent, tr("Error reading"), error, QMessageBox::Ok);
         return false;
     }
-    reference.setCircular(mCircularAction->isChecked());
+    // A GenBank map says itself that it is circular; the switch follows it.
+    reference.setCircular(mCircularAction->isChecked() || reference.isCircular());
     mReference = reference;
     mReferenceFile = path;
+    if (reference.isCircular())
+        mCircularAction->setChecked(true);
     realign();
     // Also when the file came through "Open" or a drop: the user learns what it became.
     emit message(loadedText());
@@ -123,7 +136,7 @@ void ReferenceController::takeReferenceOf(const ReferenceController &other)
 
 bool ReferenceController::openIfReference(const QString &path)
 {
-    if (!Reference::isFastaFile(path))
+    if (!Reference::isFastaFile(path) && !Reference::isGenBankFile(path))
         return false;
     loadReference(path);
     return true;
@@ -135,6 +148,7 @@ void ReferenceController::chooseReference()
     for (const QString &suffix : Reference::suffixes())
         patterns << QStringLiteral("*.") + suffix;
     const QString filters = tr("FASTA files (%1)").arg(patterns.join(QLatin1Char(' '))) +
+        QStringLiteral(";;") + tr("GenBank maps (*.gb *.gbk *.genbank)") +
         QStringLiteral(";;") + tr("All files (*)");
     const QString start = mReferenceFile.isEmpty()
         ? (mView->filename().isEmpty() ? QString() : QFileInfo(mView->filename()).path())
@@ -186,6 +200,7 @@ void ReferenceController::realign()
                    : ReferenceTrack();
     mShown = mAlignment.asShown();
     mView->setReferenceTrack(mTrack);
+    mView->setFeatureTrack(trace ? FeatureTrack(mReference, mAlignment, mTrack) : FeatureTrack());
     updateActions();
     emit alignmentChanged();
     const bool checked = !mReference.isNull() && trace && mView->isValid();
@@ -209,7 +224,12 @@ void ReferenceController::selectDifference(int index)
     // the panel, which would take the keys otherwise).
     mView->setFocus(Qt::OtherFocusReason);
     emit differenceSelected(index);
-    emit message(describe(mShown.differences.at(index), mShown.strand));
+    QString text = describe(mShown.differences.at(index), mShown.strand);
+    const QString consequence = CodingConsequence::describe(
+        CodingConsequence::of(mReference, mAlignment.differences.at(index)));
+    if (!consequence.isEmpty())
+        text += QStringLiteral("; ") + consequence;
+    emit message(text);
 }
 
 void ReferenceController::nextDifference()
