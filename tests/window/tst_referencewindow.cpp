@@ -652,6 +652,8 @@ void TestReferenceWindow::rowChosenThenTypedLetterEditsTheRead()
     QCOMPARE(window.view()->trace()->sequence().at(sub), reference);
     // The read now matches there: one difference fewer.
     QCOMPARE(window.referenceController()->alignment().differences.size(), 2);
+}
+
 // The same reference as an annotated circular map with a CDS over the read: the switch follows
 // the map, the feature and translation bands stand under the reference band, and each
 // difference names its consequence in the status bar and the panel.
