@@ -364,7 +364,7 @@ void TestMixedOptions::heterozygousIndelRead()
         int leftmost = 0;
         for (const QByteArray &line : differences.out.split('\n')) {
             const QList<QByteArray> fields = line.split('\t');
-            if (fields.size() == 8 && fields[7] == "deletion" &&
+            if (fields.size() >= 8 && fields[7] == "deletion" &&
                 std::abs(fields[5].toInt() - after) <= 15 &&
                 (leftmost == 0 || fields[2].toInt() < leftmost))
                 leftmost = fields[2].toInt();
