@@ -4,6 +4,7 @@
 #include "batchloader.h"
 #include "batchprinter.h"
 #include "batchrunner.h"
+#include "editrunner.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
 #include "reference.h"
@@ -305,6 +306,7 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(QCommandLineOption(QStringLiteral("from"),
                                          text("first base of the picture (default 0)"),
                                          QStringLiteral("N")));
+    EditRunner::addOptions(mParser);
     mParser.addPositionalArgument(QStringLiteral("file..."),
                                   text("ab1 or scf files, folders of them, or -"), QString());
     static const bool checked = std::atexit(checkParserOutput) == 0;
@@ -338,6 +340,8 @@ QStringList CommandLineInterpreter::filenames() const
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;
+    if (EditRunner::requested(mParser))
+        return EditRunner::runCommandLine(mParser);
     const BatchPrinter *chosen = chosenPrinter(mParser);
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =
