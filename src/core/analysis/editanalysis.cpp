@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -599,21 +600,35 @@ EditAnalysis::Result EditAnalysis::analyse(const Trace &control, const Trace &ed
             observed[(x - windowStart) * channelCount + c] = editedHeights[x - offset][c];
     }
     const int n = columns.size();
+    // A'A and A'b, accumulated row by row over a row-major copy of the columns.
+    std::vector<double> matrix(std::size_t(rows) * std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const double *column = columns[k].constData();
+        for (int r = 0; r < rows; ++r)
+            matrix[std::size_t(r) * std::size_t(n) + std::size_t(k)] = column[r];
+    }
+    std::vector<double> upper(std::size_t(n) * std::size_t(n), 0.0);
+    std::vector<double> products(std::size_t(n), 0.0);
+    const double *observedRows = observed.constData();
+    for (int r = 0; r < rows; ++r) {
+        const double *row = matrix.data() + std::size_t(r) * std::size_t(n);
+        for (int a = 0; a < n; ++a) {
+            const double value = row[a];
+            if (value == 0.0)
+                continue;
+            products[std::size_t(a)] += value * observedRows[r];
+            double *target = upper.data() + std::size_t(a) * std::size_t(n);
+            for (int b = a; b < n; ++b)
+                target[b] += value * row[b];
+        }
+    }
     QVector<double> gram(n * n);
     QVector<double> correlation(n);
     for (int a = 0; a < n; ++a) {
-        const double *ca = columns[a].constData();
-        double s = 0.0;
-        for (int r = 0; r < rows; ++r)
-            s += ca[r] * observed[r];
-        correlation[a] = s;
+        correlation[a] = products[std::size_t(a)];
         for (int b = a; b < n; ++b) {
-            const double *cb = columns[b].constData();
-            double g = 0.0;
-            for (int r = 0; r < rows; ++r)
-                g += ca[r] * cb[r];
-            gram[a * n + b] = g;
-            gram[b * n + a] = g;
+            gram[a * n + b] = upper[std::size_t(a) * std::size_t(n) + std::size_t(b)];
+            gram[b * n + a] = gram[a * n + b];
         }
     }
     // One fit over the columns allowed: the weights, the residual and, from it and the inverse
@@ -644,10 +659,12 @@ EditAnalysis::Result EditAnalysis::analyse(const Trace &control, const Trace &ed
         fit.pValues.fill(1.0, n);
         for (int a = 0; a < u; ++a)
             fit.weights[used[a]] = x.value(a);
+        const double *weights = fit.weights.constData();
         for (int r = 0; r < rows; ++r) {
-            double value = observed[r];
-            for (int k : qAsConst(used))
-                value -= fit.weights[k] * columns[k][r];
+            const double *row = matrix.data() + std::size_t(r) * std::size_t(n);
+            double value = observedRows[r];
+            for (int k = 0; k < n; ++k)
+                value -= weights[k] * row[k];
             fit.residual += value * value;
         }
         QVector<int> active;

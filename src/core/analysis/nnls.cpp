@@ -73,14 +73,40 @@ QVector<double> Nnls::inverse(const QVector<double> &m)
     const int k = int(std::lround(std::sqrt(double(m.size()))));
     if (k * k != m.size())
         return {};
-    QVector<double> result(k * k);
-    for (int c = 0; c < k; ++c) {
-        QVector<double> unit(k, 0.0);
-        unit[c] = 1.0;
-        if (!choleskySolve(m, unit))
+    // Solves for the k unit vectors at once, with one factorisation.
+    QVector<double> l = m;
+    for (int j = 0; j < k; ++j) {
+        double d = l[j * k + j];
+        for (int p = 0; p < j; ++p)
+            d -= l[j * k + p] * l[j * k + p];
+        if (!(d > 1e-12 * std::max(1.0, std::fabs(m[j * k + j]))))
             return {};
+        d = std::sqrt(d);
+        l[j * k + j] = d;
+        for (int i = j + 1; i < k; ++i) {
+            double s = l[i * k + j];
+            for (int p = 0; p < j; ++p)
+                s -= l[i * k + p] * l[j * k + p];
+            l[i * k + j] = s / d;
+        }
+    }
+    QVector<double> result(k * k);
+    QVector<double> v(k);
+    for (int c = 0; c < k; ++c) {
+        for (int i = 0; i < k; ++i) {
+            double s = i == c ? 1.0 : 0.0;
+            for (int p = 0; p < i; ++p)
+                s -= l[i * k + p] * v[p];
+            v[i] = s / l[i * k + i];
+        }
+        for (int i = k - 1; i >= 0; --i) {
+            double s = v[i];
+            for (int p = i + 1; p < k; ++p)
+                s -= l[p * k + i] * v[p];
+            v[i] = s / l[i * k + i];
+        }
         for (int r = 0; r < k; ++r)
-            result[r * k + c] = unit[r];
+            result[r * k + c] = v[r];
     }
     return result;
 }
