@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "editingwindow.h"
+
 #include "aboutdialog.h"
 #include "allelespanelwidget.h"
 #include "atomicfile.h"
@@ -256,6 +258,12 @@ void MainWindow::setupFileMenu()
     QAction *pairAction = fileMenu->addAction(tr("Open pair..."));
     pairAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(pairAction, &QAction::triggered, this, &MainWindow::openPair);
+    QAction *editingAction = fileMenu->addAction(tr("Genome editing..."));
+    connect(editingAction, &QAction::triggered, this, [this] {
+        // The read open here is taken for the control, the usual start.
+        auto *window = new EditingWindow(mView->filename(), this);
+        window->show();
+    });
 
     const QList<QUrl> recents = recentFiles();
     if (!recents.isEmpty()) {
@@ -742,8 +750,7 @@ void MainWindow::replaceCalls(int pos, int length, char letter)
     const QByteArray calls = mView->trace()->sequence().byteArray().mid(pos, length);
     if (calls.size() == length && calls.count(letter) == length)
         return;
-    mUndoStack->push(
-            new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
+    mUndoStack->push(new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
 }
 
 void MainWindow::insertCall(int index, char letter)
