@@ -1,13 +1,12 @@
 #include "mainwindow.h"
 
-#include "editingwindow.h"
-
 #include "aboutdialog.h"
 #include "allelespanelwidget.h"
 #include "atomicfile.h"
 #include "cuttracecommand.h"
 #include "differencespanelwidget.h"
 #include "editcallscommand.h"
+#include "editingwindow.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
 #include "mixedcontroller.h"
@@ -750,7 +749,8 @@ void MainWindow::replaceCalls(int pos, int length, char letter)
     const QByteArray calls = mView->trace()->sequence().byteArray().mid(pos, length);
     if (calls.size() == length && calls.count(letter) == length)
         return;
-    mUndoStack->push(new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
+    mUndoStack->push(
+            new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
 }
 
 void MainWindow::insertCall(int index, char letter)
