@@ -19,6 +19,7 @@ private slots:
     void guideSites();
     void plantedSpectrum_data();
     void plantedSpectrum();
+    void callerMissedPeaks();
     void deletionBetweenTwoCuts();
     void knockin();
     void failures_data();
@@ -159,22 +160,24 @@ void TestEditAnalysis::plantedSpectrum_data()
     QTest::addColumn<QString>("alleles");
     QTest::addColumn<double>("noise");
     QTest::addColumn<int>("maxShift");
+    // Bases cut from the edited read's start: another run starts elsewhere in the amplicon.
+    QTest::addColumn<int>("trimmed");
 
     QTest::newRow("3730 forward, -1 and +1")
-        << "3730.ab1" << 300 << false << "-1:40 1:30" << 0.03 << 20;
+        << "3730.ab1" << 300 << false << "-1:40 1:30" << 0.03 << 20 << 0;
     QTest::newRow("3730 reverse, 5 % and small shares")
-        << "3730.ab1" << 520 << true << "-7:5 -2:15 3:20" << 0.03 << 20;
+        << "3730.ab1" << 520 << true << "-7:5 -2:15 3:20" << 0.03 << 20 << 12;
     QTest::newRow("A6 forward, the largest indels")
-        << "A6_1-DB3.ab1" << 250 << false << "-20:25 10:25" << 0.03 << 20;
+        << "A6_1-DB3.ab1" << 250 << false << "-20:25 10:25" << 0.03 << 20 << 0;
     QTest::newRow("A6 reverse, equal halves")
-        << "A6_1-DB3.ab1" << 420 << true << "-4:50" << 0.05 << 20;
+        << "A6_1-DB3.ab1" << 420 << true << "-4:50" << 0.05 << 20 << 37;
     QTest::newRow("plate forward, equal thirds")
-        << "plate/Dmel_BBDCN941-10_1_F.ab1" << 200 << false << "-1:33.3 1:33.3" << 0.03 << 20;
+        << "plate/Dmel_BBDCN941-10_1_F.ab1" << 200 << false << "-1:33.3 1:33.3" << 0.03 << 20 << 0;
     QTest::newRow("plate reverse, three indels")
-        << "plate/Dmel_BBDCN941-10_2_R.ab1" << 300 << true << "-13:10 2:10 -5:8" << 0.04 << 20;
-    QTest::newRow("all wild type") << "3730.ab1" << 400 << false << "" << 0.04 << 20;
+        << "plate/Dmel_BBDCN941-10_2_R.ab1" << 300 << true << "-13:10 2:10 -5:8" << 0.04 << 20 << 5;
+    QTest::newRow("all wild type") << "3730.ab1" << 400 << false << "" << 0.04 << 20 << 0;
     QTest::newRow("large deletion")
-        << "A6_1-DB3.ab1" << 300 << false << "-50:30 -1:20" << 0.03 << 50;
+        << "A6_1-DB3.ab1" << 300 << false << "-50:30 -1:20" << 0.03 << 50 << 20;
 }
 
 void TestEditAnalysis::plantedSpectrum()
@@ -190,7 +193,9 @@ void TestEditAnalysis::plantedSpectrum()
     const QByteArray guide = EditedPool::guideNear(*control, near, reverse, &cut);
     QVERIFY(!guide.isEmpty());
     const QVector<EditedPool::Allele> planted = allelesOf(alleles, cut);
-    const Trace edited = EditedPool::make(*control, planted, noise, unsigned(near));
+    QFETCH(int, trimmed);
+    Trace edited = EditedPool::make(*control, planted, noise, unsigned(near));
+    delete edited.trimLeft(trimmed);
 
     EditAnalysis::Settings settings;
     settings.maxShift = maxShift;
@@ -199,7 +204,7 @@ void TestEditAnalysis::plantedSpectrum()
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.sites.first().cut, cut);
     QCOMPARE(result.sites.first().reverse, reverse);
-    QCOMPARE(result.offset, 0);
+    QCOMPARE(result.offset, trimmed);
     QVERIFY2(result.rSquared >= 0.9, qPrintable(QString::number(result.rSquared)));
     compareSpectrum(result, planted);
     if (planted.isEmpty()) {
@@ -214,6 +219,25 @@ void TestEditAnalysis::plantedSpectrum()
         knockout += allele.shift % 3 != 0 || qAbs(allele.shift) > 20 ? 100.0 * allele.share : 0.0;
     QVERIFY2(qAbs(result.knockout - knockout) <= 2.0 * qMax(1, planted.size()),
              qPrintable(QString::number(result.knockout)));
+}
+
+void TestEditAnalysis::callerMissedPeaks()
+{
+    // In a mixture the caller may leave peaks out or call one twice after the cut; the spectrum
+    // must not take that for an indel.
+    REQUIRE_READ(control, QStringLiteral("3730.ab1"));
+    int cut = 0;
+    const QByteArray guide = EditedPool::guideNear(*control, 300, false, &cut);
+    const QVector<EditedPool::Allele> planted = allelesOf(QStringLiteral("-2:30 1:20"), cut);
+    Trace edited = EditedPool::make(*control, planted, 0.03);
+    QVERIFY(edited.removeCall(cut + 60));
+    QVERIFY(edited.removeCall(cut + 40));
+    QVERIFY(edited.removeCall(cut + 40));
+    QVERIFY(edited.insertCall(cut + 70, 'N'));
+    const EditAnalysis::Result result = EditAnalysis::analyse(*control, edited, {guide});
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY2(result.rSquared >= 0.9, qPrintable(QString::number(result.rSquared)));
+    compareSpectrum(result, planted);
 }
 
 void TestEditAnalysis::deletionBetweenTwoCuts()

@@ -22,6 +22,8 @@ constexpr int armSeed = 15;
 // upstream of the cut.
 constexpr int alignmentGap = 5;
 constexpr double minAlignmentIdentity = 0.8;
+// Peak spacings whose median evens the edited read's peaks after the cut.
+constexpr int spacingBases = 12;
 
 char complementOf(char c)
 {
@@ -253,9 +255,47 @@ GuideSite findGuide(const QByteArray &calls, const QByteArray &guideText, const 
     return site;
 }
 
+QVector<int> EditAnalysis::evenPeaks(const QVector<int> &locations, int from)
+{
+    from = std::max(0, from);
+    if (from + spacingBases + 1 >= locations.size())
+        return locations;
+    QVector<int> result = locations.mid(0, from + 1);
+    QVector<int> spacings;
+    for (int i = std::max(1, from - spacingBases + 1); i <= from; ++i)
+        spacings.append(locations[i] - locations[i - 1]);
+    for (int i = from + 1; i < locations.size(); ++i) {
+        QVector<int> sorted =
+            spacings.mid(spacings.size() - std::min(int(spacings.size()), spacingBases));
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double spacing = sorted.isEmpty() ? 0 : sorted[sorted.size() / 2];
+        const int last = result.last();
+        const int gap = locations[i] - last;
+        if (spacing <= 0) {
+            result.append(locations[i]);
+            continue;
+        }
+        // A peak the caller put too close to the last is one peak called twice.
+        if (gap < 0.7 * spacing)
+            continue;
+        // A gap of several spacings holds peaks the caller left out: they are put back evenly.
+        const int missing = int(std::lround(gap / spacing)) - 1;
+        for (int k = 1; k <= missing; ++k)
+            result.append(last + int(std::lround(double(gap) * k / (missing + 1))));
+        result.append(locations[i]);
+        spacings.append(gap / (missing + 1));
+    }
+    return result;
+}
+
 QVector<std::array<float, 4>> EditAnalysis::scaledHeights(const Trace &trace)
 {
-    const QVector<int> &locations = trace.baseLocations();
+    return scaledHeights(trace, trace.baseLocations());
+}
+
+QVector<std::array<float, 4>> EditAnalysis::scaledHeights(const Trace &trace,
+                                                          const QVector<int> &locations)
+{
     const int count = locations.size();
     QVector<std::array<float, 4>> heights(count);
     const QVector<int> *channels[channelCount] = {};
@@ -397,7 +437,10 @@ EditAnalysis::Result EditAnalysis::analyse(const Trace &control, const Trace &ed
     }
 
     const QVector<std::array<float, 4>> controlHeights = scaledHeights(control);
-    const QVector<std::array<float, 4>> editedHeights = scaledHeights(edited);
+    // From the cut on the caller met a mixture: peaks it left out or called twice would shift
+    // every later base. The edited read's peaks there are evened to the spacing before.
+    const QVector<std::array<float, 4>> editedHeights =
+        scaledHeights(edited, evenPeaks(edited.baseLocations(), alignEnd - result.offset));
 
     // The alleles: the unedited one, every indel at every cut, the deletions between cuts and
     // the donor's allele.

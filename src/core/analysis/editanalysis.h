@@ -118,6 +118,13 @@ public:
     /// The scaled peak heights of a read, per called base and channel (A, C, G, T): each height
     /// divided by the running mean of the base's four heights over 25 bases.
     static QVector<std::array<float, 4>> scaledHeights(const Trace &trace);
+    /// The same at the given peak locations (samples) instead of the trace's.
+    static QVector<std::array<float, 4>> scaledHeights(const Trace &trace,
+                                                       const QVector<int> &locations);
+    /// Peak locations that keep the spacing of the peaks before index from: after it, a peak
+    /// closer than half the spacing to the last is dropped and a gap of several spacings is
+    /// filled evenly with the peaks it holds.
+    static QVector<int> evenPeaks(const QVector<int> &locations, int from);
     /// How far the edited read's scaled heights depart from the control's, per control base:
     /// half the sum of absolute differences of the shares of the four channels (0 to 1); -1
     /// where the edited read has no base there. offset as in Result.
