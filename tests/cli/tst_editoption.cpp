@@ -42,8 +42,9 @@ private:
 
 namespace {
 
-const QByteArray header =
-    "file\tcontrol\tguide\tcut\tr_squared\twild_type\tedited\tknockout\tknockin\tspectrum\tstatus";
+const QByteArray header = "file\tcontrol\tguide\tcut\tr_squared\twild_"
+                          "type\tedited\tknockout\tknockin\tspectrum\tp_values\t"
+                          "status";
 
 QVector<EditedPool::Allele> alleles(int cut, std::initializer_list<std::pair<int, double>> items)
 {
@@ -126,18 +127,28 @@ void TestEditOption::spectrumTable()
         QVERIFY2(qAbs(item.second - planted) <= 2.0, qPrintable(table[0][9]));
     }
     QCOMPARE(spectrum.last().first, QStringLiteral("2"));
+    // The p-values in the spectrum's order, none for the unedited allele.
+    const QStringList pValues = table[0][10].split(';');
+    QCOMPARE(pValues.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pValues[i].section(':', 0, 0), spectrum[i].first);
+        if (spectrum[i].first == "0")
+            QCOMPARE(pValues[i].section(':', 1), QString());
+        else
+            QVERIFY(pValues[i].section(':', 1).toDouble() < 0.001);
+    }
     QVERIFY(qAbs(table[0][5].toDouble() - 40.0) <= 2.0);
     QVERIFY(qAbs(table[0][6].toDouble() - 60.0) <= 2.0);
     QVERIFY(qAbs(table[0][7].toDouble() - 60.0) <= 2.0);
     QCOMPARE(table[0][8], QString());
-    QCOMPARE(table[0][10], QStringLiteral("ok"));
+    QCOMPARE(table[0][11], QStringLiteral("ok"));
     // An in-frame deletion is edited but no knock-out.
     QVERIFY(qAbs(table[1][6].toDouble() - 10.0) <= 2.0);
     QCOMPARE(table[1][7], QStringLiteral("0.0"));
     // The control against itself.
     QCOMPARE(table[2][6], QStringLiteral("0.0"));
     QCOMPARE(table[2][9], QStringLiteral("0:100.0"));
-    QCOMPARE(table[2][10], QStringLiteral("no edit found"));
+    QCOMPARE(table[2][11], QStringLiteral("no edit found"));
 }
 
 void TestEditOption::json()
@@ -153,7 +164,7 @@ void TestEditOption::json()
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(array.size(), 2);
     const QJsonObject first = array[0].toObject();
-    QCOMPARE(first.keys().size(), 11);
+    QCOMPARE(first.keys().size(), 12);
     QVERIFY(qAbs(first["edited"].toDouble() - 30.0) <= 2.0);
     QVERIFY(first["knockin"].isNull());
     QVERIFY(first["spectrum"].toString().startsWith("0:"));
@@ -220,7 +231,7 @@ void TestEditOption::sheet()
     QCOMPARE(table[1][3],
              QStringLiteral("%1,%2").arg(qMin(mCut, otherCut)).arg(qMax(mCut, otherCut)));
     QVERIFY(qAbs(table[1][6].toDouble() - 25.0) <= 2.0);
-    QCOMPARE(table[2][10], QStringLiteral("no such file"));
+    QCOMPARE(table[2][11], QStringLiteral("no such file"));
 }
 
 void TestEditOption::baseEdits()

@@ -84,7 +84,7 @@ QStringList EditWriter::columns()
     return {QStringLiteral("file"),     QStringLiteral("control"),   QStringLiteral("guide"),
             QStringLiteral("cut"),      QStringLiteral("r_squared"), QStringLiteral("wild_type"),
             QStringLiteral("edited"),   QStringLiteral("knockout"),  QStringLiteral("knockin"),
-            QStringLiteral("spectrum"), QStringLiteral("status")};
+            QStringLiteral("spectrum"), QStringLiteral("p_values"),  QStringLiteral("status")};
 }
 
 QStringList EditWriter::baseColumns()
@@ -92,6 +92,20 @@ QStringList EditWriter::baseColumns()
     return {QStringLiteral("file"), QStringLiteral("position"),   QStringLiteral("reference"),
             QStringLiteral("A"),    QStringLiteral("C"),          QStringLiteral("G"),
             QStringLiteral("T"),    QStringLiteral("significant")};
+}
+
+QString EditWriter::pValues(const EditAnalysis::Result &result)
+{
+    QStringList items;
+    for (const EditAnalysis::Component &component : result.spectrum()) {
+        const bool knockin = component.kind == EditAnalysis::Component::Knockin;
+        QString item = knockin ? QStringLiteral("knockin") : QString::number(component.shift);
+        item += QLatin1Char(':');
+        if (knockin || component.shift != 0)
+            item += QString::number(component.pValue, 'g', 2);
+        items << item;
+    }
+    return items.join(QLatin1Char(';'));
 }
 
 QString EditWriter::spectrum(const EditAnalysis::Result &result)
@@ -142,9 +156,10 @@ void EditWriter::writeRow(Format format, const Entry &entry, OutputBuffer &out)
                << Field::ofNumber(result->wildType, 1) << Field::ofNumber(result->edited, 1)
                << Field::ofNumber(result->knockout, 1)
                << (entry.donor ? Field::ofNumber(result->knockin, 1) : Field())
-               << Field::ofText(spectrum(*result)) << Field::ofText(result->status());
+               << Field::ofText(spectrum(*result)) << Field::ofText(pValues(*result))
+               << Field::ofText(result->status());
     } else {
-        fields.resize(fields.size() + 7);
+        fields.resize(fields.size() + 8);
         fields << Field::ofText(result ? result->error : entry.failure);
     }
     writeFields(format, columns(), fields, out);

@@ -31,7 +31,7 @@ public:
     };
 
     /// file, control, guide, cut, r_squared, wild_type, edited, knockout, knockin, spectrum,
-    /// status.
+    /// p_values, status.
     static QStringList columns();
     /// file, position, reference, A, C, G, T, significant.
     static QStringList baseColumns();
@@ -39,6 +39,9 @@ public:
     /// The indels as "shift:percent" joined by ";", largest share first; the donor's allele
     /// as "knockin:percent".
     static QString spectrum(const EditAnalysis::Result &result);
+    /// The p-value of each allele of spectrum(), in its order, as "shift:p" joined by ";";
+    /// empty for the unedited allele.
+    static QString pValues(const EditAnalysis::Result &result);
 
     static void writeBegin(Format format, const QStringList &columns, OutputBuffer &out);
     static void writeBetween(Format format, OutputBuffer &out);
