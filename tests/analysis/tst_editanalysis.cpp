@@ -27,6 +27,8 @@ private slots:
     void qualityChecks();
     void publishedBaseEdits_data();
     void publishedBaseEdits();
+    void plantedBaseEdits_data();
+    void plantedBaseEdits();
     void baseEditsAgainstAControl();
 };
 
@@ -404,6 +406,68 @@ void TestEditAnalysis::publishedBaseEdits()
     for (const BaseEditAnalysis::Position &q : result.positions)
         significant += q.significant;
     QVERIFY2(significant <= 3, qPrintable(QString::number(significant)));
+}
+
+void TestEditAnalysis::plantedBaseEdits_data()
+{
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("withControl");
+    QTest::newRow("forward, 10 %") << false << 5 << 0.10 << false;
+    QTest::newRow("forward, half, against the control") << false << 12 << 0.5 << true;
+    QTest::newRow("reverse, 30 %") << true << 7 << 0.3 << false;
+    QTest::newRow("reverse, 20 %, against the control") << true << 16 << 0.2 << true;
+}
+
+void TestEditAnalysis::plantedBaseEdits()
+{
+    // A share of the peak at one guide position moved to the channel of the letter that pairs
+    // with it least (A and C to G and T and back), on the read's own peak shape.
+    QFETCH(bool, reverse);
+    QFETCH(int, position);
+    QFETCH(double, fraction);
+    QFETCH(bool, withControl);
+    REQUIRE_READ(read, QStringLiteral("A6_1-DB3.ab1"));
+    int cut = 0;
+    const QByteArray guide = EditedPool::guideNear(*read, 350, reverse, &cut);
+    const BaseEditAnalysis::Result before = BaseEditAnalysis::analyse(*read, guide);
+    QVERIFY(before.ok());
+    const int index = before.positions[position - 1].readIndex;
+    const char called = read->sequence().at(index);
+    QVERIFY(QByteArray("ACGT").contains(called));
+    const char target =
+        QByteArray("ACGT").indexOf(called) < 2 ? "GT"[called == 'C'] : "AC"[called == 'T'];
+    QHash<QChar, QVector<int>> channels = read->datas();
+    QVector<int> &from = channels[QLatin1Char(called)];
+    QVector<int> &to = channels[QLatin1Char(target)];
+    const QVector<int> &bounds = read->shiftBaseLocations();
+    for (int t = bounds[index]; t < bounds[index + 1]; ++t) {
+        const int moved = int(std::lround(fraction * from[t]));
+        from[t] -= moved;
+        to[t] += moved;
+    }
+    const Trace edited(channels, read->baseLocations(), read->baseScores(), read->sequence(),
+                       read->metadatas());
+    const BaseEditAnalysis::Result result =
+        BaseEditAnalysis::analyse(edited, guide, withControl ? read.get() : nullptr);
+    QVERIFY(result.ok());
+    // On the guide's strand the letters are complements when it lies reversed.
+    const auto channelOnGuide = [&](char letter) {
+        const int c = int(QByteArray("ACGT").indexOf(letter));
+        return reverse ? 3 - c : c;
+    };
+    const BaseEditAnalysis::Position &p = result.positions[position - 1];
+    const BaseEditAnalysis::Position &original = before.positions[position - 1];
+    const double expected = original.shares[channelOnGuide(target)] +
+        fraction * original.shares[channelOnGuide(called)];
+    QVERIFY2(qAbs(p.shares[channelOnGuide(target)] - expected) <= 2.0,
+             qPrintable(QString::number(p.shares[channelOnGuide(target)])));
+    QVERIFY(p.significant);
+    for (const BaseEditAnalysis::Position &other : result.positions) {
+        if (other.position != position && withControl)
+            QVERIFY2(!other.significant, qPrintable(QString::number(other.position)));
+    }
 }
 
 void TestEditAnalysis::baseEditsAgainstAControl()
