@@ -112,7 +112,9 @@ void EditingCharts::paintTraces(QPainter &painter, const QRectF &rect, const Edi
     const EditAnalysis::Result &result = data.result;
     const int cut = result.sites.first().cut;
     const int from = std::max(0, cut - basesBefore);
-    const int to = std::min(data.control->baseCount() - 1, cut + basesAfter);
+    // Every cut in view: the chart runs on past the last.
+    const int to = std::min(data.control->baseCount() - 1,
+                            std::max(cut + basesAfter, result.sites.last().cut + basesBefore));
     const QRectF area = rect.adjusted(8, 4, -8, -4);
     const double cell = area.width() / std::max(1, to - from + 1);
     const auto x = [&](double base) { return area.left() + (base - from + 0.5) * cell; };
@@ -215,8 +217,9 @@ void EditingCharts::paintDiscordance(QPainter &painter, const QRectF &rect, cons
                                  "(shaded: the fit window)"));
     for (int k = 0; k <= 5; ++k) {
         const int base = first + (last - first) * k / 5;
-        painter.drawText(QRectF(x(base) - 30, area.bottom() + 4, 60, 16), Qt::AlignCenter,
-                         QString::number(base + 1));
+        painter.drawText(
+            QRectF(std::min(x(base) - 30, rect.right() - 62), area.bottom() + 4, 60, 16),
+            Qt::AlignCenter, QString::number(base + 1));
     }
 }
 
@@ -244,22 +247,27 @@ void EditingCharts::paintSpectrum(QPainter &painter, const QRectF &rect, const E
                      [](const EditAnalysis::Component &a, const EditAnalysis::Component &b) {
                          return a.shift < b.shift;
                      });
-    for (const EditAnalysis::Component &component : qAsConst(indels))
+    for (int i = 0; i < indels.size(); ++i) {
+        const EditAnalysis::Component &component = indels[i];
+        // A deletion between cuts stands apart from the indels at the cut.
+        if (i > 0 && component.shift - indels[i - 1].shift > 1)
+            bars.append({QString(), 0.0, false, false});
         bars.append({QString::number(component.shift), component.share, component.reported,
                      component.shift == 0});
+    }
     if (knockin)
         bars.append({QObject::tr("KI"), knockin->share, knockin->reported, false});
     const QRectF area = rect.adjusted(44, 24, -10, -30);
     double top = 10.0;
     for (const Bar &bar : qAsConst(bars))
         top = std::max(top, bar.share);
-    top = std::ceil(top / 10.0) * 10.0;
+    const double step = top > 40.0 ? 20.0 : 10.0;
+    top = std::ceil(top / step) * step;
     const auto y = [&](double value) { return area.bottom() - area.height() * value / top; };
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);
-    for (int k = 0; k <= 4; ++k) {
-        const double value = top * k / 4;
+    for (double value = 0.0; value <= top + 1e-9; value += step) {
         painter.setPen(Qt::lightGray);
         painter.drawLine(QPointF(area.left(), y(value)), QPointF(area.right(), y(value)));
         painter.setPen(Qt::black);
@@ -283,7 +291,7 @@ void EditingCharts::paintSpectrum(QPainter &painter, const QRectF &rect, const E
         // Every fifth indel and those found are named: 41 names do not fit side by side.
         bool ok = false;
         const int shift = bar.label.toInt(&ok);
-        if (!ok || shift % 5 == 0 || bar.reported || bars.size() <= 15)
+        if (!bar.label.isEmpty() && (!ok || shift % 5 == 0 || bar.reported || bars.size() <= 15))
             painter.drawText(QRectF(column.center().x() - 15, area.bottom() + 3, 30, 14),
                              Qt::AlignCenter, bar.label);
     }

@@ -235,7 +235,7 @@ void EditingWindow::showSummary(const QString &error)
                                     : QStringLiteral(" (p %1)").arg(c.pValue, 0, 'g', 2);
         if (c.inserted)
             line += QStringLiteral(", inserted %1").arg(QLatin1Char(c.inserted));
-        text += line + QStringLiteral("<br>");
+        text += line.toHtmlEscaped() + QStringLiteral("<br>");
     }
     text += QStringLiteral("</p><p>%1: %2</p>").arg(tr("Status"), r.status().toHtmlEscaped());
     mSummary->setText(text);
