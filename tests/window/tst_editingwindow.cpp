@@ -75,6 +75,8 @@ void TestEditingWindow::showsTheAnalysis()
     QVERIFY(summary.contains(QLatin1String("-3: ")));
     QVERIFY(summary.contains(QLatin1String("+1: ")));
     QVERIFY(summary.contains(QLatin1String("Status: ok")));
+    // Each indel's p-value, written as text and not taken for markup.
+    QVERIFY(summary.contains(QLatin1String("(p &lt; 0.0001)")));
 
     // The spectrum chart draws the bars of the indels found in their colour.
     QWidget *spectrum = window.findChild<QWidget *>("spectrum");
