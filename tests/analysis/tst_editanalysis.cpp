@@ -240,6 +240,14 @@ void TestEditAnalysis::callerMissedPeaks()
     QVERIFY2(result.ok(), qPrintable(result.error));
     QVERIFY2(result.rSquared >= 0.9, qPrintable(QString::number(result.rSquared)));
     compareSpectrum(result, planted);
+
+    // A damaged table of peaks, one of them far past the signal, is no run of missed peaks.
+    QVector<int> locations = edited.baseLocations();
+    locations[cut + 50] = 1 << 30;
+    const Trace damaged(edited.datas(), locations, edited.baseScores(), edited.sequence(),
+                        edited.metadatas());
+    QVERIFY(EditAnalysis::evenPeaks(locations, cut).size() < 2 * locations.size());
+    QVERIFY(EditAnalysis::analyse(*control, damaged, {guide}).ok());
 }
 
 void TestEditAnalysis::deletionBetweenTwoCuts()

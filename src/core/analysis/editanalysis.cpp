@@ -24,6 +24,8 @@ constexpr int alignmentGap = 5;
 constexpr double minAlignmentIdentity = 0.8;
 // Peak spacings whose median evens the edited read's peaks after the cut.
 constexpr int spacingBases = 12;
+// Peaks in a row that the caller may have left out.
+constexpr int maxMissingPeaks = 4;
 
 char complementOf(char c)
 {
@@ -270,8 +272,10 @@ QVector<int> EditAnalysis::evenPeaks(const QVector<int> &locations, int from)
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         const double spacing = sorted.isEmpty() ? 0 : sorted[sorted.size() / 2];
         const int last = result.last();
-        const int gap = locations[i] - last;
-        if (spacing <= 0) {
+        const qint64 gap = qint64(locations[i]) - last;
+        // Peaks out of order, or a jump of more than a few spacings, are no caller's slip but
+        // a damaged table: left as they are.
+        if (spacing <= 0 || gap <= 0 || gap > (maxMissingPeaks + 1.5) * spacing) {
             result.append(locations[i]);
             continue;
         }
@@ -283,7 +287,7 @@ QVector<int> EditAnalysis::evenPeaks(const QVector<int> &locations, int from)
         for (int k = 1; k <= missing; ++k)
             result.append(last + int(std::lround(double(gap) * k / (missing + 1))));
         result.append(locations[i]);
-        spacings.append(gap / (missing + 1));
+        spacings.append(int(gap / (missing + 1)));
     }
     return result;
 }

@@ -44,7 +44,7 @@ void paintCurves(QPainter &painter, const Trace &trace, int shift, int from, int
     int top = 1;
     for (int c = 0; c < 4; ++c) {
         const QVector<int> signal = trace.data(QChar::fromLatin1(channelLetters[c]));
-        for (int t = locations[first]; t <= locations[last] && t < signal.size(); ++t)
+        for (int t = std::max(0, locations[first]); t <= locations[last] && t < signal.size(); ++t)
             top = std::max(top, signal[t]);
     }
     for (int c = 0; c < 4; ++c) {
@@ -56,7 +56,7 @@ void paintCurves(QPainter &painter, const Trace &trace, int shift, int from, int
         for (int b = first; b < last; ++b) {
             const int start = locations[b];
             const int span = std::max(1, locations[b + 1] - start);
-            for (int t = start; t < locations[b + 1] && t < signal.size(); ++t) {
+            for (int t = std::max(0, start); t < locations[b + 1] && t < signal.size(); ++t) {
                 const double px = x(b + shift + double(t - start) / span);
                 const double py = band.bottom() - band.height() * signal[t] / top;
                 if (!started)
