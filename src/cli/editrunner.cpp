@@ -421,7 +421,14 @@ bool EditRunner::run(const QStringList &names)
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int threads = int(std::min(cores, maxThreads));
-    OrderedPool<Result>(threads, threads * resultsAheadPerThread).run(samples.size(), job, consume);
+    // One sample is worked on here: a worker would only add its start and a wait for it.
+    if (samples.size() == 1) {
+        Result result = job(0);
+        consume(0, result);
+    } else {
+        OrderedPool<Result>(threads, threads * resultsAheadPerThread)
+            .run(samples.size(), job, consume);
+    }
     EditWriter::writeEnd(format, written, out);
     if (!out.finish()) {
         std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(errno));

@@ -647,34 +647,35 @@ EditAnalysis::Result EditAnalysis::analyse(const Trace &control, const Trace &ed
             observed[(x - windowStart) * channelCount + c] = editedHeights[x - offset][c];
     }
     const int n = columns.size();
-    // A'A and A'b, accumulated row by row over a row-major copy of the columns.
+    // A row-major copy of the columns, for the residuals.
     std::vector<double> matrix(std::size_t(rows) * std::size_t(n));
     for (int k = 0; k < n; ++k) {
         const double *column = columns[k].constData();
         for (int r = 0; r < rows; ++r)
             matrix[std::size_t(r) * std::size_t(n) + std::size_t(k)] = column[r];
     }
-    std::vector<double> upper(std::size_t(n) * std::size_t(n), 0.0);
-    std::vector<double> products(std::size_t(n), 0.0);
-    const double *observedRows = observed.constData();
-    for (int r = 0; r < rows; ++r) {
-        const double *row = matrix.data() + std::size_t(r) * std::size_t(n);
-        for (int a = 0; a < n; ++a) {
-            const double value = row[a];
-            if (value == 0.0)
-                continue;
-            products[std::size_t(a)] += value * observedRows[r];
-            double *target = upper.data() + std::size_t(a) * std::size_t(n);
-            for (int b = a; b < n; ++b)
-                target[b] += value * row[b];
+    // Dot products with four partial sums, which the processor runs side by side.
+    const auto dot = [rows](const double *a, const double *b) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        int r = 0;
+        for (; r + 4 <= rows; r += 4) {
+            s0 += a[r] * b[r];
+            s1 += a[r + 1] * b[r + 1];
+            s2 += a[r + 2] * b[r + 2];
+            s3 += a[r + 3] * b[r + 3];
         }
-    }
+        for (; r < rows; ++r)
+            s0 += a[r] * b[r];
+        return (s0 + s1) + (s2 + s3);
+    };
+    const double *observedRows = observed.constData();
     QVector<double> gram(n * n);
     QVector<double> correlation(n);
     for (int a = 0; a < n; ++a) {
-        correlation[a] = products[std::size_t(a)];
+        const double *ca = columns[a].constData();
+        correlation[a] = dot(ca, observedRows);
         for (int b = a; b < n; ++b) {
-            gram[a * n + b] = upper[std::size_t(a) * std::size_t(n) + std::size_t(b)];
+            gram[a * n + b] = dot(ca, columns[b].constData());
             gram[b * n + a] = gram[a * n + b];
         }
     }
