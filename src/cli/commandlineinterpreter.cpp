@@ -6,6 +6,7 @@
 #include "batchrunner.h"
 #include "callletters.h"
 #include "clonerunner.h"
+#include "editrunner.h"
 #include "genomerunner.h"
 #include "htmlreportrunner.h"
 #include "outputguard.h"
@@ -380,6 +381,7 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(QCommandLineOption(
         QStringLiteral("assemble"),
         text("join the reads into contigs without a reference, as FASTA (--fastq, --report)")));
+    EditRunner::addOptions(mParser);
     mParser.addPositionalArgument(QStringLiteral("file..."),
                                   text("ab1 or scf files, folders of them, or -"), QString());
     static const bool checked = std::atexit(checkParserOutput) == 0;
@@ -427,6 +429,8 @@ bool CommandLineInterpreter::process()
         return processGenome();
     if (mParser.isSet(QStringLiteral("html")))
         return processHtml();
+    if (EditRunner::requested(mParser))
+        return EditRunner::runCommandLine(mParser);
     const BatchPrinter *chosen = chosenPrinter(mParser);
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =

@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
         // Without recent files the "&File" menu has no submenu for them.
         QCOMPARE(menuTexts(bar, {"&File"}),
-                 QStringList({"&Open", "Open pair...", "Open plate...", "Save As", "Export As",
+                 QStringList({"&Open", "Open pair...", "Open plate...", "Genome editing...",
+                              "Save As", "Export As",
                               "Print...", "-",
                               "Load reference...", "Circular reference", "Clear reference", "-",
                               "Close", "&Quit"}));
@@ -587,9 +588,9 @@ private slots:
         for (const QUrl &url : opened.mid(0, 10))
             expected.append(url.toLocalFile());
         QCOMPARE(menuTexts(window.menuBar(), {"&File", "recents files"}), expected);
-        QCOMPARE(menuTexts(window.menuBar(), {"&File"}).mid(0, 6),
-                 QStringList({"&Open", "Open pair...", "Open plate...", "recents files", "Save As",
-                              "Export As"}));
+        QCOMPARE(menuTexts(window.menuBar(), {"&File"}).mid(0, 7),
+                 QStringList({"&Open", "Open pair...", "Open plate...", "Genome editing...",
+                              "recents files", "Save As", "Export As"}));
         findAction(window.menuBar(), {"&File", "recents files", expected.at(3)})->trigger();
         QCOMPARE(window.windowTitle(), QFileInfo(expected.at(3)).fileName() + "[*]");
     }

@@ -4,6 +4,8 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/alleleseparator.h
     ${CMAKE_CURRENT_LIST_DIR}/amplitudefit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/amplitudefit.h
+    ${CMAKE_CURRENT_LIST_DIR}/baseeditanalysis.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/baseeditanalysis.h
     ${CMAKE_CURRENT_LIST_DIR}/channelpeaks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/channelpeaks.h
     ${CMAKE_CURRENT_LIST_DIR}/cloneverifier.cpp
@@ -14,10 +16,14 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/consensus.h
     ${CMAKE_CURRENT_LIST_DIR}/consensusbuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/consensusbuilder.h
+    ${CMAKE_CURRENT_LIST_DIR}/editanalysis.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editanalysis.h
     ${CMAKE_CURRENT_LIST_DIR}/featuretrack.cpp
     ${CMAKE_CURRENT_LIST_DIR}/featuretrack.h
     ${CMAKE_CURRENT_LIST_DIR}/metadatasummary.cpp
     ${CMAKE_CURRENT_LIST_DIR}/metadatasummary.h
+    ${CMAKE_CURRENT_LIST_DIR}/nnls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nnls.h
     ${CMAKE_CURRENT_LIST_DIR}/qualitytrimmer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qualitytrimmer.h
     ${CMAKE_CURRENT_LIST_DIR}/readassembler.cpp

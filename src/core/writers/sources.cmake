@@ -10,6 +10,8 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/conflictwriter.h
     ${CMAKE_CURRENT_LIST_DIR}/differencewriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/differencewriter.h
+    ${CMAKE_CURRENT_LIST_DIR}/editwriter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editwriter.h
     ${CMAKE_CURRENT_LIST_DIR}/fastawriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fastawriter.h
     ${CMAKE_CURRENT_LIST_DIR}/fastqwriter.cpp

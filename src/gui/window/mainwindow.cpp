@@ -6,6 +6,7 @@
 #include "cuttracecommand.h"
 #include "differencespanelwidget.h"
 #include "editcallscommand.h"
+#include "editingwindow.h"
 #include "glyphicons.h"
 #include "infopanelwidget.h"
 #include "mixedcontroller.h"
@@ -270,6 +271,12 @@ void MainWindow::setupFileMenu()
     connect(pairAction, &QAction::triggered, this, &MainWindow::openPair);
     QAction *plateAction = fileMenu->addAction(tr("Open plate..."));
     connect(plateAction, &QAction::triggered, this, &MainWindow::openPlate);
+    QAction *editingAction = fileMenu->addAction(tr("Genome editing..."));
+    connect(editingAction, &QAction::triggered, this, [this] {
+        // The read open here is taken for the control, the usual start.
+        auto *window = new EditingWindow(mView->filename(), this);
+        window->show();
+    });
 
     const QList<QUrl> recents = recentFiles();
     if (!recents.isEmpty()) {
