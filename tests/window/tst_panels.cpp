@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -314,6 +315,36 @@ private slots:
         edit->setTextCursor(cursor);
         QCOMPARE(window.view()->currentSelection().pos, 12);
         QCOMPARE(window.view()->currentSelection().length, 0);
+    }
+
+    void mouseChosenBasesTakeTheKeys()
+    {
+        // Bases chosen with the mouse in the panel (a click, then a shift-click): the letter
+        // typed next corrects them in the read.
+        const QString file = corpusFile(QStringLiteral("3730.ab1"));
+        if (file.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.show();
+        window.setFilename(file);
+        findAction(window.menuBar(), {"&View", "Sequence"})->trigger();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPlainTextEdit *edit = window.panel()->editor();
+        QTRY_VERIFY(edit->isVisible());
+        const auto at = [edit](int position) {
+            QTextCursor cursor(edit->document());
+            cursor.setPosition(position);
+            return edit->cursorRect(cursor).center();
+        };
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, Qt::NoModifier, at(40));
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(43));
+        QCOMPARE(window.view()->currentSelection().pos, 40);
+        QCOMPARE(window.view()->currentSelection().length, 3);
+        QVERIFY(window.view()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), 'n');
+        QCOMPARE(window.view()->trace()->sequence().byteArray().mid(40, 3), QByteArray("NNN"));
+        QCOMPARE(window.undoStack()->count(), 1);
     }
 };
 

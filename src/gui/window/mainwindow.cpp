@@ -148,6 +148,9 @@ MainWindow::MainWindow(QWidget *parent)
     mSequencePanel = new SequencePanelWidget;
     connect(mSequencePanel, &SequencePanelWidget::selectionChanged, mView,
             &TraceView::setSelection);
+    // Bases chosen with the mouse in the panel are worked on in the view: it takes the keys.
+    connect(mSequencePanel, &SequencePanelWidget::basesChosen, mView,
+            [this] { mView->setFocus(Qt::MouseFocusReason); });
     connect(mView, &TraceView::selectionChanged, this, &MainWindow::showSelection);
 
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::ForceTabbedDocks);

@@ -4,6 +4,7 @@
 #include "trace.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -27,6 +28,7 @@ SequencePanelWidget::SequencePanelWidget(QWidget *parent)
     setCentralWidget(mEdit);
     setWindowTitle(tr("Sequence"));
     connect(mEdit, &QPlainTextEdit::selectionChanged, this, &SequencePanelWidget::test);
+    mEdit->viewport()->installEventFilter(this);
     mEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The text is the read's calls, and a selection in it selects the bases of the same indexes:
     // a letter typed here would change neither the read nor the view, only shift every base
@@ -44,6 +46,16 @@ SequencePanelWidget::SequencePanelWidget(QWidget *parent)
     });
     connect(mEdit->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SequencePanelWidget::colourVisible);
+}
+
+bool SequencePanelWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only once the button is let go: moving the keys away while a drag still selects would
+    // leave the drag to an editor without them. A selection made with the keys stays here.
+    if (watched == mEdit->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        emit basesChosen();
+    return AbstractPanelWidget::eventFilter(watched, event);
 }
 
 // The highlighter is a child of the editor's document and goes with it.

@@ -36,8 +36,12 @@ public slots:
 signals:
     /// A text selection: first character index and number of characters.
     void selectionChanged(int pos, int length);
+    /// The mouse has finished choosing bases (a click or a drag let go): what the user types
+    /// next is for them, in the view.
+    void basesChosen();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
