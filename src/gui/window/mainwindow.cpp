@@ -9,6 +9,7 @@
 #include "glyphicons.h"
 #include "infopanelwidget.h"
 #include "mixedcontroller.h"
+#include "clonewindow.h"
 #include "pairwindow.h"
 #include "readpairing.h"
 #include "readsheet.h"
@@ -256,6 +257,8 @@ void MainWindow::setupFileMenu()
     QAction *pairAction = fileMenu->addAction(tr("Open pair..."));
     pairAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(pairAction, &QAction::triggered, this, &MainWindow::openPair);
+    QAction *verifyAction = fileMenu->addAction(tr("Verify clone..."));
+    connect(verifyAction, &QAction::triggered, this, &MainWindow::verifyClone);
 
     const QList<QUrl> recents = recentFiles();
     if (!recents.isEmpty()) {
@@ -531,6 +534,40 @@ void MainWindow::openPair()
         return;
     }
     openAmplicon(files);
+}
+
+void MainWindow::verifyClone()
+{
+    const QString map = QFileDialog::getOpenFileName(
+        this, tr("Choose the map of the clone"), QDir::currentPath(),
+        tr("GenBank maps (*.gb *.gbk *.genbank)") + QStringLiteral(";;") +
+            tr("FASTA files (*.fa *.fasta *.fas *.fna *.seq)") + QStringLiteral(";;") +
+            tr("All files (*)"));
+    if (map.isEmpty())
+        return;
+    QString error;
+    const Reference reference = Reference::load(map, &error);
+    if (reference.isNull()) {
+        QMessageBox::critical(this, tr("Error reading"), error, QMessageBox::Ok);
+        return;
+    }
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Choose the reads of the clone"), QFileInfo(map).path(), traceFilters());
+    if (files.isEmpty())
+        return;
+    openClone(reference, files);
+}
+
+CloneWindow *MainWindow::openClone(const Reference &reference, const QStringList &files)
+{
+    auto *window = new CloneWindow(reference, files, this);
+    window->setWindowFlag(Qt::Window);
+    connect(window, &CloneWindow::readsRequested, this, [this](const QStringList &reads) {
+        if (reads.size() >= 2)
+            openAmplicon(reads);
+    });
+    window->show();
+    return window;
 }
 
 PairWindow *MainWindow::openAmplicon(const QStringList &files)
