@@ -82,8 +82,8 @@ private slots:
         // Without recent files the "&File" menu has no submenu for them.
         QCOMPARE(menuTexts(bar, {"&File"}),
                  QStringList({"&Open", "Open pair...", "Save As", "Export As", "Print...", "-",
-                              "Load reference...", "Circular reference", "Clear reference", "-",
-                              "Close"}));
+                              "Load reference...", "Circular reference", "Clear reference",
+                              "Verify clone...", "-", "Close"}));
         QCOMPARE(menuTexts(bar, {"&File", "Save As"}), QStringList({"SCF trace"}));
         QCOMPARE(menuTexts(bar, {"&File", "Export As"}),
                  QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein",

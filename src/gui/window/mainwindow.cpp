@@ -257,8 +257,6 @@ void MainWindow::setupFileMenu()
     QAction *pairAction = fileMenu->addAction(tr("Open pair..."));
     pairAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(pairAction, &QAction::triggered, this, &MainWindow::openPair);
-    QAction *verifyAction = fileMenu->addAction(tr("Verify clone..."));
-    connect(verifyAction, &QAction::triggered, this, &MainWindow::verifyClone);
 
     const QList<QUrl> recents = recentFiles();
     if (!recents.isEmpty()) {
@@ -293,6 +291,8 @@ void MainWindow::setupFileMenu()
     connect(this, &MainWindow::fileChanged, printAction, &QAction::setEnabled);
     fileMenu->addSeparator();
     mReference->addFileActions(fileMenu);
+    QAction *verifyAction = fileMenu->addAction(tr("Verify clone..."));
+    connect(verifyAction, &QAction::triggered, this, &MainWindow::verifyClone);
     fileMenu->addSeparator();
     QAction *closeAction = fileMenu->addAction(GlyphIcons::icon(Glyph::close), tr("Close"));
     connect(closeAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
