@@ -402,6 +402,10 @@ void TestClone::refusals_data()
     QTest::newRow("features of a missing file")
         << QStringList {QStringLiteral("--features"), QStringLiteral("missing.gb")}
         << QByteArray("cannot read 'missing.gb': no such file\n");
+    QTest::newRow("bad trim cutoff")
+        << QStringList {QStringLiteral("--assemble"), QStringLiteral("--trim-cutoff"),
+                        QStringLiteral("2"), QStringLiteral("READS")}
+        << QByteArray("invalid --trim-cutoff '2'");
     QTest::newRow("features of FASTA")
         << QStringList {QStringLiteral("--features"), QStringLiteral("plasmid.fa")}
         << QByteArray("not GenBank");
