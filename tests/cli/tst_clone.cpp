@@ -90,6 +90,7 @@ private slots:
     void verify_data();
     void verify();
     void verifyJsonAndConsensus();
+    void differencesNameTheirConsequences();
     void assembleAgreesWithTheMap();
     void refusals_data();
     void refusals();
@@ -344,6 +345,24 @@ void TestClone::verifyJsonAndConsensus()
                            mReads);
     QCOMPARE(plain.status, 0);
     QVERIFY2(plain.out.trimmed().endsWith("; 6 differences"), plain.out.right(200).constData());
+}
+
+// One read across the origin of the turned map: --differences gains the consequence, and the
+// map says itself that it is circular.
+void TestClone::differencesNameTheirConsequences()
+{
+    const Result result = ExecutableRun::run(
+        {QStringLiteral("--ref"), QStringLiteral("turned@") + path(QStringLiteral("map.gb")),
+         QStringLiteral("--differences"), mReads.at(1)});
+    QCOMPARE(result.status, 0);
+    QList<QByteArray> consequences;
+    for (const QByteArray &line : result.out.trimmed().split('\n'))
+        consequences << line.split('\t').last();
+    // In the read's order across the origin; its last base, the first of the inserted GG,
+    // stands as a mismatch outside the CDSs.
+    QCOMPARE(consequences,
+             (QList<QByteArray> {"consequence", "orfA: synonymous p.Leu30=",
+                                 "orfA: missense p.Val100Ile", "orfA: frameshift p.Thr150fs", ""}));
 }
 
 void TestClone::assembleAgreesWithTheMap()
