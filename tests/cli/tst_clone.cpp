@@ -356,8 +356,10 @@ void TestClone::differencesNameTheirConsequences()
          QStringLiteral("--differences"), mReads.at(1)});
     QCOMPARE(result.status, 0);
     QList<QByteArray> consequences;
-    for (const QByteArray &line : result.out.trimmed().split('\n'))
-        consequences << line.split('\t').last();
+    for (const QByteArray &line : result.out.split('\n')) {
+        if (!line.isEmpty())
+            consequences << line.split('\t').last();
+    }
     // In the read's order across the origin; its last base, the first of the inserted GG,
     // stands as a mismatch outside the CDSs.
     QCOMPARE(consequences,
