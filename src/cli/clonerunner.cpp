@@ -61,6 +61,23 @@ bool readWhole(const QString &path, QByteArray *bytes)
 
 } // namespace
 
+bool CloneRunner::readTrimCutoff(double *cutoff) const
+{
+    if (!mParser.isSet(QStringLiteral("trim-cutoff")))
+        return true;
+    const QString text = mParser.value(QStringLiteral("trim-cutoff"));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // Written so that NaN fails too.
+    if (!ok || !(value > 0.0 && value < 1.0)) {
+        printError(QStringLiteral("invalid --trim-cutoff '%1': a probability above 0 and below 1")
+                       .arg(text));
+        return false;
+    }
+    *cutoff = value;
+    return true;
+}
+
 bool CloneRunner::wanted(const QCommandLineParser &parser)
 {
     return parser.isSet(QStringLiteral("features")) || parser.isSet(QStringLiteral("verify")) ||
@@ -377,8 +394,14 @@ bool CloneRunner::verify()
     QVector<CloneVerifier::Read> reads;
     if (!loadReads(&reads, &failed))
         return false;
+    if (mParser.isSet(QStringLiteral("no-trim")) && mParser.isSet(QStringLiteral("trim-cutoff"))) {
+        printError(QStringLiteral("--no-trim cannot go with --trim or --trim-cutoff"));
+        return false;
+    }
     ReadAligner::Settings settings;
     settings.trim = !mParser.isSet(QStringLiteral("no-trim"));
+    if (!readTrimCutoff(&settings.trimCutoff))
+        return false;
     const CloneVerifier::Result result = CloneVerifier::verify(reference, reads, settings);
     for (int r = 0; r < reads.size(); ++r) {
         if (!result.alignments.at(r).aligned)
@@ -418,11 +441,14 @@ bool CloneRunner::assemble()
         printError(QStringLiteral("--assemble cannot go with --ref: use --verify"));
         return false;
     }
+    ConsensusBuilder::Settings settings;
+    if (!readTrimCutoff(&settings.trimCutoff))
+        return false;
     bool failed = false;
     QVector<ConsensusBuilder::Read> reads;
     if (!loadReads(&reads, &failed))
         return false;
-    const ReadAssembler::Result result = ReadAssembler::assemble(reads);
+    const ReadAssembler::Result result = ReadAssembler::assemble(reads, settings);
     for (int r = 0; r < reads.size(); ++r) {
         const ReadAssembler::Placement &p = result.placements.at(r);
         if (p.contig < 0)

@@ -24,6 +24,8 @@ public:
 private:
     bool listFeatures(const QString &path);
     bool verify();
+    // Reads --trim-cutoff into cutoff when given; false after a one-line error.
+    bool readTrimCutoff(double *cutoff) const;
     bool assemble();
     // Reads the traces the positional arguments name (files, folders, "-") into reads;
     // false when none could be read. Each failure is told on standard error and makes

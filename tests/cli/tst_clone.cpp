@@ -90,6 +90,7 @@ private slots:
     void verify_data();
     void verify();
     void verifyJsonAndConsensus();
+    void differencesNameTheirConsequences();
     void assembleAgreesWithTheMap();
     void refusals_data();
     void refusals();
@@ -346,6 +347,26 @@ void TestClone::verifyJsonAndConsensus()
     QVERIFY2(plain.out.trimmed().endsWith("; 6 differences"), plain.out.right(200).constData());
 }
 
+// One read across the origin of the turned map: --differences gains the consequence, and the
+// map says itself that it is circular.
+void TestClone::differencesNameTheirConsequences()
+{
+    const Result result = ExecutableRun::run(
+        {QStringLiteral("--ref"), QStringLiteral("turned@") + path(QStringLiteral("map.gb")),
+         QStringLiteral("--differences"), mReads.at(1)});
+    QCOMPARE(result.status, 0);
+    QList<QByteArray> consequences;
+    for (const QByteArray &line : result.out.split('\n')) {
+        if (!line.isEmpty())
+            consequences << line.split('\t').last();
+    }
+    // In the read's order across the origin; its last base, the first of the inserted GG,
+    // stands as a mismatch outside the CDSs.
+    QCOMPARE(consequences,
+             (QList<QByteArray> {"consequence", "orfA: synonymous p.Leu30=",
+                                 "orfA: missense p.Val100Ile", "orfA: frameshift p.Thr150fs", ""}));
+}
+
 void TestClone::assembleAgreesWithTheMap()
 {
     const Result result = ExecutableRun::run(QStringList {QStringLiteral("--assemble")} + mReads);
@@ -402,6 +423,10 @@ void TestClone::refusals_data()
     QTest::newRow("features of a missing file")
         << QStringList {QStringLiteral("--features"), QStringLiteral("missing.gb")}
         << QByteArray("cannot read 'missing.gb': no such file\n");
+    QTest::newRow("bad trim cutoff")
+        << QStringList {QStringLiteral("--assemble"), QStringLiteral("--trim-cutoff"),
+                        QStringLiteral("2"), QStringLiteral("READS")}
+        << QByteArray("invalid --trim-cutoff '2'");
     QTest::newRow("features of FASTA")
         << QStringList {QStringLiteral("--features"), QStringLiteral("plasmid.fa")}
         << QByteArray("not GenBank");

@@ -83,9 +83,8 @@ private slots:
         // Without recent files the "&File" menu has no submenu for them.
         QCOMPARE(menuTexts(bar, {"&File"}),
                  QStringList({"&Open", "Open pair...", "Open plate...", "Genome editing...",
-                              "Save As", "Export As",
-                              "Print...", "-",
-                              "Load reference...", "Circular reference", "Clear reference", "-",
+                              "Save As", "Export As", "Print...", "-", "Load reference...",
+                              "Circular reference", "Clear reference", "Verify clone...", "-",
                               "Close", "&Quit"}));
         QCOMPARE(menuTexts(bar, {"&File", "Save As"}), QStringList({"SCF trace"}));
         QCOMPARE(menuTexts(bar, {"&File", "Export As"}),

@@ -10,6 +10,7 @@
 #include "glyphicons.h"
 #include "infopanelwidget.h"
 #include "mixedcontroller.h"
+#include "clonewindow.h"
 #include "pairwindow.h"
 #include "platewindow.h"
 #include "readpairing.h"
@@ -314,6 +315,8 @@ void MainWindow::setupFileMenu()
     connect(this, &MainWindow::fileChanged, printAction, &QAction::setEnabled);
     fileMenu->addSeparator();
     mReference->addFileActions(fileMenu);
+    QAction *verifyAction = fileMenu->addAction(tr("Verify clone..."));
+    connect(verifyAction, &QAction::triggered, this, &MainWindow::verifyClone);
     fileMenu->addSeparator();
     // Close is this window's, asking about its own edits; Quit closes every window, each asking
     // about its own, and stops at the first the user keeps.
@@ -635,6 +638,40 @@ void MainWindow::openPair()
         return;
     }
     openAmplicon(files);
+}
+
+void MainWindow::verifyClone()
+{
+    const QString map = QFileDialog::getOpenFileName(
+        this, tr("Choose the map of the clone"), QDir::currentPath(),
+        tr("GenBank maps (*.gb *.gbk *.genbank)") + QStringLiteral(";;") +
+            tr("FASTA files (*.fa *.fasta *.fas *.fna *.seq)") + QStringLiteral(";;") +
+            tr("All files (*)"));
+    if (map.isEmpty())
+        return;
+    QString error;
+    const Reference reference = Reference::load(map, &error);
+    if (reference.isNull()) {
+        QMessageBox::critical(this, tr("Error reading"), error, QMessageBox::Ok);
+        return;
+    }
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Choose the reads of the clone"), QFileInfo(map).path(), traceFilters());
+    if (files.isEmpty())
+        return;
+    openClone(reference, files);
+}
+
+CloneWindow *MainWindow::openClone(const Reference &reference, const QStringList &files)
+{
+    auto *window = new CloneWindow(reference, files, this);
+    window->setWindowFlag(Qt::Window);
+    connect(window, &CloneWindow::readsRequested, this, [this](const QStringList &reads) {
+        if (reads.size() >= 2)
+            openAmplicon(reads);
+    });
+    window->show();
+    return window;
 }
 
 PairWindow *MainWindow::openAmplicon(const QStringList &files)

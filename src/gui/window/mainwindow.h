@@ -14,7 +14,9 @@ class AbstractPanelWidget;
 class AllelesPanelWidget;
 class DifferencesPanelWidget;
 class MixedController;
+class CloneWindow;
 class PairWindow;
+class Reference;
 class ReferenceController;
 class QSlider;
 class QTimer;
@@ -81,10 +83,14 @@ public slots:
     void openPair();
     /// Asks for the folder of a plate and shows its map and reads in a window of their own.
     void openPlate();
+    /// Asks for a map and the reads of a clone and opens their check ("Verify clone...").
+    void verifyClone();
     /// Reads the files and shows them stacked under their consensus in a window of their own,
     /// which this window owns; null, after a message box naming the file, when one cannot be
     /// read. The forward reads (by their names) come first and give the consensus its strand.
     PairWindow *openAmplicon(const QStringList &files);
+    /// Opens the clone check of the reads of files against reference in a window of its own.
+    CloneWindow *openClone(const Reference &reference, const QStringList &files);
     /// Loads a file: the one road of "&Open", the recent files, the command line and files
     /// dropped onto the view. An empty name does nothing; a missing file, or one that does not
     /// give a valid trace, is reported in a message box and leaves the window as it was.

@@ -9,6 +9,8 @@ list(APPEND VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/allelespanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/callmixedbasescommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/callmixedbasescommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/clonewindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/clonewindow.h
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cuttracecommand.h
     ${CMAKE_CURRENT_LIST_DIR}/differencespanelwidget.cpp
