@@ -39,7 +39,9 @@ bool isTruePeak(const QVector<int> &signal, int peak, int leftLimit, int rightLi
 // down, as over the top of a peak.
 int bend(const int *v, int k)
 {
-    return int(qBound<qint64>(INT_MIN, 2 * qint64(v[k]) - v[k - 1] - v[k + 1], INT_MAX));
+    // In 64 bits, and kept off INT_MIN so that it can be negated: samples from a file may lie
+    // anywhere in the int range.
+    return int(qBound<qint64>(-INT_MAX, 2 * qint64(v[k]) - v[k - 1] - v[k + 1], INT_MAX));
 }
 
 // Whether the signal, walked from the shoulder at k by step (no further than limit), bends up
@@ -49,7 +51,7 @@ bool risesToTallerPeak(const int *v, int k, int step, int limit, double bendFloo
 {
     bool bentUp = false;
     for (int t = k + step; step > 0 ? t < limit : t > limit; t += step) {
-        if (v[t] * 2 < v[k])
+        if (2 * qint64(v[t]) < v[k])
             return false;
         if (-bend(v, t) >= bendFloor)
             bentUp = true;
@@ -87,8 +89,9 @@ bool isShoulder(const int *v, int k, int leftLimit, int rightLimit)
 // The highest shoulder of signal in [first, last] (see isShoulder); -1 for none.
 int highestShoulder(const QVector<int> &signal, int first, int last, int leftLimit, int rightLimit)
 {
-    first = std::max({first, leftLimit + 1, 1});
-    last = std::min({last, rightLimit - 1, int(signal.size()) - 2});
+    // The bend on each side of a candidate reads two samples beyond it.
+    first = std::max({first, leftLimit + 2, 2});
+    last = std::min({last, rightLimit - 2, int(signal.size()) - 3});
     const int *v = signal.constData();
     int best = -1;
     for (int k = first; k <= last; ++k) {
