@@ -211,7 +211,7 @@ void TestMixedOptions::minorPeaksOffTheLocation_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("offset");
     for (const int width : {8, 12}) {
-        for (const int offset : {0, -2, 2, -4, 4}) {
+        for (const int offset : {0, -2, 2, -3, 3, -4, 4}) {
             // Four samples off in a cell 8 wide is the cell's edge, as near the neighbour's
             // location as its own.
             if (width == 8 && std::abs(offset) == 4)
