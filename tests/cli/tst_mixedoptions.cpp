@@ -27,6 +27,8 @@ private slots:
     void minorPeaksOffTheLocation_data();
     void minorPeaksOffTheLocation();
     void heterozygousIndelRead();
+    void shoulderOnAFlank_data();
+    void shoulderOnAFlank();
     void ambiguityCodesAtTheMixedBases();
     void ratioMovesTheCodes();
     void fastqKeepsTheScores();
@@ -209,7 +211,7 @@ void TestMixedOptions::minorPeaksOffTheLocation_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("offset");
     for (const int width : {8, 12}) {
-        for (const int offset : {0, -2, 2, -4, 4}) {
+        for (const int offset : {0, -2, 2, -3, 3, -4, 4}) {
             // Four samples off in a cell 8 wide is the cell's edge, as near the neighbour's
             // location as its own.
             if (width == 8 && std::abs(offset) == 4)
@@ -306,6 +308,8 @@ void TestMixedOptions::heterozygousIndelRead()
             mixed.insert(fields[0].toInt(), fields[2] + fields[3]);
     }
     QVERIFY(mixed.size() > 100);
+    // Base 284's A merges into the flank of the A before it; the bend of the signal shows it.
+    QCOMPARE(mixed.value(284), QByteArray("TA"));
 
     for (const bool withReference : {false, true}) {
         const QStringList options = withReference
@@ -373,6 +377,47 @@ void TestMixedOptions::heterozygousIndelRead()
         QVERIFY2(note.contains(", reference position " + QByteArray::number(leftmost) + ", "),
                  qPrintable(note + " against " + QByteArray::number(leftmost)));
     }
+}
+
+void TestMixedOptions::shoulderOnAFlank_data()
+{
+    QTest::addColumn<int>("shoulder"); // height of the A merged into the next base's A; 0: none
+    QTest::addColumn<double>("sigma"); // width of the peaks, samples
+    QTest::addColumn<QByteArray>("row"); // what --peaks gives for base 2 from the secondary on
+    QTest::newRow("shoulder with a shallow dip") << 375 << 3.0 << QByteArray("A\t300\t359\t1.197");
+    QTest::newRow("plain flank") << 0 << 3.0 << QByteArray("\t300\t0\t0.000");
+    QTest::newRow("plain flank of a wide peak") << 0 << 4.5 << QByteArray("\t300\t0\t0.000");
+}
+
+// A C called under an A that merges into the flank of the next base's taller A, with a valley
+// too shallow for a true peak: the signal's bend shows it, while a plain flank gives nothing.
+void TestMixedOptions::shoulderOnAFlank()
+{
+    QFETCH(int, shoulder);
+    QFETCH(double, sigma);
+    QFETCH(QByteArray, row);
+    QHash<QChar, QVector<int>> channels;
+    for (const char letter : {'A', 'C', 'G', 'T'})
+        channels.insert(QLatin1Char(letter), QVector<int>(56, 0));
+    const auto addPeak = [&](char letter, int centre, double height) {
+        QVector<int> &signal = channels[QLatin1Char(letter)];
+        for (int t = 0; t < signal.size(); ++t)
+            signal[t] += int(
+                std::lround(height * std::exp(-(t - centre) * (t - centre) / (2 * sigma * sigma))));
+    };
+    const QVector<int> locations {10, 22, 31, 43};
+    addPeak('G', 10, 1000);
+    addPeak('C', 22, 300);
+    addPeak('A', 31, 1000);
+    addPeak('T', 43, 1000);
+    if (shoulder > 0)
+        addPeak('A', 22, shoulder);
+    const QString path = write(QStringLiteral("shoulder%1.scf").arg(shoulder),
+                               Trace(channels, locations, {40, 40, 40, 40}, Sequence("GCAT"), {}));
+    const ExecutableRun::Result run = ExecutableRun::run({QStringLiteral("--peaks"), path});
+    QCOMPARE(run.status, 0);
+    const QByteArray second = run.out.split('\n').value(2);
+    QVERIFY2(second.startsWith("2\tC\tC\t" + row + '\t'), second.constData());
 }
 
 void TestMixedOptions::ambiguityCodesAtTheMixedBases()

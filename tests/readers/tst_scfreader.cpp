@@ -85,8 +85,8 @@ void TestScfReader::scoresAreTheCalledLetterProbability()
         QByteArray("\x0a\x01\x01\x01\x63\x64", 6), QByteArray("\x01\x14\x01\x01\x63\x64", 6),
         QByteArray("\x01\x01\x1e\x01\x63\x64", 6), QByteArray("\x01\x01\x01\xff\x63\x64", 6)};
     ParsedBytes<ScfSequenceTrace> parsed(TraceFixture::scf(layout));
-    // N and lower-case letters score 0 whatever the file says.
-    QCOMPARE(parsed.reader->baseScores(), QVector<int>({10, 20, 30, 255, 0, 0}));
+    // N and lower-case letters score by the first letter of their code, here A.
+    QCOMPARE(parsed.reader->baseScores(), QVector<int>({10, 20, 30, 255, 99, 100}));
 }
 
 void TestScfReader::readsComments_data()

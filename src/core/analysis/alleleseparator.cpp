@@ -31,8 +31,9 @@ constexpr float flankShare = 0.6f;
 // peaks coincide, while noise and the bumps on a neighbour's flank lie anywhere in the cell.
 constexpr float ownPeakReach = 0.25f;
 // The secondary peak of a mixed base counts further off: where the alleles' sequences differ
-// their fragments run a few samples apart (four in a cell 12 samples wide).
+// their fragments run a few samples apart (four in a cell 12 samples wide, three in one of 8).
 constexpr float mixedPeakReach = 0.35f;
+constexpr float mixedPeakSamples = 3.0f;
 // The run of mixed bases is first looked for among bases whose secondary reaches this ratio,
 // against this share of such bases expected where the alleles agree.
 constexpr double runRatio = 0.25;
@@ -89,10 +90,12 @@ Cells cellsOf(const Trace &trace, const QVector<ChannelPeaks::Base> &peaks,
                 peak.location[c] >= 0 ? float(std::abs(peak.location[c] - location)) : -1.0f;
             // The secondary of a mixed call is a second peak of the cell plain enough to count
             // further off its location.
-            const float reach = call.mixed && ChannelPeaks::channelIndex(call.secondary) == c
-                ? mixedPeakReach
-                : ownPeakReach;
-            const bool own = c == primary || (distance >= 0 && distance <= reach * float(width));
+            const bool mixedSecondary =
+                call.mixed && ChannelPeaks::channelIndex(call.secondary) == c;
+            const float reach = mixedSecondary
+                ? std::max(mixedPeakReach * float(width), mixedPeakSamples)
+                : ownPeakReach * float(width);
+            const bool own = c == primary || (distance >= 0 && distance <= reach);
             cells.levels[j][c] = level;
             cells.ownLevels[j][c] = own ? level : 0.0f;
             cells.gains[j][c] =

@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -32,6 +33,72 @@ bool isTruePeak(const QVector<int> &signal, int peak, int leftLimit, int rightLi
     const double floor = height - ChannelPeaks::minimumProminence * height;
     return fallsTo(signal.constData(), peak, floor, -1, leftLimit) &&
         fallsTo(signal.constData(), peak, floor, 1, rightLimit);
+}
+
+// The curvature of signal at k, negative second difference: above 0 where the signal bends
+// down, as over the top of a peak.
+int bend(const int *v, int k)
+{
+    // In 64 bits, and kept off INT_MIN so that it can be negated: samples from a file may lie
+    // anywhere in the int range.
+    return int(qBound<qint64>(-INT_MAX, 2 * qint64(v[k]) - v[k - 1] - v[k + 1], INT_MAX));
+}
+
+// Whether the signal, walked from the shoulder at k by step (no further than limit), bends up
+// (by at least bendFloor) and then reaches a top taller than the shoulder, before it falls
+// below half of the shoulder's height.
+bool risesToTallerPeak(const int *v, int k, int step, int limit, double bendFloor)
+{
+    bool bentUp = false;
+    for (int t = k + step; step > 0 ? t < limit : t > limit; t += step) {
+        if (2 * qint64(v[t]) < v[k])
+            return false;
+        if (-bend(v, t) >= bendFloor)
+            bentUp = true;
+        // A top before the signal bends up is the shoulder's own.
+        if (bentUp && v[t] > v[k] && v[t + step] < v[t])
+            return true;
+    }
+    return false;
+}
+
+// A peak merged into the flank of a taller one of its channel: where the signal bends down at
+// k as over a top of its own (a local maximum of the bend, at least shoulderBend of the height),
+// then, on the way to the taller peak, bends up again (at least shoulderBend of the height)
+// before it rises to that peak's top. A plain flank bends down only near the taller peak's top.
+bool isShoulder(const int *v, int k, int leftLimit, int rightLimit)
+{
+    const double height = v[k];
+    const double bendFloor = ChannelPeaks::shoulderBend * height;
+    const int curvature = bend(v, k);
+    if (height <= 0 || curvature < bendFloor || curvature < bend(v, k - 1) ||
+        curvature < bend(v, k + 1))
+        return false;
+    // A top as wide as a peak's: a ripple of a sample or two bends down more sharply still.
+    int span = 1;
+    for (int t = k - 1; t > leftLimit && bend(v, t) > 0; --t)
+        ++span;
+    for (int t = k + 1; t < rightLimit && bend(v, t) > 0; ++t)
+        ++span;
+    if (span < ChannelPeaks::minimumShoulderWidth)
+        return false;
+    return risesToTallerPeak(v, k, 1, rightLimit, bendFloor) ||
+        risesToTallerPeak(v, k, -1, leftLimit, bendFloor);
+}
+
+// The highest shoulder of signal in [first, last] (see isShoulder); -1 for none.
+int highestShoulder(const QVector<int> &signal, int first, int last, int leftLimit, int rightLimit)
+{
+    // The bend on each side of a candidate reads two samples beyond it.
+    first = std::max({first, leftLimit + 2, 2});
+    last = std::min({last, rightLimit - 2, int(signal.size()) - 3});
+    const int *v = signal.constData();
+    int best = -1;
+    for (int k = first; k <= last; ++k) {
+        if ((best < 0 || v[k] > v[best]) && isShoulder(v, k, leftLimit, rightLimit))
+            best = k;
+    }
+    return best;
 }
 
 // The highest true peak of signal whose top lies in [first, last], walking for its valleys no
@@ -125,7 +192,9 @@ QVector<ChannelPeaks::Base> ChannelPeaks::measure(const Trace &trace)
             const int leftLimit = clamp(i > 0 ? std::min(bounds[i - 1], start) : 0);
             const int rightLimit =
                 clamp(i + 2 < bounds.size() ? std::max(bounds[i + 2], end) : lastSample);
-            const int peak = highestPeak(signal, start, last, leftLimit, rightLimit, candidates);
+            int peak = highestPeak(signal, start, last, leftLimit, rightLimit, candidates);
+            if (peak < 0)
+                peak = highestShoulder(signal, start, last, leftLimit, rightLimit);
             if (peak >= 0) {
                 base.height[c] = signal[peak];
                 base.location[c] = peak;

@@ -9,9 +9,10 @@ class Trace;
 
 /// The peak of each of the four channels in each called base's cell (the samples between the
 /// base's boundaries). A peak is a true local maximum of the channel: it rises above the
-/// signal around it by a share of its height, so the shoulder of a neighbour's peak or a
-/// ripple on its flank is not one. Measuring needs no threshold; the secondary calls and the
-/// allele separation read the same table at any ratio.
+/// signal around it by a share of its height, so a ripple on a neighbour's flank is not one;
+/// where a cell has none, a shoulder (a peak merged into the flank of a taller one, which the
+/// signal's curvature shows) stands for it. Measuring needs no threshold; the secondary calls and
+/// the allele separation read the same table at any ratio.
 class ChannelPeaks
 {
 public:
@@ -19,6 +20,14 @@ public:
     /// How far, as a share of its height, a local maximum must rise above the lower of the
     /// two valleys around it to count as a peak.
     static constexpr double minimumProminence = 0.1;
+    /// A cell without a true peak of a channel may hold a shoulder of it: a peak merged into the
+    /// flank of a taller one, too shallow a valley between them to count. The signal bends down
+    /// over it and up again on the way to the taller peak, each by at least this share of its
+    /// height (in the second difference of the samples); a plain flank bends down only over
+    /// the taller peak's top.
+    static constexpr double shoulderBend = 0.08;
+    /// Samples over which a shoulder's top bends down, at least: a ripple of noise is narrower.
+    static constexpr int minimumShoulderWidth = 4;
 
     /// The peaks of one base, indexed as letters(): A, C, G, T.
     struct Base
