@@ -508,6 +508,12 @@ bool CommandLineInterpreter::process()
             printError(notExistingText);
             return false;
         }
+        // A pipe that nobody writes to would hold the run for ever; "-" reads standard input.
+        if (filename() != QLatin1String("-") && !QFileInfo(filename()).isFile()) {
+            std::fprintf(stderr, "%s: not a regular file (use - for standard input)\n",
+                         filename().toLocal8Bit().constData());
+            return false;
+        }
         return chosen->file ? printFile(*chosen) : printPicture();
     }
     return print(*chosen);
