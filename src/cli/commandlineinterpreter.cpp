@@ -751,6 +751,26 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
         return false;
     }
     QString error;
+    // A genome, or a file of several records: each read is placed on it rather than aligned to
+    // the whole of it.
+    if (GenomeReference::isGenomeScale(referenceName)) {
+        ReadAligner::Settings settings;
+        settings.trim = !untrimmed;
+        settings.trimCutoff = mTrimCutoff;
+        mGenome = std::make_unique<GenomeReference>();
+        if (!mGenome->open(referenceName, mParser.isSet(QStringLiteral("circular")), settings,
+                           false, &error)) {
+            if (!error.isEmpty())
+                std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return false;
+        }
+        if (!ReadAligner::available(&error)) {
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return false;
+        }
+        mSettings.genome = mGenome->aligner();
+        return true;
+    }
     Reference reference = Reference::load(referenceName, &error);
     if (reference.isNull()) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());

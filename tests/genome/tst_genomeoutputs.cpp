@@ -188,6 +188,23 @@ void TestGenomeOutputs::plantedInLargeGenome()
     QVERIFY(vcf.contains("##contig=<ID=chr2,length=2500000>"));
     QVERIFY(vcf.contains("##velutraCommand="));
     QCOMPARE(run("bcftools", {"view", "-H", "out.vcf"}, dir.path()).status, 0);
+
+    // The same place and differences in the tables of the batch mode, with the contig named.
+    const Run differences = velutra({"--ref", "genome.fa", "--differences", "read.ab1"}, dir.path());
+    QVERIFY2(differences.status == 0, differences.err.constData());
+    const QList<QByteArray> rows = differences.out.trimmed().split('\n');
+    QVERIFY(rows.value(0).endsWith("\tconsequence\tcontig"));
+    QCOMPARE(rows.size(), 4);
+    for (const QByteArray &row : rows.mid(1))
+        QVERIFY2(row.endsWith("\tchr2"), row.constData());
+    QCOMPARE(rows.value(1).split('\t').value(2).toInt(), start + 101);
+    const Run report = velutra({"--ref", "genome.fa", "--report", "read.ab1"}, dir.path());
+    QVERIFY2(report.status == 0, report.err.constData());
+    const QList<QByteArray> header = report.out.split('\n').value(0).split('\t');
+    const QList<QByteArray> fields2 = report.out.split('\n').value(1).split('\t');
+    QCOMPARE(fields2.value(header.indexOf("contig")), QByteArray("chr2"));
+    QCOMPARE(fields2.value(header.indexOf("ref_start")).toInt(), start + 1);
+    QCOMPARE(fields2.value(header.indexOf("substitutions")), QByteArray("1"));
 }
 
 void TestGenomeOutputs::repeatIsSaid()

@@ -3,6 +3,7 @@
 #include "consensus.h"
 #include "differencewriter.h"
 #include "outputbuffer.h"
+#include "genomealigner.h"
 #include "readaligner.h"
 #include "readstatistics.h"
 #include "trace.h"
@@ -156,8 +157,18 @@ std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter
         fields.push_back(count > 0 ? Field::ofDecimal(height, signalDecimals) : Field());
     }
     QString status = scored ? QStringLiteral("ok") : QStringLiteral("no quality values");
-    if (options.aligner) {
-        const ReadAlignment alignment = options.aligner->align(*trace);
+    if (options.aligner || options.genome) {
+        ReadAlignment alignment;
+        if (options.genome) {
+            const GenomePlacement placement = options.genome->place(*trace);
+            alignment = placement.alignment;
+            alignment.aligned = placement.placed;
+            if (!placement.placed)
+                alignment.failure = placement.failure;
+            fields.push_back(Field::ofText(placement.placed ? placement.contigName : QString()));
+        } else {
+            alignment = options.aligner->align(*trace);
+        }
         if (alignment.aligned) {
             fields.push_back(Field::ofInteger(alignment.refStart));
             fields.push_back(Field::ofInteger(alignment.refEnd));
@@ -302,7 +313,9 @@ QStringList ReportWriter::metadataKeys()
 QStringList ReportWriter::columns(const Options &options)
 {
     QStringList names = columns();
-    if (options.aligner) {
+    if (options.genome)
+        names.insert(names.size() - 1, QStringLiteral("contig"));
+    if (options.aligner || options.genome) {
         names.insert(names.size() - 1, QStringLiteral("ref_start"));
         names.insert(names.size() - 1, QStringLiteral("ref_end"));
         names.insert(names.size() - 1, QStringLiteral("strand"));
