@@ -40,6 +40,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -929,11 +930,23 @@ void MainWindow::print()
     QPrinter printer;
     printer.setDocName(readName());
     QPrintDialog dialog(&printer, this);
+    suggestPrintFile(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!ReadSheet(*mView, readName()).print(&printer))
         QMessageBox::warning(this, tr("Error"), tr("Cannot print %1").arg(readName()),
                              QMessageBox::Ok);
+}
+
+void MainWindow::suggestPrintFile(QPrintDialog *dialog) const
+{
+    // Printing to a file starts beside the read, as the exports and Save As do, under the
+    // read's name. The dialog offers no call for it: its file field is set where it has one.
+    const QFileInfo read(mView->filename());
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!field || read.completeBaseName().isEmpty())
+        return;
+    field->setText(QDir(read.absolutePath()).filePath(read.completeBaseName() + QStringLiteral(".pdf")));
 }
 
 void MainWindow::goToBase()

@@ -18,6 +18,7 @@ class CloneWindow;
 class PairWindow;
 class Reference;
 class ReferenceController;
+class QPrintDialog;
 class QSlider;
 class QTimer;
 class QUndoStack;
@@ -178,6 +179,8 @@ private:
     void keepFrameOnScreen();
     /// Closes the amplicon windows opened from this one; false when one of them stays open.
     bool closeAmplicons();
+    /// Makes the print dialog's "print to file" start beside the read, named after it.
+    void suggestPrintFile(QPrintDialog *dialog) const;
     /// The file name (without folder) of the read shown; empty before the first load.
     QString readName() const;
     /// The title: the read's name, marked while it has unsaved edits.
