@@ -158,10 +158,13 @@ bool GenomeReference::isGenomeScale(const QString &argument)
     const QFileInfo info(fileName);
     if (argument == QLatin1String("-") || !info.isFile())
         return false;
-    const QByteArray start = fileStart(fileName, 5);
-    if (start == QByteArray("LOCUS"))
-        return false; // an annotated map: read whole, as ever
-    if (start.startsWith("\x1f\x8b") || info.size() >= GenomeAligner::indexThreshold)
+    const QByteArray start = fileStart(fileName, 256);
+    if (start.startsWith("\x1f\x8b"))
+        return true;
+    // Annotated maps are read whole, as ever; what is no FASTA gets the FASTA reader's words.
+    if (!Reference::looksLikeFasta(start))
+        return false;
+    if (info.size() >= GenomeAligner::indexThreshold)
         return true;
     return recordName.isEmpty() && recordNames(fileName).size() > 1;
 }
