@@ -642,7 +642,7 @@ bool CommandLineInterpreter::processGenome()
         std::fprintf(stderr, "--%s needs --ref\n", option);
         return false;
     }
-    if (chosenPrinter(mParser)) {
+    if (chosenPrinter(mParser) || mParser.isSet(QStringLiteral("html"))) {
         std::fprintf(stderr, "--%s goes with no other output option but --bam and --vcf\n",
                      option);
         return false;
@@ -666,6 +666,32 @@ bool CommandLineInterpreter::processGenome()
         std::fprintf(stderr, "--bam and --vcf cannot both write to standard output\n");
         return false;
     }
+    if (!settings.bamFile.isEmpty() && settings.bamFile != QLatin1String("-") &&
+        QFileInfo(settings.bamFile).absoluteFilePath() ==
+            QFileInfo(settings.vcfFile).absoluteFilePath()) {
+        std::fprintf(stderr, "--bam and --vcf cannot write the same file\n");
+        return false;
+    }
+    // The format goes by the name: a name of no known suffix is most often a mistake.
+    const auto suffixed = [](const QString &file, const QStringList &suffixes) {
+        return file.isEmpty() || file == QLatin1String("-") ||
+            std::any_of(suffixes.begin(), suffixes.end(), [&](const QString &suffix) {
+                   return file.endsWith(suffix, Qt::CaseInsensitive);
+               });
+    };
+    if (!suffixed(settings.bamFile, {".sam", ".bam", ".cram"})) {
+        printInvalidValue("bam", settings.bamFile, "a name ending in .sam, .bam or .cram, or -");
+        return false;
+    }
+    if (!suffixed(settings.vcfFile, {".vcf", ".vcf.gz", ".vcf.bgz", ".bcf"})) {
+        printInvalidValue("vcf", settings.vcfFile,
+                          "a name ending in .vcf, .vcf.gz, .vcf.bgz or .bcf, or -");
+        return false;
+    }
+    for (const char *name : {"bam", "vcf"}) {
+        if (mParser.isSet(QLatin1String(name)) && !mayWrite(mParser, name))
+            return false;
+    }
     if (mParser.positionalArguments().isEmpty()) {
         printError(notProvidedText);
         return false;
@@ -686,6 +712,8 @@ bool CommandLineInterpreter::processHtml()
         printInvalidValue("html", settings.file, "a file name");
         return false;
     }
+    if (!mayWrite(mParser, "html"))
+        return false;
     if (mParser.isSet(QStringLiteral("trim-cutoff"))) {
         const QString value = mParser.value(QStringLiteral("trim-cutoff"));
         bool ok = false;

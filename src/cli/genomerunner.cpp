@@ -221,10 +221,13 @@ bool GenomeReference::open(const QString &argument, bool circular,
                          .arg(mFileName, file.errorString());
             return false;
         }
-        Reference record = Reference::read(&file, name, mFileName, error);
+        file.close();
+        // Through the reader of --ref, so that an annotated map keeps its own topology.
+        Reference record = Reference::load(name.isEmpty() ? mFileName : name + QLatin1Char('@') + mFileName, error);
         if (record.isNull())
             return false;
-        record.setCircular(circular);
+        if (circular)
+            record.setCircular(true);
         records.append(record);
     }
     mAligner = std::make_unique<GenomeAligner>(records, settings);

@@ -96,6 +96,8 @@ private slots:
     void plateIsAccepted();
     void refusals_data();
     void refusals();
+    void neverWritesOverATrace_data();
+    void neverWritesOverATrace();
 };
 
 void TestGenomeOutputs::plantedInLargeGenome_data()
@@ -348,6 +350,15 @@ void TestGenomeOutputs::refusals_data()
     QTest::newRow("both on standard output")
         << QStringList{"--ref", "r.fa", "--vcf", "-", "--bam", "-", "r.ab1"}
         << QByteArray("--bam and --vcf cannot both write to standard output\n");
+    QTest::newRow("one file for both")
+        << QStringList{"--ref", "r.fa", "--vcf", "z.bam", "--bam", "z.bam", "r.ab1"}
+        << QByteArray("--bam and --vcf cannot write the same file\n");
+    QTest::newRow("no known suffix")
+        << QStringList{"--ref", "r.fa", "--bam", "x.txt", "r.ab1"}
+        << QByteArray("invalid --bam 'x.txt': a name ending in .sam, .bam or .cram, or -\n");
+    QTest::newRow("with the HTML report")
+        << QStringList{"--ref", "r.fa", "--vcf", "x.vcf", "--html", "x.html", "r.ab1"}
+        << QByteArray("--vcf goes with no other output option but --bam and --vcf\n");
     QTest::newRow("missing reference") << QStringList{"--ref", "none.fa", "--vcf", "x.vcf", "r.ab1"}
                                        << QByteArray("cannot read reference file 'none.fa': no such file\n");
 }
@@ -361,6 +372,44 @@ void TestGenomeOutputs::refusals()
     QCOMPARE(refused.status, 1);
     QCOMPARE(refused.err, message);
     QVERIFY(!QFile::exists(dir.filePath("x.vcf")) && !QFile::exists(dir.filePath("x.bam")));
+}
+
+void TestGenomeOutputs::neverWritesOverATrace_data()
+{
+    QTest::addColumn<QStringList>("output");
+    QTest::newRow("--vcf, a trace") << QStringList{"--vcf", "other.vcf"};
+    QTest::newRow("--vcf, the read") << QStringList{"--vcf", "read.ab1"};
+    QTest::newRow("--bam") << QStringList{"--bam", "other.sam"};
+    QTest::newRow("--html") << QStringList{"--html", "other.sam"};
+}
+
+// An OUT forgotten takes the next name, most often the read itself or another trace: refused,
+// the file left as it was.
+void TestGenomeOutputs::neverWritesOverATrace()
+{
+    QFETCH(QStringList, output);
+    QTemporaryDir dir;
+    QRandomGenerator random(9);
+    const QByteArray genome = GenomeTestData::randomBases(random, 3000);
+    writeFasta(dir.filePath("ref.fa"), {{"r", genome}});
+    const QByteArray read = GenomeTestData::abifRead(genome.mid(500, 400));
+    writeFile(dir.filePath("read.ab1"), read);
+    writeFile(dir.filePath("other.sam"), read); // traces, whatever their names
+    writeFile(dir.filePath("other.vcf"), read);
+    QStringList arguments = output;
+    if (output.first() != QLatin1String("--html"))
+        arguments = QStringList{"--ref", "ref.fa"} + arguments;
+    const Run refused = velutra(arguments << "read.ab1", dir.path());
+    QCOMPARE(refused.status, 1);
+    // Refused as a trace, or as a name of no format the option writes.
+    QVERIFY2(refused.err.startsWith("refusing to write " + output.first().toUtf8()) ||
+                 refused.err.startsWith("invalid " + output.first().toUtf8()),
+             refused.err.constData());
+    for (const char *name : {"read.ab1", "other.sam", "other.vcf"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), read);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGenomeOutputs)

@@ -308,7 +308,10 @@ QByteArray VariantCaller::vcf(const QString &version, const QString &referencePa
             "bases behind the call\">\n"
             "##FORMAT=<ID=PH,Number=4,Type=Integer,Description=\"Peak heights of A, C, G and "
             "T under the base, on the reference strand\">\n";
-    text += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+    // Without a sample the columns end at INFO, as the format wants it.
+    text += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO";
+    if (!mSamples.isEmpty())
+        text += "\tFORMAT";
     for (const QString &sample : mSamples)
         text += '\t' + clean(sample);
     text += '\n';
