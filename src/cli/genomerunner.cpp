@@ -1,5 +1,6 @@
 #include "genomerunner.h"
 
+#include "alleleseparator.h"
 #include "atomicfile.h"
 #include "batchloader.h"
 #include "batchrunner.h"
@@ -89,6 +90,12 @@ struct Placed
     QVector<int> scores;
     QVector<SecondaryCaller::Call> calls;
     GenomePlacement placement;
+    // A heterozygous indel: its two alleles, each placed as a read.
+    bool heterozygousIndel = false;
+    QByteArray allele1;
+    QByteArray allele2;
+    GenomePlacement placement1;
+    GenomePlacement placement2;
     QByteArray errors;
     bool failed = false;
     bool loaded = false;
@@ -308,9 +315,18 @@ bool GenomeRunner::run(const QStringList &names)
                                                       : pairedSample.at(i);
         placed.bases = trace.sequence().byteArray();
         placed.scores = trace.baseScores();
-        if (wantsVariants)
-            placed.calls = SecondaryCaller::call(trace);
         placed.placement = aligner->place(trace);
+        if (wantsVariants) {
+            placed.calls = SecondaryCaller::call(trace);
+            const AlleleSeparator::Result alleles = AlleleSeparator::separate(trace);
+            if (alleles.found && placed.placement.placed) {
+                placed.placement1 = aligner->place(alleles.allele1, trace.baseScores());
+                placed.placement2 = aligner->place(alleles.allele2, trace.baseScores());
+                placed.heterozygousIndel = placed.placement1.placed && placed.placement2.placed;
+                placed.allele1 = alleles.allele1;
+                placed.allele2 = alleles.allele2;
+            }
+        }
         if (!placed.placement.placed)
             placed.errors = input.path.toUtf8() + ": no alignment: " +
                 placed.placement.failure.toUtf8() + '\n';
@@ -343,7 +359,10 @@ bool GenomeRunner::run(const QStringList &names)
         read.scores = placed.scores;
         read.placement = placed.placement;
         samReads.append(read);
-        if (wantsVariants)
+        if (wantsVariants && placed.heterozygousIndel)
+            variants.addAlleles({placed.sample, placed.placement1, placed.allele1, placed.scores, {}},
+                                {placed.sample, placed.placement2, placed.allele2, placed.scores, {}});
+        else if (wantsVariants)
             variants.add({placed.sample, placed.placement, placed.bases, placed.scores,
                           placed.calls});
     };

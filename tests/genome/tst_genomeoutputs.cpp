@@ -94,6 +94,7 @@ private slots:
     void smallReferenceOfManyRecords();
     void samplesAndReadGroups();
     void plateIsAccepted();
+    void heterozygousDeletion();
     void refusals_data();
     void refusals();
     void neverWritesOverATrace_data();
@@ -336,6 +337,34 @@ void TestGenomeOutputs::plateIsAccepted()
                                          "plate.vcf.gz"},
                             dir.path());
     QVERIFY2(planted.out.startsWith("1/1 "), planted.out.constData());
+}
+
+// A real read of a heterozygous 7-base deletion: one 0/1 deletion, not a run of mixed bases
+// from the shifted allele's peaks.
+void TestGenomeOutputs::heterozygousDeletion()
+{
+    const QString folder = QStringLiteral(VELUTRA_CORPUS_DIR "/hetindel");
+    if (!haveTools() || !QFileInfo(folder).isDir())
+        QSKIP("bcftools and the corpus are needed");
+    QTemporaryDir dir;
+    const Run called = velutra({"--ref", folder + "/sample.fa", "--vcf", "-", folder + "/sample.abi"},
+                               dir.path());
+    QVERIFY2(called.status == 0, called.err.constData());
+    int deletions = 0;
+    int records = 0;
+    for (const QByteArray &line : called.out.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        ++records;
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.value(3).size() == 8 && fields.value(4).size() == 1) {
+            ++deletions;
+            QCOMPARE(fields.value(1).toInt(), 1224); // the base before the first one lacked
+            QVERIFY(fields.value(9).startsWith("0/1:"));
+        }
+    }
+    QCOMPARE(deletions, 1);
+    QVERIFY2(records < 20, qPrintable(QString::number(records)));
 }
 
 void TestGenomeOutputs::refusals_data()
