@@ -621,8 +621,8 @@ void MainWindow::placeAfter(QWidget *window, const QWidget *previous)
     const QMargins margins = frameMarginsOf(previous);
     // A window's position is its frame's top left corner.
     const QRect previousFrame(previous->pos(), previous->size().grownBy(margins));
-    const QRect frame = cascadedFrame(previousFrame, window->size().grownBy(margins),
-                                      screen->availableGeometry());
+    const QRect frame =
+        cascadedFrame(previousFrame, window->size().grownBy(margins), screen->availableGeometry());
     window->resize(frame.size().shrunkBy(margins));
     window->move(frame.topLeft());
 }
@@ -946,7 +946,8 @@ void MainWindow::suggestPrintFile(QPrintDialog *dialog) const
     auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
     if (!field || read.completeBaseName().isEmpty())
         return;
-    field->setText(QDir(read.absolutePath()).filePath(read.completeBaseName() + QStringLiteral(".pdf")));
+    field->setText(
+        QDir(read.absolutePath()).filePath(read.completeBaseName() + QStringLiteral(".pdf")));
 }
 
 void MainWindow::goToBase()
@@ -971,8 +972,8 @@ void MainWindow::zoomBy(double factor)
         return;
     // From the scale shown, which the wheel or "Fit whole read" may have set between two of the
     // slider's steps; about the selection, as the slider zooms.
-    const double scale = qBound(smallestScale(), mView->xFactor() * factor,
-                                scaleMaximum / scaleStepsPerUnit);
+    const double scale =
+        qBound(smallestScale(), mView->xFactor() * factor, scaleMaximum / scaleStepsPerUnit);
     mView->zoomTo(float(scale));
     const QSignalBlocker quiet(mScaleSlider);
     mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));

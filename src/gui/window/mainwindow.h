@@ -2,8 +2,8 @@
 #define VELUTRA_MAINWINDOW_H
 
 #include <QList>
-#include <QMargins>
 #include <QMainWindow>
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
