@@ -293,6 +293,9 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(
         QCommandLineOption(QStringLiteral("no-trim"),
                            text("with --ref, align the whole read, not only its good part")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("call"),
+        text("call bases, peak locations and quality values again from the signal")));
     mParser.addOption(QCommandLineOption(QStringLiteral("width"),
                                          text("picture width in pixels (default 1600)"),
                                          QStringLiteral("N")));
@@ -370,6 +373,7 @@ bool CommandLineInterpreter::process()
     }
     mSettings.trim = trim;
     mSettings.trimCutoff = mTrimCutoff;
+    mSettings.call = mParser.isSet(QStringLiteral("call"));
     if (mParser.isSet(QStringLiteral("report-format"))) {
         const QString format = mParser.value(QStringLiteral("report-format"));
         const bool reportChosen = chosen &&
@@ -629,6 +633,12 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
     std::unique_ptr<Trace> trace = loadTrace(filename(), &standardInput);
     if (!trace)
         return false;
+    {
+        QByteArray errors;
+        BatchRunner::callBases(*trace, mSettings.call, mSettings.trim && printer.trims,
+                               filename(), &errors);
+        std::fputs(errors.constData(), stderr);
+    }
     if (mSettings.trim && printer.trims) {
         QByteArray errors;
         trace = BatchRunner::trimmed(std::move(trace), mSettings.trimCutoff, filename(), &errors);

@@ -1,6 +1,6 @@
 #include "basecaller.h"
 
-#include "trace.h"
+#include "qualitytrimmer.h"
 
 #include <QChar>
 
@@ -116,10 +116,9 @@ const std::array<int, BaseCaller::rawScores> &BaseCaller::calibration()
     // against the plasmid (the benchmark under bench/ measures it): the observed error rate of
     // the calls of each raw score, made rising, as a Phred value.
     static const std::array<int, rawScores> table = {
-        6, 6, 7, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 17, 17, 17,
-        17, 17, 17, 17, 17, 22, 22, 28, 28, 29, 29, 29, 29, 29, 29, 34,
-        34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34,
-        34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34,
+        6,  6,  7,  8,  8,  8,  8,  12, 12, 12, 12, 12, 12, 17, 17, 17, 17, 17, 17, 17, 17, 22,
+        22, 28, 28, 29, 29, 29, 29, 29, 29, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34,
+        34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34,
     };
     return table;
 }
@@ -330,4 +329,59 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
         result.qualities[i] = table[score];
     }
     return result;
+}
+
+QVector<Trace::Call> BaseCaller::records(const Result &result, bool edited)
+{
+    QVector<Trace::Call> out(result.bases.size());
+    for (int i = 0; i < out.size(); ++i)
+        out[i] = {result.bases.at(i), result.locations.at(i), result.qualities.at(i), edited};
+    return out;
+}
+
+QVector<int> BaseCaller::qualitiesFor(const Trace &trace, const Result &result)
+{
+    QVector<int> out;
+    if (result.isEmpty())
+        return out;
+    const QByteArray own = trace.sequence().byteArray().toUpper();
+    const QVector<int> &locations = trace.baseLocations();
+    out.fill(0, trace.baseCount());
+    const int n = result.bases.size();
+    int k = 0;
+    for (int i = 0; i < out.size() && i < locations.size(); ++i) {
+        const int at = locations.at(i);
+        while (k + 1 < n &&
+               std::abs(result.locations.at(k + 1) - at) <= std::abs(result.locations.at(k) - at))
+            ++k;
+        const int before = k > 0 ? result.locations.at(k) - result.locations.at(k - 1) : 0;
+        const int after = k + 1 < n ? result.locations.at(k + 1) - result.locations.at(k) : 0;
+        const int spacing = std::max({before, after, 2});
+        if (std::abs(result.locations.at(k) - at) * 2 <= spacing && result.bases.at(k) == own.at(i))
+            out[i] = result.qualities.at(k);
+    }
+    return out;
+}
+
+bool BaseCaller::supplyQualities(Trace &trace)
+{
+    if (QualityTrimmer::hasQualities(trace.baseScores(), trace.baseCount()) ||
+        trace.baseCount() == 0)
+        return false;
+    const Result result = call(trace);
+    const QVector<int> qualities = qualitiesFor(trace, result);
+    if (!QualityTrimmer::hasQualities(qualities, trace.baseCount()))
+        return false;
+    QVector<Trace::Call> calls = trace.calls(0, trace.baseCount());
+    for (int i = 0; i < calls.size(); ++i)
+        calls[i].score = qualities.at(i);
+    return trace.setCalls(calls);
+}
+
+bool BaseCaller::callAgain(Trace &trace, bool markEdited)
+{
+    const Result result = call(trace);
+    if (result.isEmpty())
+        return false;
+    return trace.setCalls(records(result, markEdited));
 }

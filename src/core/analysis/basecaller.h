@@ -1,13 +1,13 @@
 #ifndef VELUTRA_BASECALLER_H
 #define VELUTRA_BASECALLER_H
 
+#include "trace.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
 
 #include <array>
-
-class Trace;
 
 /// Calls bases and their quality values from the four channel signals alone, without the
 /// file's calls or peak locations.
@@ -76,6 +76,21 @@ public:
     static Result call(const Trace &trace);
     /// Calls four signals in the order A, C, G, T (the shortest decides the length).
     static Result call(const std::array<QVector<int>, 4> &channels);
+
+    /// The calls of result as trace records, marked edited or not.
+    static QVector<Trace::Call> records(const Result &result, bool edited);
+    /// Quality values for the trace's own calls from a call of its signal: each call takes
+    /// the quality of the caller's call nearest its location when that call is within half a
+    /// spacing and has the same letter; otherwise (another letter, no call near, an N) it
+    /// gets 0. Empty when the signal cannot be called.
+    static QVector<int> qualitiesFor(const Trace &trace, const Result &result);
+    /// For a trace without quality values (none, or all 0): gives its calls the caller's
+    /// values, its calls and locations kept. False, with nothing changed, when the trace has
+    /// quality values or its signal cannot be called (or gives none of its calls a value).
+    static bool supplyQualities(Trace &trace);
+    /// Replaces the trace's calls, locations and qualities by the caller's; false, with
+    /// nothing changed, when its signal cannot be called.
+    static bool callAgain(Trace &trace, bool markEdited);
 };
 
 #endif
