@@ -3,6 +3,8 @@
 #include "aboutdialog.h"
 #include "allelespanelwidget.h"
 #include "atomicfile.h"
+#include "basecaller.h"
+#include "callbasescommand.h"
 #include "cuttracecommand.h"
 #include "differencespanelwidget.h"
 #include "editcallscommand.h"
@@ -341,6 +343,8 @@ void MainWindow::setupEditMenu()
     connect(revertAction, &QAction::triggered, this, &MainWindow::revert);
     QAction *trimAction = editMenu->addAction(tr("Trim ends"));
     connect(trimAction, &QAction::triggered, this, &MainWindow::trimEnds);
+    QAction *callAction = editMenu->addAction(tr("Call bases again"));
+    connect(callAction, &QAction::triggered, this, &MainWindow::callBasesAgain);
     mMixed->addEditActions(editMenu);
     editMenu->addSeparator();
     auto *frames = new QActionGroup(this);
@@ -732,6 +736,19 @@ void MainWindow::trimEnds()
         return;
     }
     mUndoStack->push(new TrimEndsCommand(this, kept.start, kept.length));
+}
+
+void MainWindow::callBasesAgain()
+{
+    if (!mView->isValid())
+        return;
+    const BaseCaller::Result result = BaseCaller::call(*mView->trace());
+    if (result.isEmpty()) {
+        statusBar()->showMessage(tr("The bases cannot be called: %1").arg(result.failure));
+        return;
+    }
+    mUndoStack->push(new CallBasesCommand(this, BaseCaller::records(result, true)));
+    statusBar()->showMessage(tr("%n bases called from the signal", nullptr, result.bases.size()));
 }
 
 void MainWindow::replaceCalls(int pos, int length, char letter)
