@@ -112,9 +112,10 @@ std::vector<Peak> merged(const std::vector<Peak> &peaks, const std::vector<Peak>
 
 const std::array<int, BaseCaller::rawScores> &BaseCaller::calibration()
 {
-    // Fitted on the plate reads against their confident calls and on the plasmid reads
-    // against the plasmid (the benchmark under bench/ measures it): the observed error rate of
-    // the calls of each raw score, made rising, as a Phred value.
+    // Fitted on the plate reads against their own calls in the range the instrument's
+    // qualities keep at 1 error in 100, three single reads likewise, and the plasmid reads
+    // against their plasmid (bench/calibrate_basecaller --fit): the observed error rate of
+    // the calls of each raw score, made to fall as the score rises, as a Phred value.
     static const std::array<int, rawScores> table = {
         6,  6,  7,  8,  8,  8,  8,  12, 12, 12, 12, 12, 12, 17, 17, 17, 17, 17, 17, 17, 17, 22,
         22, 28, 28, 29, 29, 29, 29, 29, 29, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34,

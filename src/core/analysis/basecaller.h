@@ -16,26 +16,32 @@
 /// 1. Peaks per channel: a sample higher than the one before and not lower than the one after,
 ///    whose signal falls by prominence (a share of its height) on both sides before it rises
 ///    above it again, and whose height is at least floorShare of the local envelope (the
-///    highest signal of any channel within envelopeWindow samples).
-/// 2. The peaks of all channels in sample order; peaks closer than half the expected spacing
-///    are one base, the tallest deciding. The expected spacing follows the read: the median
-///    distance between neighbouring bases over the spacingWindow bases around each base,
-///    estimated twice (once from all peaks, once from the merged ones).
-/// 3. Where two bases lie more than 1.5 spacings apart (a run of one letter whose peaks
-///    merge, a weak peak), calls are put in at even steps; each is the channel highest there,
-///    or N when no channel reaches floorShare of the envelope there.
+///    highest signal of any channel within about envelopeWindow samples).
+/// 2. The peaks of all channels in sample order; peaks closer than 0.6 of the expected
+///    spacing are one base. The expected spacing follows the read: the median distance
+///    between neighbouring strong peaks (a quarter of the envelope or more; weak ones in the
+///    valleys would make it look narrower) over the spacingWindow peaks around each place,
+///    measured again after each of three merges.
+/// 3. Each base is called by the channel highest at its place (a tall peak's bleed into
+///    another channel does not win it). Where two bases lie more than 1.5 spacings apart (a
+///    run of one letter whose peaks merge, a weak peak) calls are put in at even steps, each
+///    the channel highest there, or N when none reaches floorShare of the envelope. Calls at
+///    the read's ends lower than a tenth of its typical height are noise and go.
 ///
-/// Quality: each call gets a raw score from four features of its peak, then the calibration
-/// table maps the raw score to a Phred value (fitted on reads whose truth is known):
-/// - ratio r: the called channel's height over the highest other channel in the base's cell
-///   (half a spacing on each side), from 1 to 100;
-/// - spacing deviation d: |distance to the previous base - spacing| + |distance to the next -
-///   spacing|, over the spacing;
-/// - level l: the called height over the median called height of the 21 bases around it
-///   (at most 1);
-/// - shape: whether the call stands on a true peak (0) or was put in to fill a gap (1).
-/// raw = 12 ln r - 15 d + 8 ln l - 8 shape + 10, rounded and kept within 0..rawScores-1;
-/// quality = calibration[raw]. An N call has quality 0.
+/// Quality: each call gets a raw score from features of its peak, then calibration() maps the
+/// raw score to a Phred value:
+/// - ratio r: the called channel's height over the highest other channel within a quarter
+///   spacing of the call, from 1 to 100;
+/// - spacing deviation d: (|distance to the previous call - spacing| + |distance to the next
+///   - spacing|) / spacing, at most 2;
+/// - level l: the called height over the median called height of the 21 calls around it
+///   (at most 1), and shape: whether the call stands on a peak of its own or fills a gap.
+/// raw = 20 + 6 ln r - 40 d, rounded and kept within 0..rawScores-1. The level and the shape
+/// are measured (Features) but carry no weight: on the reads the table was fitted on they
+/// told nothing about errors beyond r and d. The table holds, for each raw score, the
+/// observed error rate of the calls of that score on reads of known truth (pooled with their
+/// neighbours until it falls as the score rises) as a Phred value; the calibration program
+/// under bench/ measures and fits it. An N call has quality 0.
 class BaseCaller
 {
 public:
