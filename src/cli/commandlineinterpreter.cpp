@@ -490,6 +490,7 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
 
     ConsensusRunner::Settings settings;
     settings.trimCutoff = mTrimCutoff;
+    settings.call = mParser.isSet(QStringLiteral("call"));
     settings.reportFormat = mSettings.reportFormat;
     if (mParser.isSet(QStringLiteral("fastq")))
         settings.output = ConsensusRunner::Output::Fastq;

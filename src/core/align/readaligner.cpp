@@ -23,6 +23,10 @@ constexpr int longest16BitRead = 6000;
 // identity floor keeps below that.
 constexpr int windowMarginBases = 64;
 
+// What a difference costs in the clipping's sums, against 1 for a match: a stretch is kept
+// while it matches at more than the identity floor, 4 in 5.
+constexpr int clipPenalty = 4;
+
 // Read bases beyond the clipped alignment aligned again with it.
 constexpr int refineMarginBases = 24;
 
@@ -149,9 +153,11 @@ bool isMatch(const ReadAlignment::Column &c, const QByteArray &codes, const char
 
 // A local alignment may run on past the end of what belongs: under poor bases a mismatch
 // costs less than a match gains, so foreign bases of low quality, a match in four, still add
-// to the score. The ends are clipped again without the qualities: the alignment keeps the
-// stretch of columns of the highest sum of +1 for a match, 0 for an ambiguity code and -2 for
-// any other column (a random base scores -1.25 on average, a read at 80 % identity +0.4).
+// to the score, and with cheap gaps two unrelated sequences align at 60 to 70 % identity. The
+// ends are clipped again without the qualities: the alignment keeps the stretch of columns of
+// the highest sum of +1 for a match, 0 for an ambiguity code, -clipPenalty for a mismatch or
+// the first base of a gap and -1 for each further gap base (a read at 90 % identity gains 0.5
+// a column, one below 80 % loses).
 // Then an end is kept only where it is anchored: a difference with fewer than
 // ReadAligner::anchorMatches matching columns between it and the end goes, with those
 // columns.
@@ -169,7 +175,10 @@ void clipUnanchoredEnds(QVector<ReadAlignment::Column> *columns, const Query &qu
             const ReadAlignment::Column &c = columns->at(i);
             const bool ambiguous =
                 isPair(c) && IupacCode::baseCount(query.codes.at(c.readIndex)) > 1;
-            sum += matches(i) ? 1 : ambiguous ? 0 : -2;
+            // A gap costs clipPenalty where it opens and 1 for each further base.
+            const bool gapGoesOn = !isPair(c) && i > 0 && !isPair(columns->at(i - 1)) &&
+                (c.readIndex < 0) == (columns->at(i - 1).readIndex < 0);
+            sum += matches(i) ? 1 : ambiguous ? 0 : gapGoesOn ? -1 : -clipPenalty;
             if (sum <= 0) {
                 sum = 0;
                 start = i + 1;
