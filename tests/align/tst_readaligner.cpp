@@ -1,3 +1,4 @@
+#include "basecaller.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
 #include "trace.h"
@@ -384,9 +385,11 @@ void TestReadAligner::plantedDifferences()
     QVERIFY(trace && trace->isValid());
     QRandomGenerator random(qHash(path));
 
-    // The stretch the trimmer keeps is what the aligner looks at (all of a read without
-    // quality values, as one corpus file is); a read of which it keeps too little to plant in
-    // is aligned whole with trimming turned off.
+    // The stretch the trimmer keeps is what the aligner looks at; a read without quality
+    // values, as one corpus file is, is trimmed by the ones called from its signal, which the
+    // differences then carry. A read of which the trimmer keeps too little to plant in is
+    // aligned whole with trimming turned off.
+    BaseCaller::supplyQualities(*trace);
     ReadAligner::Settings settings;
     QualityTrimmer::Range kept = QualityTrimmer::keptRange(trace->baseScores(), trace->baseCount());
     if (kept.length < 100) {

@@ -1,5 +1,6 @@
 #include "readaligner.h"
 
+#include "basecaller.h"
 #include "iupaccode.h"
 #include "parasaillibrary.h"
 #include "trace.h"
@@ -353,6 +354,12 @@ ReadAligner::ReadAligner(const Reference &reference, const Settings &settings)
 
 ReadAlignment ReadAligner::align(const Trace &trace) const
 {
+    // A read without quality values is trimmed and scored by the ones its signal gives.
+    if (mSettings.trim && !QualityTrimmer::hasQualities(trace.baseScores(), trace.baseCount())) {
+        const QVector<int> called = BaseCaller::qualitiesFor(trace, BaseCaller::call(trace));
+        if (QualityTrimmer::hasQualities(called, trace.baseCount()))
+            return align(trace.sequence().byteArray(), called);
+    }
     return align(trace.sequence().byteArray(), trace.baseScores());
 }
 

@@ -81,7 +81,8 @@ public:
     /// read or reference without bases, nothing kept by the trimmer, identity or coverage
     /// below the floors, or an alignment library that cannot be loaded.
     ReadAlignment align(const QByteArray &bases, const QVector<int> &scores) const;
-    /// align() of the trace's called bases and scores.
+    /// align() of the trace's called bases and scores; a trace without quality values (none or
+    /// all 0) is trimmed by the qualities BaseCaller gives its calls, when its signal gives any.
     ReadAlignment align(const Trace &trace) const;
 
     const Reference &reference() const { return mReference; }
