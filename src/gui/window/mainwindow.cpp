@@ -966,6 +966,11 @@ void MainWindow::showSelection(int pos, int length)
     if (length == 1 && trace && pos >= 0 && pos < trace->baseScores().size() &&
         pos < trace->baseCount())
         text += QStringLiteral(" Q %1").arg(trace->baseScores().at(pos));
+    // A base the alignment to the reference clipped (trimmed, past the reference, or not
+    // belonging to it) is said to be so.
+    if (length == 1 && mReference && mReference->alignment().aligned &&
+        (pos < mReference->alignment().readStart || pos > mReference->alignment().readEnd))
+        text += QStringLiteral(" not aligned");
     const int matches = mView->matchCount();
     if (matches != 0)
         text += QStringLiteral(" match: %1").arg(matches);
