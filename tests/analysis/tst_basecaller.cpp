@@ -220,9 +220,10 @@ void TestBaseCaller::plateAgainstPeer()
         theirs += peerGood.at(i);
     }
     qInfo("Q20 bases on the plate: %d, peer %d", ours, theirs);
-    // The peer reaches more than these calibrated qualities allow for now; the caller must
-    // keep within a tenth of it.
-    QVERIFY2(ours * 10 >= theirs * 9, qPrintable(QStringLiteral("%1 < %2").arg(ours).arg(theirs)));
+    // Over the plate the calibrated qualities give as many Q20 bases as the peer's, within
+    // 2 %: some reads more, some fewer.
+    QVERIFY2(ours * 100 >= theirs * 98,
+             qPrintable(QStringLiteral("%1 < %2").arg(ours).arg(theirs)));
 }
 
 QTEST_GUILESS_MAIN(TestBaseCaller)

@@ -21,8 +21,13 @@ constexpr double widestSpacing = 60.0;
 constexpr double endShare = 0.1;
 // The raw score's weights (fitted with the calibration; see the header).
 constexpr double rawOffset = 20.0;
-constexpr double ratioWeight = 6.0;
-constexpr double deviationWeight = 40.0;
+constexpr double ratioWeight = 8.0;
+constexpr double deviationWeight = 20.0;
+constexpr double neighbourDeviationWeight = 10.0;
+constexpr double neighbourRatioWeight = 3.0;
+// Calls on each side whose spacing deviation, and whose ratio, count for a call.
+constexpr int deviationReach = 2;
+constexpr int ratioReach = 3;
 // Share of the local envelope a peak must reach to measure the spacing by.
 constexpr double strongShare = 0.25;
 // Peaks closer than this share of the spacing are one base.
@@ -117,8 +122,8 @@ const std::array<int, BaseCaller::rawScores> &BaseCaller::calibration()
     // against their plasmid (bench/calibrate_basecaller --fit): the observed error rate of
     // the calls of each raw score, made to fall as the score rises, as a Phred value.
     static const std::array<int, rawScores> table = {
-        6,  6,  7,  8,  8,  8,  8,  12, 12, 12, 12, 12, 12, 17, 17, 17, 17, 17, 17, 17, 17, 22,
-        22, 28, 28, 29, 29, 29, 29, 29, 29, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34,
+        5,  6,  6,  6,  6,  7,  7,  7,  7,  7,  7,  10, 10, 10, 10, 13, 13, 13, 13, 20, 20, 20,
+        20, 20, 20, 20, 20, 20, 20, 20, 20, 24, 24, 24, 25, 25, 27, 34, 34, 34, 34, 34, 34, 34,
         34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34,
     };
     return table;
@@ -324,7 +329,22 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
         const double level =
             std::clamp(double(p.height) / std::max(1.0, median(window)), 0.01, 1.0);
         result.features[i] = {ratio, deviation, level, p.filled};
-        const double raw = rawOffset + ratioWeight * std::log(ratio) - deviationWeight * deviation;
+    }
+    // The neighbourhood: the worst spacing of the calls around and the weakest ratio, since
+    // errors come where the run of peaks breaks down.
+    for (int i = 0; i < n; ++i) {
+        if (calls[i].channel < 0)
+            continue;
+        const Features &f = result.features[i];
+        double worstDeviation = 0.0;
+        for (int k = std::max(0, i - deviationReach); k <= std::min(n - 1, i + deviationReach); ++k)
+            worstDeviation = std::max(worstDeviation, result.features[k].deviation);
+        double weakestRatio = f.ratio;
+        for (int k = std::max(0, i - ratioReach); k <= std::min(n - 1, i + ratioReach); ++k)
+            weakestRatio = std::min(weakestRatio, result.features[k].ratio);
+        const double raw = rawOffset + ratioWeight * std::log(f.ratio) -
+            deviationWeight * f.deviation - neighbourDeviationWeight * worstDeviation +
+            neighbourRatioWeight * std::log(weakestRatio);
         const int score = std::clamp(int(std::lround(raw)), 0, rawScores - 1);
         result.rawScores[i] = score;
         result.qualities[i] = table[score];

@@ -28,20 +28,22 @@
 ///    the channel highest there, or N when none reaches floorShare of the envelope. Calls at
 ///    the read's ends lower than a tenth of its typical height are noise and go.
 ///
-/// Quality: each call gets a raw score from features of its peak, then calibration() maps the
-/// raw score to a Phred value:
+/// Quality: each call gets a raw score from features of its peak and its neighbours, then
+/// calibration() maps the raw score to a Phred value:
 /// - ratio r: the called channel's height over the highest other channel within a quarter
 ///   spacing of the call, from 1 to 100;
 /// - spacing deviation d: (|distance to the previous call - spacing| + |distance to the next
 ///   - spacing|) / spacing, at most 2;
+/// - the neighbourhood: D, the largest d of the calls within two of it, and R, the smallest r
+///   of the calls within three (errors come where the run of peaks breaks down);
 /// - level l: the called height over the median called height of the 21 calls around it
 ///   (at most 1), and shape: whether the call stands on a peak of its own or fills a gap.
-/// raw = 20 + 6 ln r - 40 d, rounded and kept within 0..rawScores-1. The level and the shape
-/// are measured (Features) but carry no weight: on the reads the table was fitted on they
-/// told nothing about errors beyond r and d. The table holds, for each raw score, the
-/// observed error rate of the calls of that score on reads of known truth (pooled with their
-/// neighbours until it falls as the score rises) as a Phred value; the calibration program
-/// under bench/ measures and fits it. An N call has quality 0.
+/// raw = 20 + 8 ln r - 20 d - 10 D + 3 ln R, rounded and kept within 0..rawScores-1. The
+/// level and the shape are measured (Features) but carry no weight: on the reads the table
+/// was fitted on they told nothing about errors beyond the others. The table holds, for each
+/// raw score, the observed error rate of the calls of that score on reads of known truth
+/// (pooled with their neighbours until it falls as the score rises) as a Phred value; the
+/// calibration program under bench/ measures and fits it. An N call has quality 0.
 class BaseCaller
 {
 public:
