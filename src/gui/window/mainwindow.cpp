@@ -721,11 +721,17 @@ void MainWindow::trimEnds()
     if (!mView->isValid())
         return;
     const int bases = mView->trace()->baseCount();
+    QualityTrimmer::Range kept = mView->keptRange();
     if (!QualityTrimmer::hasQualities(mView->trace()->baseScores(), bases)) {
-        statusBar()->showMessage(tr("This read has no quality values"));
-        return;
+        // Without quality values of its own the read is trimmed by the ones its signal gives.
+        const QVector<int> called =
+            BaseCaller::qualitiesFor(*mView->trace(), BaseCaller::call(*mView->trace()));
+        if (!QualityTrimmer::hasQualities(called, bases)) {
+            statusBar()->showMessage(tr("This read has no quality values"));
+            return;
+        }
+        kept = QualityTrimmer::keptRange(called, bases);
     }
-    const QualityTrimmer::Range kept = mView->keptRange();
     // Cutting every base would leave a trace that cannot be shown, nor its cut undone.
     if (kept.length <= 0) {
         statusBar()->showMessage(tr("No base is good enough to keep: nothing was trimmed"));
@@ -759,8 +765,7 @@ void MainWindow::replaceCalls(int pos, int length, char letter)
     const QByteArray calls = mView->trace()->sequence().byteArray().mid(pos, length);
     if (calls.size() == length && calls.count(letter) == length)
         return;
-    mUndoStack->push(
-            new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
+    mUndoStack->push(new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
 }
 
 void MainWindow::insertCall(int index, char letter)
