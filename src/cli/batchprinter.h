@@ -19,6 +19,7 @@ class Trace;
 struct BatchSettings
 {
     bool trim = false; ///< --trim or --trim-cutoff
+    bool call = false; ///< --call: the caller's calls, locations and qualities replace the file's
     double trimCutoff = QualityTrimmer::defaultCutoff;
     ReportWriter::Format reportFormat = ReportWriter::Format::Tsv;
     const ReadAligner *aligner = nullptr; ///< --ref: each read is checked against it

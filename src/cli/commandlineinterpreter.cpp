@@ -359,6 +359,9 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(
         QCommandLineOption(QStringLiteral("no-trim"),
                            text("with --ref, align the whole read, not only its good part")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("call"),
+        text("call bases, peak locations and quality values again from the signal")));
     mParser.addOption(QCommandLineOption(QStringLiteral("width"),
                                          text("picture width in pixels (default 1600)"),
                                          QStringLiteral("N")));
@@ -463,6 +466,7 @@ bool CommandLineInterpreter::process()
     }
     mSettings.trim = trim;
     mSettings.trimCutoff = mTrimCutoff;
+    mSettings.call = mParser.isSet(QStringLiteral("call"));
     if (mParser.isSet(QStringLiteral("report-format"))) {
         const QString format = mParser.value(QStringLiteral("report-format"));
         const bool reportChosen = chosen &&
@@ -593,6 +597,7 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
 
     ConsensusRunner::Settings settings;
     settings.trimCutoff = mTrimCutoff;
+    settings.call = mParser.isSet(QStringLiteral("call"));
     settings.reportFormat = mSettings.reportFormat;
     if (mParser.isSet(QStringLiteral("fastq")))
         settings.output = ConsensusRunner::Output::Fastq;
@@ -875,6 +880,12 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
     std::unique_ptr<Trace> trace = loadTrace(filename(), &standardInput);
     if (!trace)
         return false;
+    {
+        QByteArray errors;
+        BatchRunner::callBases(*trace, mSettings.call, mSettings.trim && printer.trims,
+                               filename(), &errors);
+        std::fputs(errors.constData(), stderr);
+    }
     // The writer puts N for them, as every output does; said once.
     const int unwritable = CallLetters::unwritableCount(trace->sequence().byteArray());
     if (unwritable > 0)

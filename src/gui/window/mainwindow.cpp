@@ -3,6 +3,8 @@
 #include "aboutdialog.h"
 #include "allelespanelwidget.h"
 #include "atomicfile.h"
+#include "basecaller.h"
+#include "callbasescommand.h"
 #include "cuttracecommand.h"
 #include "differencespanelwidget.h"
 #include "editcallscommand.h"
@@ -380,6 +382,8 @@ void MainWindow::setupEditMenu()
     connect(revertAction, &QAction::triggered, this, &MainWindow::revert);
     QAction *trimAction = editMenu->addAction(tr("Trim ends"));
     connect(trimAction, &QAction::triggered, this, &MainWindow::trimEnds);
+    QAction *callAction = editMenu->addAction(tr("Call bases again"));
+    connect(callAction, &QAction::triggered, this, &MainWindow::callBasesAgain);
     mMixed->addEditActions(editMenu);
     editMenu->addSeparator();
     auto *frames = new QActionGroup(this);
@@ -863,11 +867,17 @@ void MainWindow::trimEnds()
     if (!mView->isValid())
         return;
     const int bases = mView->trace()->baseCount();
+    QualityTrimmer::Range kept = mView->keptRange();
     if (!QualityTrimmer::hasQualities(mView->trace()->baseScores(), bases)) {
-        statusBar()->showMessage(tr("This read has no quality values"));
-        return;
+        // Without quality values of its own the read is trimmed by the ones its signal gives.
+        const QVector<int> called =
+            BaseCaller::qualitiesFor(*mView->trace(), BaseCaller::call(*mView->trace()));
+        if (!QualityTrimmer::hasQualities(called, bases)) {
+            statusBar()->showMessage(tr("This read has no quality values"));
+            return;
+        }
+        kept = QualityTrimmer::keptRange(called, bases);
     }
-    const QualityTrimmer::Range kept = mView->keptRange();
     // Cutting every base would leave a trace that cannot be shown, nor its cut undone.
     if (kept.length <= 0) {
         statusBar()->showMessage(tr("No base is good enough to keep: nothing was trimmed"));
@@ -880,6 +890,19 @@ void MainWindow::trimEnds()
     mUndoStack->push(new TrimEndsCommand(this, kept.start, kept.length));
 }
 
+void MainWindow::callBasesAgain()
+{
+    if (!mView->isValid())
+        return;
+    const BaseCaller::Result result = BaseCaller::call(*mView->trace());
+    if (result.isEmpty()) {
+        statusBar()->showMessage(tr("The bases cannot be called: %1").arg(result.failure));
+        return;
+    }
+    mUndoStack->push(new CallBasesCommand(this, BaseCaller::records(result, true)));
+    statusBar()->showMessage(tr("%n bases called from the signal", nullptr, result.bases.size()));
+}
+
 void MainWindow::replaceCalls(int pos, int length, char letter)
 {
     if (!mView->isValid() || length <= 0)
@@ -888,8 +911,7 @@ void MainWindow::replaceCalls(int pos, int length, char letter)
     const QByteArray calls = mView->trace()->sequence().byteArray().mid(pos, length);
     if (calls.size() == length && calls.count(letter) == length)
         return;
-    mUndoStack->push(
-            new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
+    mUndoStack->push(new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
 }
 
 void MainWindow::insertCall(int index, char letter)
@@ -1146,6 +1168,11 @@ void MainWindow::showSelection(int pos, int length)
     if (length == 1 && trace && pos >= 0 && pos < trace->baseScores().size() &&
         pos < trace->baseCount())
         text += QStringLiteral(" Q %1").arg(trace->baseScores().at(pos));
+    // A base the alignment to the reference clipped (trimmed, past the reference, or not
+    // belonging to it) is said to be so.
+    if (length == 1 && mReference && mReference->alignment().aligned &&
+        (pos < mReference->alignment().readStart || pos > mReference->alignment().readEnd))
+        text += QStringLiteral(" not aligned");
     const int matches = mView->matchCount();
     if (matches != 0)
         text += QStringLiteral(" match: %1").arg(matches);

@@ -131,6 +131,8 @@ public slots:
     /// nothing without a valid trace, and only a status message when nothing or everything
     /// would be cut.
     void trimEnds();
+    // Calls the bases of the read again from its signal, one undoable step.
+    void callBasesAgain();
     /// Exports the view in the form named by the sending action's "format" property.
     void exportFile();
     /// Asks for a file name and writes the read, with its edited calls, as an SCF trace; true
