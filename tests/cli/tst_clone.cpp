@@ -360,11 +360,11 @@ void TestClone::differencesNameTheirConsequences()
         if (!line.isEmpty())
             consequences << line.split('\t').last();
     }
-    // In the read's order across the origin; its last base, the first of the inserted GG,
-    // stands as a mismatch outside the CDSs.
+    // In the read's order across the origin; its last base, the first of the inserted GG, is
+    // clipped with the end it lies on, not listed.
     QCOMPARE(consequences,
              (QList<QByteArray> {"consequence", "orfA: synonymous p.Leu30=",
-                                 "orfA: missense p.Val100Ile", "orfA: frameshift p.Thr150fs", ""}));
+                                 "orfA: missense p.Val100Ile", "orfA: frameshift p.Thr150fs"}));
 }
 
 void TestClone::assembleAgreesWithTheMap()

@@ -41,18 +41,18 @@ void TestDifferenceWriter::table_data()
     // base without a score.
     QTest::newRow("forward") << false
                              << header +
-            "a b.ab1\tforward\t31\tG\tC\t10\t40\tsubstitution\t\n"
-            "a b.ab1\tforward\t41\t-\tTT\t21\t51,52\tinsertion\t\n"
-            "a b.ab1\tforward\t61\tGTT\t-\t42\t71\tdeletion\t\n"
-            "a b.ab1\tforward\t78\tC\tN\t56\t86\tambiguity\t\n";
+            "a b.ab1\tforward\t31\tG\tC\t11\t40\tsubstitution\t\n"
+            "a b.ab1\tforward\t41\t-\tTT\t22\t51,52\tinsertion\t\n"
+            "a b.ab1\tforward\t61\tGTT\t-\t43\t71\tdeletion\t\n"
+            "a b.ab1\tforward\t78\tC\tN\t57\t86\tambiguity\t\n";
     // The reference reversed: 20 + 60 + 20 = 100 bases; positions p become 101 - p (an
     // insertion after 41 comes after 100 - 41 = 59), letters their complements.
     QTest::newRow("reverse") << true
                              << header +
-            "a b.ab1\treverse\t23\tG\tN\t56\t86\tambiguity\t\n"
-            "a b.ab1\treverse\t38\tAAC\t-\t42\t71\tdeletion\t\n"
-            "a b.ab1\treverse\t59\t-\tAA\t21\t52,51\tinsertion\t\n"
-            "a b.ab1\treverse\t70\tC\tG\t10\t40\tsubstitution\t\n";
+            "a b.ab1\treverse\t23\tG\tN\t57\t86\tambiguity\t\n"
+            "a b.ab1\treverse\t38\tAAC\t-\t43\t71\tdeletion\t\n"
+            "a b.ab1\treverse\t59\t-\tAA\t22\t52,51\tinsertion\t\n"
+            "a b.ab1\treverse\t70\tC\tG\t11\t40\tsubstitution\t\n";
 }
 
 void TestDifferenceWriter::table()

@@ -448,7 +448,11 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
     while (last >= first && !isPair(columns.at(last)))
         --last;
     if (first > last) {
-        out.failure = QStringLiteral("no base of the read aligns");
+        // Over a reference of N alone nothing can align: say why.
+        const bool onlyUnknown = std::all_of(mReference.bases().begin(), mReference.bases().end(),
+                                             [](char c) { return c == 'N'; });
+        out.failure = onlyUnknown ? QStringLiteral("the read aligns only to N of the reference")
+                                  : QStringLiteral("no base of the read aligns");
         return out;
     }
     // The traceback prefers a pair to a gap, so an indel in a repeat comes out at its leftmost
