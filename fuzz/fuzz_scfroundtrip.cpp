@@ -1,3 +1,4 @@
+#include "callletters.h"
 #include "quietmessages.h"
 #include "scfwriter.h"
 #include "trace.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // A trace of any format (the input's magic decides), written as SCF and read again, is the
-// same read: the same calls and base locations, the same samples and qualities within what
+// same read: the same calls (a call that is no IUPAC letter as N) and base locations, the same samples and qualities within what
 // SCF holds (samples 0..65535, qualities 0..255 in the called letter's channel, the four
 // channels padded to the longest), and every comment line written comes back as metadata.
 // The SCF written for the read again is the same file, comments aside (their order changes
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!again || !again->isValid())
         std::abort();
 
-    const QByteArray letters = original->sequence().byteArray();
+    // A call that is no IUPAC letter is written as N, as by every writer.
+    const QByteArray letters = CallLetters::writable(original->sequence().byteArray());
     if (again->sequence().byteArray() != letters ||
         again->baseLocations() != original->baseLocations())
         std::abort();
