@@ -86,6 +86,7 @@ private slots:
     void translation();
     void consequences_data();
     void consequences();
+    void firstCodonThatIsNoStart();
 
 private:
     Reference mReference;
@@ -198,6 +199,33 @@ void TestCodingConsequence::consequences()
     d.refBases = refBases;
     d.readBases = readBases;
     QCOMPARE(CodingConsequence::describe(CodingConsequence::of(mReference, d)), expected);
+}
+
+// A CDS whose first codon is no start codon of its table (a feature annotated from an ORF of a
+// fragment): a change there is named as at any codon, never "start lost".
+void TestCodingConsequence::firstCodonThatIsNoStart()
+{
+    const QByteArray text = "LOCUS       frag   30 bp    DNA     linear SYN 01-JAN-2000\n"
+                            "FEATURES             Location/Qualifiers\n"
+                            "     CDS             4..15\n"
+                            "                     /gene=\"frag\"\n"
+                            "                     /transl_table=5\n"
+                            "ORIGIN\n"
+                            "        1 cccaaaggctggtaaccccccccccccccc\n//\n";
+    QString error;
+    const Reference reference = Reference::fromBytes(text, QString(), QStringLiteral("f.gb"), &error);
+    QVERIFY2(!reference.isNull(), qPrintable(error));
+    const auto consequence = [&](int position, char read) {
+        ReadAlignment::Difference d;
+        d.kind = ReadAlignment::Substitution;
+        d.refPos = position;
+        d.refBases = QByteArray(1, reference.bases().at(position - 1));
+        d.readBases = QByteArray(1, read);
+        return CodingConsequence::describe(CodingConsequence::of(reference, d));
+    };
+    QCOMPARE(consequence(4, 'T'), QStringLiteral("frag: nonsense p.Lys1*"));
+    QCOMPARE(consequence(6, 'C'), QStringLiteral("frag: missense p.Lys1Asn"));
+    QCOMPARE(consequence(6, 'G'), QStringLiteral("frag: synonymous p.Lys1="));
 }
 
 QTEST_GUILESS_MAIN(TestCodingConsequence)

@@ -101,7 +101,8 @@ bool compare(const CodingSequence &cds, const QByteArray &after, int changedOffs
             return false; // past the last whole codon
         out->kind = CodingConsequence::Frameshift;
         out->codon = pre + 1;
-        if (pre == 0 && cds.startCodon) {
+        // Only a first codon that is a start (read as Met) can be lost as one.
+        if (pre == 0 && cds.startCodon && !p.isEmpty() && p.at(0) == 'M') {
             out->kind = CodingConsequence::StartLost;
             out->protein = QStringLiteral("p.Met1?");
         } else {
@@ -125,7 +126,8 @@ bool compare(const CodingSequence &cds, const QByteArray &after, int changedOffs
     const QByteArray removed = p.mid(pre, p.size() - suf - pre);
     const QByteArray added = q.mid(pre, q.size() - suf - pre);
     out->codon = pre + 1;
-    if (pre == 0 && cds.startCodon && (added.isEmpty() || added.at(0) != 'M')) {
+    if (pre == 0 && cds.startCodon && !p.isEmpty() && p.at(0) == 'M' &&
+        (added.isEmpty() || added.at(0) != 'M')) {
         out->kind = CodingConsequence::StartLost;
         out->protein = QStringLiteral("p.Met1?");
         return true;
