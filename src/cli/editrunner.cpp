@@ -78,8 +78,16 @@ bool readSheet(const QString &sheet, QVector<Sample> *samples, QString *error)
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'));
-        if (first &&
-            fields.first().trimmed().compare(QLatin1String("control"), Qt::CaseInsensitive) == 0) {
+        // A first line that names a column anywhere (control, edited, guide or donor) is the
+        // header, whatever the order of its columns.
+        const bool header = first && std::any_of(fields.begin(), fields.end(), [](const QString &f) {
+            for (const char *name : {"control", "edited", "guide", "donor"}) {
+                if (f.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        });
+        if (header) {
             const char *names[] = {"control", "edited", "guide", "donor"};
             for (int k = 0; k < 4; ++k) {
                 columns[k] = -1;

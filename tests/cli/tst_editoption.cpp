@@ -232,6 +232,19 @@ void TestEditOption::sheet()
              QStringLiteral("%1,%2").arg(qMin(mCut, otherCut)).arg(qMax(mCut, otherCut)));
     QVERIFY(qAbs(table[1][6].toDouble() - 25.0) <= 2.0);
     QCOMPARE(table[2][11], QStringLiteral("no such file"));
+
+    // The header's columns in another order, control not first: the same samples.
+    const QByteArray turned = "guide\tedited\tcontrol\n" + mGuide + "\treads/s1.scf\tctrl.scf\n" +
+        mGuide.toLower() + "," + other + "\treads/s2.scf\tctrl.scf\n" + mGuide +
+        "\treads/none.scf\tctrl.scf\n";
+    QFile turnedFile(mDir.filePath("plate/turned.tsv"));
+    QVERIFY(turnedFile.open(QIODevice::WriteOnly));
+    turnedFile.write(turned);
+    turnedFile.close();
+    const ExecutableRun::Result again =
+        ExecutableRun::run({"--edit-sheet", turnedFile.fileName()}, options);
+    QCOMPARE(again.status, 1);
+    QCOMPARE(rows(again.out), table);
 }
 
 void TestEditOption::baseEdits()
