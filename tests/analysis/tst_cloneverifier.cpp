@@ -164,6 +164,11 @@ void TestCloneVerifier::plantedDifferences()
         QCOMPARE(CodingConsequence::describe(d.consequences), expected.at(i).consequence);
         QVERIFY(d.supporting.size() >= 2);
         QVERIFY(d.contradicting.isEmpty());
+        // Every difference, a deletion too, is as sure as the reads behind it.
+        if (qualities && !poorBase) {
+            QVERIFY(!d.change.qualities.isEmpty());
+            QVERIFY2(d.change.qualities.first() >= 20, qPrintable(QString::number(i)));
+        }
     }
 
     const auto stretches = result.stretches();

@@ -261,6 +261,15 @@ CloneVerifier::Result CloneVerifier::verify(const Reference &reference, const QV
                 vote.bases = "-";
             (agrees ? d.supporting : d.contradicting).append(vote);
         }
+        // A gap has no quality of its own: a deletion is as sure as its best supporting read
+        // (the lower of that read's bases beside the gap).
+        if (letters.isEmpty()) {
+            int best = -1;
+            for (const Vote &vote : d.supporting)
+                best = std::max(best, vote.quality);
+            if (best >= 0)
+                d.change.qualities = {best};
+        }
         d.consequences = CodingConsequence::of(reference, d.change);
         result.differences.append(d);
     };
