@@ -729,7 +729,22 @@ bool CommandLineInterpreter::processHtml()
             return false;
         }
     }
-    if (mParser.isSet(QStringLiteral("ref"))) {
+    if (mParser.isSet(QStringLiteral("ref")) &&
+        GenomeReference::isGenomeScale(mParser.value(QStringLiteral("ref")))) {
+        QString error;
+        ReadAligner::Settings alignerSettings;
+        alignerSettings.trim = !mParser.isSet(QStringLiteral("no-trim"));
+        alignerSettings.trimCutoff = settings.trimCutoff;
+        mGenome = std::make_unique<GenomeReference>();
+        if (!mGenome->open(mParser.value(QStringLiteral("ref")),
+                           mParser.isSet(QStringLiteral("circular")), alignerSettings, false,
+                           &error)) {
+            if (!error.isEmpty())
+                std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return false;
+        }
+        settings.genome = mGenome->aligner();
+    } else if (mParser.isSet(QStringLiteral("ref"))) {
         QString error;
         Reference reference = Reference::load(mParser.value(QStringLiteral("ref")), &error);
         if (reference.isNull() || !ReadAligner::available(&error)) {

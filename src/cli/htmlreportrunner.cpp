@@ -44,6 +44,7 @@ bool HtmlReportRunner::run(const QStringList &names)
     ReportWriter::Options options;
     options.trimCutoff = mSettings.trimCutoff;
     options.aligner = mSettings.aligner;
+    options.genome = mSettings.genome;
     QStringList keys = ReportWriter::metadataKeys();
     keys << PlateWell::metadataKey();
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class GenomeAligner;
 class ReadAligner;
 
 /// Writes the HTML report of a plate (--html OUT): every read named, in parallel, then one
@@ -19,6 +20,7 @@ public:
         QString file; ///< OUT; "-" for standard output
         double trimCutoff = QualityTrimmer::defaultCutoff;
         const ReadAligner *aligner = nullptr; ///< --ref: the report's reference columns
+        const GenomeAligner *genome = nullptr; ///< --ref of genome size: the same, placed
         QString commandLine;
     };
 
