@@ -424,10 +424,13 @@ bool CloneRunner::verify()
             const QString name = whole
                 ? reference.name()
                 : QStringLiteral("%1_%2-%3").arg(reference.name()).arg(s.start).arg(s.end);
-            if (fastq)
+            if (fastq) {
                 FastqWriter::write(name, Sequence(s.bases), s.qualities, out);
-            else
+            } else {
+                // A FASTA record ends without a line break: one goes between records.
                 FastaWriter::write(name, Sequence(s.bases), out);
+                out.append('\n');
+            }
         }
     } else if (json) {
         out.append(verificationJson(result));
@@ -484,10 +487,12 @@ bool CloneRunner::assemble()
             const QString name = QStringLiteral("%1 %2 reads")
                                      .arg(contigName(c))
                                      .arg(result.contigs.at(c).reads.size());
-            if (fastq)
+            if (fastq) {
                 FastqWriter::write(name, consensus.sequence(name), consensus.qualities, out);
-            else
+            } else {
                 FastaWriter::write(name, consensus.sequence(name), out);
+                out.append('\n');
+            }
         }
     }
     if (!out.finish()) {

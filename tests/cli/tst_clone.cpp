@@ -439,6 +439,36 @@ void TestClone::plasmidReadsWithoutQualities()
         // Inside the stretch the folder's notes give for the four reads.
         QVERIFY(fields.value(2).toInt() >= 1275 && fields.value(3).toInt() <= 4325);
     }
+
+    // The consensus of each covered stretch, one record a stretch; without the map the two
+    // reads that overlap join into the same consensus.
+    const Result stretches = ExecutableRun::run({QStringLiteral("--ref"), folder + "/sample.fa",
+                                                 QStringLiteral("--circular"),
+                                                 QStringLiteral("--verify"),
+                                                 QStringLiteral("--fasta"), folder});
+    QCOMPARE(stretches.status, 0);
+    QHash<QByteArray, QByteArray> records;
+    QByteArray name;
+    for (const QByteArray &line : stretches.out.split('\n')) {
+        if (line.startsWith('>'))
+            name = line.mid(1);
+        else
+            records[name] += line.toUpper();
+    }
+    QCOMPARE(stretches.out.count('>'), records.size()); // every header on a line of its own
+    QVERIFY(records.size() >= 3);
+    const Result assembled = ExecutableRun::run({QStringLiteral("--assemble"), folder});
+    QCOMPARE(assembled.status, 0);
+    QByteArray contig;
+    for (const QByteArray &line : assembled.out.split('\n')) {
+        if (!line.startsWith('>'))
+            contig += line.toUpper();
+    }
+    QVERIFY(!contig.isEmpty());
+    const bool same = std::any_of(records.begin(), records.end(), [&](const QByteArray &bases) {
+        return bases == contig || IupacCode::reverseComplement(bases) == contig;
+    });
+    QVERIFY2(same, contig.constData());
 }
 
 void TestClone::refusals_data()
