@@ -55,6 +55,8 @@ bool folderWritable(const QString &path)
 }
 
 // Whether index is there and not older than the file it indexes.
+QString temporaryBeside(const QString &path);
+
 bool freshIndex(const QString &index, const QString &of)
 {
     const QFileInfo indexInfo(index);
@@ -208,7 +210,10 @@ private:
         }
         const bool fresh = freshIndex(mmi, path);
         const QByteArray source = local(fresh ? mmi : path);
-        const QByteArray output = local(mmi);
+        // A new index is written beside its place and renamed when whole: a build that is
+        // stopped (a cancelled search) leaves no truncated index to be read next time.
+        const QString building = temporaryBeside(mmi);
+        const QByteArray output = local(building);
         mm_idx_reader_t *reader = mm_idx_reader_open(source.constData(), &indexOptions,
                                                      fresh ? nullptr : output.constData());
         if (!reader) {
@@ -222,8 +227,12 @@ private:
         const int threads = int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
         mMinimap = mm_idx_reader_read(reader, threads);
         mm_idx_reader_close(reader);
+        if (!fresh) {
+            if (mMinimap && QFileInfo(building).isFile())
+                std::rename(local(building).constData(), local(mmi).constData());
+            QFile::remove(building);
+        }
         if (!mMinimap) {
-            QFile::remove(mmi);
             setError(error, QStringLiteral("cannot index reference file '%1'").arg(path));
             return false;
         }
