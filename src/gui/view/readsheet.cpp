@@ -132,6 +132,11 @@ void ReadSheet::paintPage(QPainter *painter, const QSizeF &page, int index) cons
 
 bool ReadSheet::print(QPagedPaintDevice *device) const
 {
+    return print(device, PageProgress());
+}
+
+bool ReadSheet::print(QPagedPaintDevice *device, const PageProgress &progress) const
+{
     if (!mTrace || !mTrace->isValid())
         return false;
     QPainter painter;
@@ -142,6 +147,10 @@ bool ReadSheet::print(QPagedPaintDevice *device) const
     const QSizeF page(device->width() / scale, device->height() / scale);
     const int pages = pageCount(page);
     for (int i = 0; i < pages; ++i) {
+        if (progress && !progress(i, pages)) {
+            painter.end();
+            return false;
+        }
         if (i > 0 && !device->newPage())
             return false;
         painter.save();
