@@ -2,6 +2,7 @@
 
 #include "batchloader.h"
 #include "orderedpool.h"
+#include "progressline.h"
 #include "outputbuffer.h"
 #include "readaligner.h"
 #include "trace.h"
@@ -214,6 +215,7 @@ bool BatchRunner::run(const QStringList &names)
         failed = output.failed;
     } else {
         const int threads = workersFor(mSettings, maxThreads);
+        ProgressLine progress(inputs.size(), inputs.size());
         OrderedPool<Output> pool(threads, threads * resultsAheadPerThread);
         pool.run(
             inputs.size(),
@@ -224,7 +226,12 @@ bool BatchRunner::run(const QStringList &names)
                 records.finish();
                 return output;
             },
-            [&](int, Output &output) { hand(output); });
+            [&](int i, Output &output) {
+                if (!output.errors.isEmpty())
+                    progress.hide();
+                hand(output);
+                progress.step(i + 1);
+            });
     }
     if (mPrinter.end)
         mPrinter.end(mSettings, written, out);
