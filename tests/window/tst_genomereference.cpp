@@ -194,13 +194,17 @@ void TestGenomeReference::noPlaceIsSaid()
                 message.contains(QStringLiteral("chr3:70101-70700")));
 }
 
-// Cancel while the index of a fresh copy is built: no reference, no index left half written,
+// Cancel while the index of a fresh genome is built: no reference, no index left half written,
 // and the next load works.
 void TestGenomeReference::cancelLeavesTheWindowAsItWas()
 {
+    // 4 Mb, so that the index takes a while: the read is chr2's of the first genome.
+    QRandomGenerator random(31);
+    QVector<QPair<QByteArray, QByteArray>> records = {{"chr2", mChr2}};
+    for (int i = 0; i < 8; ++i)
+        records.append({"u" + QByteArray::number(i), GenomeTestData::randomBases(random, 500000)});
     const QString copy = mDir.filePath(QStringLiteral("copy.fa"));
-    QFile::remove(copy);
-    QVERIFY(QFile::copy(mGenome, copy));
+    writeFile(copy, fasta(records));
     const QString readPath = mDir.filePath(QStringLiteral("cancel.ab1"));
     writeFile(readPath, GenomeTestData::abifRead(mChr2.mid(5000, 600)));
     MainWindow window;
@@ -212,7 +216,12 @@ void TestGenomeReference::cancelLeavesTheWindowAsItWas()
     connect(&poll, &QTimer::timeout, &window, [&]() {
         for (QProgressDialog *dialog : window.findChildren<QProgressDialog *>()) {
             auto *button = dialog->findChild<QPushButton *>();
-            if (button && !dialog->wasCanceled()) {
+            // Once the index is being written.
+            const bool building =
+                !QDir(mDir.path())
+                     .entryList({QStringLiteral(".copy.fa.mmi.*")}, QDir::Files | QDir::Hidden)
+                     .isEmpty();
+            if (button && building && !dialog->wasCanceled()) {
                 button->click();
                 ++cancels;
             }
@@ -225,7 +234,9 @@ void TestGenomeReference::cancelLeavesTheWindowAsItWas()
     QVERIFY(!controller->hasReference());
     QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("cancelled")),
              qPrintable(window.statusBar()->currentMessage()));
-    QVERIFY(!QFile::exists(copy + ".mmi"));
+    QCOMPARE(
+        QDir(mDir.path()).entryList({QStringLiteral("*copy.fa.mmi*")}, QDir::Files | QDir::Hidden),
+        QStringList());
 
     QVERIFY(controller->loadReference(copy));
     QCOMPARE(controller->reference().name(),

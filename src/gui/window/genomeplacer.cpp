@@ -24,6 +24,8 @@ QString &programPath()
 
 // The dialog appears only when the work lasts long enough to be noticed.
 constexpr int dialogDelayMs = 400;
+// How long a search that is cancelled may take to stop before it is killed.
+constexpr int stopWaitMs = 2000;
 
 // Reads the first bytes of path; empty when it cannot be read.
 QByteArray fileStart(const QString &path, int bytes)
@@ -225,7 +227,10 @@ GenomePlacer::Place GenomePlacer::place(const QString &genome, const Trace &trac
     bool cancelled = false;
     QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&]() {
         cancelled = true;
-        process.kill();
+        // Asked first, so that the program removes an index it was writing.
+        process.terminate();
+        if (!process.waitForFinished(stopWaitMs))
+            process.kill();
     });
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
                      &QEventLoop::quit);

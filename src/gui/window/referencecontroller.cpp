@@ -213,6 +213,9 @@ void ReferenceController::chooseReference()
     QStringList patterns;
     for (const QString &suffix : Reference::suffixes())
         patterns << QStringLiteral("*.") + suffix;
+    // Genomes are often kept bgzip-compressed.
+    for (const QString &suffix : Reference::suffixes())
+        patterns << QStringLiteral("*.%1.gz").arg(suffix);
     const QString filters = tr("FASTA files (%1)").arg(patterns.join(QLatin1Char(' '))) +
         QStringLiteral(";;") + tr("GenBank maps (*.gb *.gbk *.genbank)") +
         QStringLiteral(";;") + tr("All files (*)");
