@@ -7,6 +7,7 @@
 #include "genometestdata.h"
 #include "mainwindow.h"
 #include "referencecontroller.h"
+#include "traceview.h"
 #include "windowtestsupport.h"
 
 #include <QLabel>
@@ -57,6 +58,7 @@ private slots:
     void placedReadNamesItsPlace();
     void noPlaceIsSaid_data();
     void noPlaceIsSaid();
+    void nextReadIsPlacedAgain();
     void cancelLeavesTheWindowAsItWas();
     void samRecordRebuildsTheReference();
 
@@ -192,6 +194,36 @@ void TestGenomeReference::noPlaceIsSaid()
     if (inRepeat)
         QVERIFY(message.contains(QStringLiteral("chr1:40101-40700")) &&
                 message.contains(QStringLiteral("chr3:70101-70700")));
+}
+
+// The window keeps the genome for the next read, which gets a place of its own; one with no
+// place leaves no band of the one before.
+void TestGenomeReference::nextReadIsPlacedAgain()
+{
+    const QString first = mDir.filePath(QStringLiteral("first.ab1"));
+    const QString second = mDir.filePath(QStringLiteral("second.ab1"));
+    const QString nowhere = mDir.filePath(QStringLiteral("nowhere.ab1"));
+    writeFile(first, GenomeTestData::abifRead(mChr2.mid(20000, 600)));
+    writeFile(second, GenomeTestData::abifRead(mChr2.mid(90000, 500)));
+    QRandomGenerator random(77);
+    writeFile(nowhere, GenomeTestData::abifRead(GenomeTestData::randomBases(random, 500)));
+    MainWindow window;
+    window.show();
+    window.setFilename(first);
+    ReferenceController *controller = window.referenceController();
+    QVERIFY(controller->loadReference(mGenome));
+    QCOMPARE(controller->reference().name(),
+             QStringLiteral("chr2:%1\u2013%2").arg(number(20001), number(20600)));
+    window.setFilename(second);
+    QCOMPARE(controller->reference().name(),
+             QStringLiteral("chr2:%1\u2013%2").arg(number(90001), number(90500)));
+    QVERIFY(controller->alignment().aligned);
+    QCOMPARE(controller->shownAlignment().refStart, 90001);
+    window.setFilename(nowhere);
+    QVERIFY(controller->hasReference());
+    QVERIFY(controller->reference().isNull());
+    QVERIFY(!controller->alignment().aligned);
+    QVERIFY(window.view()->referenceTrack().isEmpty());
 }
 
 // Cancel while the index of a fresh genome is built: no reference, no index left half written,
