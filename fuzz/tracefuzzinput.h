@@ -2,6 +2,7 @@
 #define VELUTRA_TRACEFUZZINPUT_H
 
 #include "pagedfile.h"
+#include "quietmessages.h"
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -24,8 +25,7 @@ public:
     explicit TraceFuzzInput(const QByteArray &magic)
         : mMagic(magic)
     {
-        // Damaged files are logged; the log is noise at this rate.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        quietMessages();
     }
 
     void run(const uint8_t *data, size_t size)

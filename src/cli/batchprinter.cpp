@@ -8,6 +8,7 @@
 #include "metadatawriter.h"
 #include "outputbuffer.h"
 #include "peakswriter.h"
+#include "genomealigner.h"
 #include "readaligner.h"
 #include "reportwriter.h"
 #include "scfwriter.h"
@@ -90,6 +91,7 @@ void writeReportRow(const BatchPrinter::Record &record, const BatchSettings &set
     ReportWriter::Options options;
     options.trimCutoff = settings.trimCutoff;
     options.aligner = settings.aligner;
+    options.genome = settings.genome;
     QString failure;
     options.alignmentFailure = &failure;
     ReportWriter::writeRow(settings.reportFormat,
@@ -104,6 +106,7 @@ void beginReport(const BatchSettings &settings, OutputBuffer &out)
 {
     ReportWriter::Options options;
     options.aligner = settings.aligner;
+    options.genome = settings.genome;
     ReportWriter::writeBegin(settings.reportFormat, options, out);
 }
 
@@ -120,6 +123,19 @@ void endReport(const BatchSettings &settings, int rows, OutputBuffer &out)
 void writeDifferences(const BatchPrinter::Record &record, const BatchSettings &settings,
                       OutputBuffer &out)
 {
+    if (settings.genome) {
+        const GenomePlacement placement = settings.genome->place(*record.trace);
+        if (!placement.placed && record.errors)
+            *record.errors +=
+                record.path.toUtf8() + ": no alignment (" + placement.failure.toUtf8() + ")\n";
+        else if (placement.repeat && record.errors)
+            *record.errors += record.path.toUtf8() + ": in a repeat, equally good at " +
+                placement.equalPlaces.join(QStringLiteral(", ")).toUtf8() + '\n';
+        if (placement.placed)
+            DifferenceWriter::write(record.path, placement.alignment, out, nullptr,
+                                    placement.contigName);
+        return;
+    }
     const ReadAlignment alignment = settings.aligner->align(*record.trace);
     // No rows, and no failure either: a read unlike its reference is a finding, told here.
     if (!alignment.aligned && record.errors)
@@ -128,9 +144,9 @@ void writeDifferences(const BatchPrinter::Record &record, const BatchSettings &s
     DifferenceWriter::write(record.path, alignment, out, &settings.aligner->reference());
 }
 
-void beginDifferences(const BatchSettings &, OutputBuffer &out)
+void beginDifferences(const BatchSettings &settings, OutputBuffer &out)
 {
-    DifferenceWriter::writeHeader(out);
+    DifferenceWriter::writeHeader(out, settings.genome != nullptr);
 }
 
 #define VELUTRA_HELP(text) QT_TRANSLATE_NOOP("CommandLineInterpreter", text)

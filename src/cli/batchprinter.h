@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class OutputBuffer;
+class GenomeAligner;
 class ReadAligner;
 class Trace;
 
@@ -18,9 +19,12 @@ class Trace;
 struct BatchSettings
 {
     bool trim = false; ///< --trim or --trim-cutoff
+    bool call = false; ///< --call: the caller's calls, locations and qualities replace the file's
     double trimCutoff = QualityTrimmer::defaultCutoff;
     ReportWriter::Format reportFormat = ReportWriter::Format::Tsv;
     const ReadAligner *aligner = nullptr; ///< --ref: each read is checked against it
+    /// --ref of many records or of genome size: each read is placed on it instead
+    const GenomeAligner *genome = nullptr;
     bool secondary = false; ///< --secondary: the ambiguity code at every mixed base
     double secondaryRatio = SecondaryCaller::defaultRatio; ///< --secondary-ratio
     /// What the options beside the output read of each trace (--secondary: the peaks).

@@ -1,5 +1,6 @@
 #include "batchrunner.h"
 
+#include "basecaller.h"
 #include "batchloader.h"
 #include "orderedpool.h"
 #include "progressline.h"
@@ -345,10 +346,17 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
 
     const bool trim = mSettings.trim && mPrinter.trims;
     // A cut keeps every part of the read in step, so trimming reads them all.
+    // Calling needs the signal; so does a read without quality values where they decide:
+    // trimming, the report and the alignment (an export writes what the file holds).
+    const bool calls = mSettings.call || trim || std::strcmp(mPrinter.option, "report") == 0 ||
+        std::strcmp(mPrinter.option, "differences") == 0;
     const TraceFactory::Contents contents = mPrinter.needs | mSettings.moreContents |
         (trim ? TraceFactory::Contents(TraceFactory::Bases | TraceFactory::Scores |
                                        TraceFactory::Locations | TraceFactory::Channels)
-              : TraceFactory::Contents());
+              : TraceFactory::Contents()) |
+        (calls ? TraceFactory::Contents(TraceFactory::Bases | TraceFactory::Scores |
+                                        TraceFactory::Locations | TraceFactory::Channels)
+               : TraceFactory::Contents());
     const QStringList keys = mPrinter.metadataKeys ? mPrinter.metadataKeys() : QStringList();
     BatchLoader::Result loaded = input.standardInput
         ? BatchLoader::load(mStandardInput, contents, keys)
@@ -376,11 +384,23 @@ void BatchRunner::process(const Input &input, OutputBuffer &out, Output &output)
     }
 
     std::unique_ptr<Trace> trace = std::move(loaded.trace);
+    callBases(*trace, mSettings.call, calls, input.path, &output.errors);
     if (trim)
         trace = trimmed(std::move(trace), mSettings.trimCutoff, input.path, &output.errors);
     record.trace = trace.get();
     mPrinter.write(record, mSettings, out);
     output.written = true;
+}
+
+void BatchRunner::callBases(Trace &trace, bool call, bool supply, const QString &path,
+                            QByteArray *errors)
+{
+    if (call) {
+        if (!BaseCaller::callAgain(trace, false))
+            *errors += path.toUtf8() + ": the signal cannot be called, the file's calls kept\n";
+    } else if (supply && BaseCaller::supplyQualities(trace)) {
+        *errors += path.toUtf8() + ": no quality values, called from the signal\n";
+    }
 }
 
 std::unique_ptr<Trace> BatchRunner::trimmed(std::unique_ptr<Trace> trace, double cutoff,

@@ -26,6 +26,12 @@ public:
     /// written (each failure told in one line on standard error).
     bool run(const QStringList &names);
 
+    /// With call, the caller's calls, locations and qualities replace the trace's; else with
+    /// supply a trace without quality values gets the caller's (its calls kept). What was
+    /// done, or why calling failed, goes to errors as a line about path.
+    static void callBases(Trace &trace, bool call, bool supply, const QString &path,
+                          QByteArray *errors);
+
     /// The read with its low-quality ends cut (and the signal under them); a read without
     /// quality values comes back whole, with a line naming path appended to errors.
     static std::unique_ptr<Trace> trimmed(std::unique_ptr<Trace> trace, double cutoff,

@@ -119,7 +119,9 @@ template<typename ReadType> bool CloneRunner::loadReads(QVector<ReadType> *reads
             *failed = true;
             continue;
         }
-        const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores;
+        // The signal too: a read without quality values gets the caller's.
+        const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores |
+            TraceFactory::Locations | TraceFactory::Channels;
         const BatchLoader::Result loaded = input.standardInput
             ? BatchLoader::load(standardInput, contents)
             : BatchLoader::load(input.path, contents);
@@ -129,6 +131,10 @@ template<typename ReadType> bool CloneRunner::loadReads(QVector<ReadType> *reads
             *failed = true;
             continue;
         }
+        QByteArray called;
+        BatchRunner::callBases(*loaded.trace, mParser.isSet(QStringLiteral("call")), true,
+                               input.path, &called);
+        std::fputs(called.constData(), stderr);
         reads->append(
             {input.name, loaded.trace->sequence().byteArray(), loaded.trace->baseScores()});
     }

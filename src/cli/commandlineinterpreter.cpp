@@ -359,6 +359,9 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
     mParser.addOption(
         QCommandLineOption(QStringLiteral("no-trim"),
                            text("with --ref, align the whole read, not only its good part")));
+    mParser.addOption(QCommandLineOption(
+        QStringLiteral("call"),
+        text("call bases, peak locations and quality values again from the signal")));
     mParser.addOption(QCommandLineOption(QStringLiteral("width"),
                                          text("picture width in pixels (default 1600)"),
                                          QStringLiteral("N")));
@@ -463,6 +466,7 @@ bool CommandLineInterpreter::process()
     }
     mSettings.trim = trim;
     mSettings.trimCutoff = mTrimCutoff;
+    mSettings.call = mParser.isSet(QStringLiteral("call"));
     if (mParser.isSet(QStringLiteral("report-format"))) {
         const QString format = mParser.value(QStringLiteral("report-format"));
         const bool reportChosen = chosen &&
@@ -506,6 +510,12 @@ bool CommandLineInterpreter::process()
         }
         if (filename() != QLatin1String("-") && !QFile::exists(filename())) {
             printError(notExistingText);
+            return false;
+        }
+        // A pipe that nobody writes to would hold the run for ever; "-" reads standard input.
+        if (filename() != QLatin1String("-") && !QFileInfo(filename()).isFile()) {
+            std::fprintf(stderr, "%s: not a regular file (use - for standard input)\n",
+                         filename().toLocal8Bit().constData());
             return false;
         }
         return chosen->file ? printFile(*chosen) : printPicture();
@@ -587,6 +597,7 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
 
     ConsensusRunner::Settings settings;
     settings.trimCutoff = mTrimCutoff;
+    settings.call = mParser.isSet(QStringLiteral("call"));
     settings.reportFormat = mSettings.reportFormat;
     if (mParser.isSet(QStringLiteral("fastq")))
         settings.output = ConsensusRunner::Output::Fastq;
@@ -636,7 +647,7 @@ bool CommandLineInterpreter::processGenome()
         std::fprintf(stderr, "--%s needs --ref\n", option);
         return false;
     }
-    if (chosenPrinter(mParser)) {
+    if (chosenPrinter(mParser) || mParser.isSet(QStringLiteral("html"))) {
         std::fprintf(stderr, "--%s goes with no other output option but --bam and --vcf\n",
                      option);
         return false;
@@ -660,6 +671,32 @@ bool CommandLineInterpreter::processGenome()
         std::fprintf(stderr, "--bam and --vcf cannot both write to standard output\n");
         return false;
     }
+    if (!settings.bamFile.isEmpty() && settings.bamFile != QLatin1String("-") &&
+        QFileInfo(settings.bamFile).absoluteFilePath() ==
+            QFileInfo(settings.vcfFile).absoluteFilePath()) {
+        std::fprintf(stderr, "--bam and --vcf cannot write the same file\n");
+        return false;
+    }
+    // The format goes by the name: a name of no known suffix is most often a mistake.
+    const auto suffixed = [](const QString &file, const QStringList &suffixes) {
+        return file.isEmpty() || file == QLatin1String("-") ||
+            std::any_of(suffixes.begin(), suffixes.end(), [&](const QString &suffix) {
+                   return file.endsWith(suffix, Qt::CaseInsensitive);
+               });
+    };
+    if (!suffixed(settings.bamFile, {".sam", ".bam", ".cram"})) {
+        printInvalidValue("bam", settings.bamFile, "a name ending in .sam, .bam or .cram, or -");
+        return false;
+    }
+    if (!suffixed(settings.vcfFile, {".vcf", ".vcf.gz", ".vcf.bgz", ".bcf"})) {
+        printInvalidValue("vcf", settings.vcfFile,
+                          "a name ending in .vcf, .vcf.gz, .vcf.bgz or .bcf, or -");
+        return false;
+    }
+    for (const char *name : {"bam", "vcf"}) {
+        if (mParser.isSet(QLatin1String(name)) && !mayWrite(mParser, name))
+            return false;
+    }
     if (mParser.positionalArguments().isEmpty()) {
         printError(notProvidedText);
         return false;
@@ -680,6 +717,8 @@ bool CommandLineInterpreter::processHtml()
         printInvalidValue("html", settings.file, "a file name");
         return false;
     }
+    if (!mayWrite(mParser, "html"))
+        return false;
     if (mParser.isSet(QStringLiteral("trim-cutoff"))) {
         const QString value = mParser.value(QStringLiteral("trim-cutoff"));
         bool ok = false;
@@ -745,6 +784,26 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
         return false;
     }
     QString error;
+    // A genome, or a file of several records: each read is placed on it rather than aligned to
+    // the whole of it.
+    if (GenomeReference::isGenomeScale(referenceName)) {
+        ReadAligner::Settings settings;
+        settings.trim = !untrimmed;
+        settings.trimCutoff = mTrimCutoff;
+        mGenome = std::make_unique<GenomeReference>();
+        if (!mGenome->open(referenceName, mParser.isSet(QStringLiteral("circular")), settings,
+                           false, &error)) {
+            if (!error.isEmpty())
+                std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return false;
+        }
+        if (!ReadAligner::available(&error)) {
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return false;
+        }
+        mSettings.genome = mGenome->aligner();
+        return true;
+    }
     Reference reference = Reference::load(referenceName, &error);
     if (reference.isNull()) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
@@ -821,6 +880,12 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
     std::unique_ptr<Trace> trace = loadTrace(filename(), &standardInput);
     if (!trace)
         return false;
+    {
+        QByteArray errors;
+        BatchRunner::callBases(*trace, mSettings.call, mSettings.trim && printer.trims,
+                               filename(), &errors);
+        std::fputs(errors.constData(), stderr);
+    }
     // The writer puts N for them, as every output does; said once.
     const int unwritable = CallLetters::unwritableCount(trace->sequence().byteArray());
     if (unwritable > 0)

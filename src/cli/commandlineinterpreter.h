@@ -12,6 +12,7 @@
 #include <memory>
 
 class QCoreApplication;
+class GenomeReference;
 class ReadAligner;
 class Trace;
 
@@ -88,6 +89,7 @@ private:
     double mTrimCutoff = QualityTrimmer::defaultCutoff;
     PictureRequest mPicture;
     std::unique_ptr<const ReadAligner> mAligner;
+    std::unique_ptr<GenomeReference> mGenome;
     ConsensusRunner::Settings mConsensus;
 };
 

@@ -130,8 +130,10 @@ bool ConsensusRunner::run(const QStringList &names)
         QString unreadable;
         for (int i : amplicon.inputs) {
             const BatchRunner::Input &input = inputs.at(i);
-            const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores;
-            const BatchLoader::Result loaded = input.standardInput
+            // The signal too: a read without quality values is trimmed by called ones.
+            const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores |
+                TraceFactory::Locations | TraceFactory::Channels;
+            BatchLoader::Result loaded = input.standardInput
                 ? BatchLoader::load(standardInput, contents)
                 : BatchLoader::loadFile(input.nativePath, contents);
             paths << input.path;
@@ -144,7 +146,8 @@ bool ConsensusRunner::run(const QStringList &names)
                     unreadable = loaded.statusName();
                 continue;
             }
-            const Trace &trace = *loaded.trace;
+            Trace &trace = *loaded.trace;
+            BatchRunner::callBases(trace, mSettings.call, true, input.path, &result.errors);
             if (!QualityTrimmer::hasQualities(trace.baseScores(), trace.baseCount()))
                 result.errors += input.path.toUtf8() + ": no quality values, used untrimmed\n";
             reads.append(ConsensusBuilder::readOf(input.path, trace));

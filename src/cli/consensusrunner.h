@@ -30,6 +30,7 @@ public:
         Output output = Output::Fasta;
         ReportWriter::Format reportFormat = ReportWriter::Format::Tsv;
         double trimCutoff = QualityTrimmer::defaultCutoff;
+        bool call = false; ///< --call: each read's bases called again from its signal
         /// --pair-pattern: its first capture group is the stem; the naming rule when unset.
         std::optional<QRegularExpression> pattern;
         /// --conflicts OUT: the conflicts table is written whole to this file; none when empty.

@@ -27,8 +27,8 @@ const TraceFactory::Contents traceContents =
     TraceFactory::Bases | TraceFactory::Scores | TraceFactory::Locations | TraceFactory::Channels;
 
 // The options that only mean something with an analysis.
-const char *const companionOptions[] = {"guide", "donor",    "max-shift",
-                                        "pam",   "pam-side", "cut-offset"};
+const char *const companionOptions[] = {"guide",    "donor",      "max-shift",  "pam",
+                                        "pam-side", "cut-offset", "edit-window"};
 
 struct Sample
 {
@@ -186,6 +186,10 @@ void EditRunner::addOptions(QCommandLineParser &parser)
         QCommandLineOption(QStringLiteral("cut-offset"),
                            text("with --edit, guide bases between the PAM and the cut (default 3)"),
                            QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("edit-window"),
+        text("with --base-edits, the guide positions where an edit is called (default 1-20)"),
+        QStringLiteral("FROM-TO")));
 }
 
 bool EditRunner::requested(const QCommandLineParser &parser)
@@ -218,7 +222,8 @@ bool EditRunner::runCommandLine(const QCommandLineParser &parser)
             QStringLiteral("edit-sheet"), QStringLiteral("guide"),
             QStringLiteral("donor"),      QStringLiteral("max-shift"),
             QStringLiteral("pam"),        QStringLiteral("pam-side"),
-            QStringLiteral("cut-offset"), QStringLiteral("report-format")};
+            QStringLiteral("cut-offset"), QStringLiteral("report-format"),
+            QStringLiteral("edit-window")};
         if (!ours.contains(name) && parser.isSet(name)) {
             std::fprintf(stderr, "--%s cannot go with --%s\n",
                          indels      ? "edit"
@@ -267,6 +272,26 @@ bool EditRunner::runCommandLine(const QCommandLineParser &parser)
                 return false;
             }
         }
+    }
+    if (parser.isSet(QStringLiteral("edit-window"))) {
+        const QString text = parser.value(QStringLiteral("edit-window"));
+        const QStringList ends = text.split(QLatin1Char('-'));
+        bool okFrom = false;
+        bool okTo = false;
+        const int from = ends.value(0).toInt(&okFrom);
+        const int to = ends.value(1).toInt(&okTo);
+        const int length = settings.guides.isEmpty() ? 0 : int(settings.guides.first().size());
+        if (!bases) {
+            std::fprintf(stderr, "--edit-window needs --base-edits\n");
+            return false;
+        }
+        if (ends.size() != 2 || !okFrom || !okTo || from < 1 || to < from || to > length) {
+            std::fprintf(stderr, "invalid --edit-window '%s': positions FROM-TO of the guide, 1 to %d\n",
+                         text.toLocal8Bit().constData(), length);
+            return false;
+        }
+        settings.baseEditing.windowFrom = from;
+        settings.baseEditing.windowTo = to;
     }
     if (indels && settings.control.isEmpty()) {
         std::fprintf(stderr, "invalid --edit '': a control read\n");

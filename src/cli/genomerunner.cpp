@@ -1,5 +1,6 @@
 #include "genomerunner.h"
 
+#include "alleleseparator.h"
 #include "atomicfile.h"
 #include "batchloader.h"
 #include "batchrunner.h"
@@ -90,6 +91,12 @@ struct Placed
     QVector<int> scores;
     QVector<SecondaryCaller::Call> calls;
     GenomePlacement placement;
+    // A heterozygous indel: its two alleles, each placed as a read.
+    bool heterozygousIndel = false;
+    QByteArray allele1;
+    QByteArray allele2;
+    GenomePlacement placement1;
+    GenomePlacement placement2;
     QByteArray errors;
     bool failed = false;
     bool loaded = false;
@@ -132,75 +139,128 @@ bool plainText(const QString &path, const char *suffix)
 
 } // namespace
 
+namespace {
+
+// A reference named by argument: its file, and the record NAME@FILE chooses (empty for all).
+void splitArgument(const QString &argument, QString *fileName, QString *recordName)
+{
+    *fileName = argument;
+    recordName->clear();
+    const int at = argument.indexOf(QLatin1Char('@'));
+    if (at > 0 && !QFileInfo::exists(argument)) {
+        *recordName = argument.left(at);
+        *fileName = argument.mid(at + 1);
+    }
+}
+
+} // namespace
+
+GenomeReference::GenomeReference() = default;
+GenomeReference::~GenomeReference() = default;
+
+bool GenomeReference::isGenomeScale(const QString &argument)
+{
+    QString fileName;
+    QString recordName;
+    splitArgument(argument, &fileName, &recordName);
+    const QFileInfo info(fileName);
+    if (argument == QLatin1String("-") || !info.isFile())
+        return false;
+    const QByteArray start = fileStart(fileName, 256);
+    if (start.startsWith("\x1f\x8b"))
+        return true;
+    // Annotated maps are read whole, as ever; what is no FASTA gets the FASTA reader's words.
+    if (!Reference::looksLikeFasta(start))
+        return false;
+    if (info.size() >= GenomeAligner::indexThreshold)
+        return true;
+    return recordName.isEmpty() && recordNames(fileName).size() > 1;
+}
+
+bool GenomeReference::open(const QString &argument, bool circular,
+                           const ReadAligner::Settings &settings, bool needsTools, QString *error)
+{
+    QString recordName;
+    splitArgument(argument, &mFileName, &recordName);
+    const QFileInfo info(mFileName);
+    if (!info.isFile()) {
+        *error = QStringLiteral("cannot read reference file '%1': %2")
+                     .arg(mFileName, info.exists() ? QStringLiteral("not a regular file")
+                                                   : QStringLiteral("no such file"));
+        return false;
+    }
+    const bool compressed = fileStart(mFileName, 2) == QByteArray("\x1f\x8b");
+    const bool large = compressed || info.size() >= GenomeAligner::indexThreshold;
+    if (large || needsTools) {
+        mTools = genomeTools();
+        if (!mTools) {
+            error->clear(); // told already
+            return false;
+        }
+    }
+    if (large) {
+        mIndex = mTools->open(mFileName, cacheFolder(), nullptr, error);
+        if (!mIndex)
+            return false;
+        mAligner = std::make_unique<GenomeAligner>(mIndex.get(), settings);
+        if (!recordName.isEmpty()) {
+            const QVector<GenomeContig> &contigs = mIndex->contigs();
+            int chosen = -1;
+            for (int c = 0; c < contigs.size(); ++c) {
+                if (contigs.at(c).name == recordName)
+                    chosen = c;
+            }
+            if (chosen < 0) {
+                *error = QStringLiteral("reference file '%1' has no record named '%2'")
+                             .arg(mFileName, recordName);
+                return false;
+            }
+            mAligner->setOnlyContig(chosen);
+        }
+        return true;
+    }
+    QVector<Reference> records;
+    const QStringList wanted =
+        recordName.isEmpty() ? recordNames(mFileName) : QStringList{recordName};
+    for (const QString &name : wanted.isEmpty() ? QStringList{QString()} : wanted) {
+        QFile file(mFileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read reference file '%1': %2")
+                         .arg(mFileName, file.errorString());
+            return false;
+        }
+        file.close();
+        // Through the reader of --ref, so that an annotated map keeps its own topology.
+        Reference record = Reference::load(name.isEmpty() ? mFileName : name + QLatin1Char('@') + mFileName, error);
+        if (record.isNull())
+            return false;
+        if (circular)
+            record.setCircular(true);
+        records.append(record);
+    }
+    mAligner = std::make_unique<GenomeAligner>(records, settings);
+    return true;
+}
+
 GenomeRunner::GenomeRunner(const Settings &settings)
     : mSettings(settings)
 { }
 
 bool GenomeRunner::run(const QStringList &names)
 {
-    // The reference: NAME@FILE picks one record; a file of many records is searched whole.
-    QString fileName = mSettings.reference;
-    QString recordName;
-    const int at = fileName.indexOf(QLatin1Char('@'));
-    if (at > 0 && !QFileInfo::exists(fileName)) {
-        recordName = fileName.left(at);
-        fileName = fileName.mid(at + 1);
-    }
-    const QFileInfo info(fileName);
-    if (!info.isFile()) {
-        printLine(QStringLiteral("cannot read reference file '%1': %2")
-                      .arg(fileName, info.exists() ? QStringLiteral("not a regular file")
-                                                   : QStringLiteral("no such file")));
+    const bool needsTools =
+        !plainText(mSettings.bamFile, ".sam") || !plainText(mSettings.vcfFile, ".vcf");
+    GenomeReference reference;
+    QString openError;
+    if (!reference.open(mSettings.reference, mSettings.circular, mSettings.aligner, needsTools,
+                        &openError)) {
+        if (!openError.isEmpty())
+            printLine(openError);
         return false;
     }
-    const bool compressed = fileStart(fileName, 2) == QByteArray("\x1f\x8b");
-    const bool large = compressed || info.size() >= GenomeAligner::indexThreshold;
-    const bool needsModule = large || !plainText(mSettings.bamFile, ".sam") ||
-        !plainText(mSettings.vcfFile, ".vcf");
-    GenomeTools *tools = needsModule ? genomeTools() : nullptr;
-    if (needsModule && !tools)
-        return false;
-
-    std::unique_ptr<GenomeIndex> index;
-    std::unique_ptr<GenomeAligner> aligner;
-    if (large) {
-        QString error;
-        index = tools->open(fileName, cacheFolder(), nullptr, &error);
-        if (!index) {
-            printLine(error);
-            return false;
-        }
-        if (!recordName.isEmpty()) {
-            const QVector<GenomeContig> &contigs = index->contigs();
-            if (std::none_of(contigs.begin(), contigs.end(),
-                             [&](const GenomeContig &c) { return c.name == recordName; })) {
-                printLine(QStringLiteral("reference file '%1' has no record named '%2'")
-                              .arg(fileName, recordName));
-                return false;
-            }
-        }
-        aligner = std::make_unique<GenomeAligner>(index.get(), mSettings.aligner);
-    } else {
-        QVector<Reference> records;
-        const QStringList wanted = recordName.isEmpty() ? recordNames(fileName) : QStringList{recordName};
-        for (const QString &name : wanted.isEmpty() ? QStringList{QString()} : wanted) {
-            QString error;
-            QFile file(fileName);
-            if (!file.open(QIODevice::ReadOnly)) {
-                printLine(QStringLiteral("cannot read reference file '%1': %2")
-                              .arg(fileName, file.errorString()));
-                return false;
-            }
-            Reference record = Reference::read(&file, name, fileName, &error);
-            if (record.isNull()) {
-                printLine(error);
-                return false;
-            }
-            record.setCircular(mSettings.circular);
-            records.append(record);
-        }
-        aligner = std::make_unique<GenomeAligner>(records, mSettings.aligner);
-    }
+    GenomeTools *tools = reference.tools();
+    const GenomeAligner *aligner = reference.aligner();
+    const QString fileName = reference.fileName();
     QString whyNot;
     if (!ReadAligner::available(&whyNot)) {
         printLine(whyNot);
@@ -256,9 +316,18 @@ bool GenomeRunner::run(const QStringList &names)
                                                       : pairedSample.at(i);
         placed.bases = trace.sequence().byteArray();
         placed.scores = trace.baseScores();
-        if (wantsVariants)
-            placed.calls = SecondaryCaller::call(trace);
         placed.placement = aligner->place(trace);
+        if (wantsVariants) {
+            placed.calls = SecondaryCaller::call(trace);
+            const AlleleSeparator::Result alleles = AlleleSeparator::separate(trace);
+            if (alleles.found && placed.placement.placed) {
+                placed.placement1 = aligner->place(alleles.allele1, trace.baseScores());
+                placed.placement2 = aligner->place(alleles.allele2, trace.baseScores());
+                placed.heterozygousIndel = placed.placement1.placed && placed.placement2.placed;
+                placed.allele1 = alleles.allele1;
+                placed.allele2 = alleles.allele2;
+            }
+        }
         if (!placed.placement.placed)
             placed.errors = input.path.toUtf8() + ": no alignment: " +
                 placed.placement.failure.toUtf8() + '\n';
@@ -296,7 +365,10 @@ bool GenomeRunner::run(const QStringList &names)
         read.scores = placed.scores;
         read.placement = placed.placement;
         samReads.append(read);
-        if (wantsVariants)
+        if (wantsVariants && placed.heterozygousIndel)
+            variants.addAlleles({placed.sample, placed.placement1, placed.allele1, placed.scores, {}},
+                                {placed.sample, placed.placement2, placed.allele2, placed.scores, {}});
+        else if (wantsVariants)
             variants.add({placed.sample, placed.placement, placed.bases, placed.scores,
                           placed.calls});
     };

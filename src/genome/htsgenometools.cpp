@@ -10,6 +10,7 @@
 
 #include <htslib/faidx.h>
 #include <htslib/hts.h>
+#include <htslib/hts_log.h>
 #include <htslib/sam.h>
 #include <htslib/vcf.h>
 #include <minimap.h>
@@ -311,6 +312,9 @@ bool hasSuffix(const QString &path, const char *suffix)
 
 HtsGenomeTools *HtsGenomeTools::instance()
 {
+    // Failures are told by the caller in one line of its own, not by htslib's log.
+    static const bool quiet = (hts_set_log_level(HTS_LOG_OFF), true);
+    Q_UNUSED(quiet)
     static HtsGenomeTools tools;
     return &tools;
 }

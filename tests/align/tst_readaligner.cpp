@@ -1,3 +1,4 @@
+#include "basecaller.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
 #include "trace.h"
@@ -25,6 +26,8 @@ private slots:
     void reverseReadAgainstForwardPartner();
     void readRunsPastReferenceEnds_data();
     void readRunsPastReferenceEnds();
+    void foreignEndsAreClipped_data();
+    void foreignEndsAreClipped();
     void unrelatedReadDoesNotAlign();
     void trimming();
     void codes_data();
@@ -253,6 +256,90 @@ Planted rotated(const Planted &p, int origin)
     return r;
 }
 
+// A read of foreign head + core + foreign tail, and a reference of random flanks around the
+// core with differences planted in it: substitutions and indels of 1 to 50 bases. The bases
+// around each indel cannot trade places with it, and the foreign bases next to the core differ
+// from the flank bases beside it, so that where the read stops belonging is plain.
+struct ForeignRead
+{
+    QByteArray read;
+    Planted planted;
+};
+
+ForeignRead foreignRead(QRandomGenerator &random, int headLength, int tailLength)
+{
+    const int coreLength = 700;
+    const QByteArray core = randomBases(random, coreLength);
+    // Offset in the core and size: 0 a substitution, +k inserted read bases, -k deleted
+    // reference bases.
+    const QVector<QPair<int, int>> layout = {{40, 0},   {90, +1},   {150, -1},  {210, 0},
+                                             {260, +3}, {330, -10}, {420, +50}, {520, -50},
+                                             {610, 0},  {650, +2}};
+    const auto otherThan = [&](char a, char b) {
+        char c;
+        do
+            c = "ACGT"[random.bounded(4)];
+        while (c == a || c == b);
+        return c;
+    };
+    ForeignRead f;
+    QByteArray flank = randomBases(random, 800);
+    f.planted.reference = flank;
+    f.planted.coreStart = flank.size();
+    QByteArray head = randomBases(random, headLength);
+    if (headLength > 0)
+        head[headLength - 1] = otherThan(flank.at(flank.size() - 1), core.at(0));
+    f.read = head;
+    int next = 0;
+    for (const auto &[at, size] : layout) {
+        f.planted.reference.append(core.mid(next, at - next));
+        f.read.append(core.mid(next, at - next));
+        const int readIndex = f.read.size();
+        if (size == 0) {
+            const char other = otherThan(core.at(at), core.at(at));
+            f.planted.reference.append(other);
+            f.read.append(core.at(at));
+            f.planted.expected.append({ReadAlignment::Substitution,
+                                       int(f.planted.reference.size()),
+                                       QByteArray(1, other),
+                                       QByteArray(1, core.at(at)),
+                                       readIndex,
+                                       {-1}});
+            next = at + 1;
+        } else if (size > 0) {
+            QByteArray extra = randomBases(random, size);
+            extra[size - 1] = otherThan(core.at(at - 1), core.at(at - 1));
+            extra[0] = otherThan(core.at(at), size == 1 ? core.at(at - 1) : core.at(at));
+            f.read.append(extra);
+            f.planted.expected.append({ReadAlignment::Insertion, int(f.planted.reference.size()),
+                                       "-", extra, readIndex, QVector<int>(size, -1)});
+            next = at;
+        } else {
+            QByteArray extra = randomBases(random, -size);
+            extra[-size - 1] = otherThan(core.at(at - 1), core.at(at - 1));
+            extra[0] = otherThan(core.at(at), -size == 1 ? core.at(at - 1) : core.at(at));
+            f.planted.expected.append({ReadAlignment::Deletion,
+                                       int(f.planted.reference.size()) + 1,
+                                       extra,
+                                       "-",
+                                       readIndex,
+                                       {-1}});
+            f.planted.reference.append(extra);
+            next = at;
+        }
+    }
+    f.planted.reference.append(core.mid(next));
+    f.read.append(core.mid(next));
+    f.planted.coreLength = f.planted.reference.size() - f.planted.coreStart;
+    QByteArray after = randomBases(random, 800);
+    QByteArray tail = randomBases(random, tailLength);
+    if (tailLength > 0)
+        tail[0] = otherThan(after.at(0), core.at(coreLength - 1));
+    f.planted.reference.append(after);
+    f.read.append(tail);
+    return f;
+}
+
 QStringList corpusReads()
 {
     QStringList files;
@@ -298,16 +385,28 @@ void TestReadAligner::plantedDifferences()
     QVERIFY(trace && trace->isValid());
     QRandomGenerator random(qHash(path));
 
-    // The stretch the trimmer keeps is what the aligner looks at (all of a read without
-    // quality values, as one corpus file is); a read of which it keeps too little to plant in
-    // is aligned whole with trimming turned off.
+    // The stretch the trimmer keeps is what the aligner looks at; a read without quality
+    // values, as one corpus file is, is trimmed by the ones called from its signal, which the
+    // differences then carry. A read of which the trimmer keeps too little to plant in is
+    // aligned whole with trimming turned off.
+    BaseCaller::supplyQualities(*trace);
     ReadAligner::Settings settings;
     QualityTrimmer::Range kept = QualityTrimmer::keptRange(trace->baseScores(), trace->baseCount());
     if (kept.length < 100) {
         settings.trim = false;
         kept = {0, trace->baseCount()};
     }
-    Planted planted = plant(*trace, kept.start, kept.length, random);
+    // An ambiguity code at an end of the kept part explains no base of the reference: the
+    // alignment is clipped to the plain bases within it.
+    const QByteArray calls = trace->sequence().byteArray().toUpper();
+    QualityTrimmer::Range core = kept;
+    while (core.length > 0 && !isPlain(calls.at(core.start))) {
+        ++core.start;
+        --core.length;
+    }
+    while (core.length > 0 && !isPlain(calls.at(core.start + core.length - 1)))
+        --core.length;
+    Planted planted = plant(*trace, core.start, core.length, random);
     QVERIFY2(planted.expected.size() >= 6, "too few places to plant differences");
     if (circular) {
         // Cut the circle inside the read, away from every plant.
@@ -339,8 +438,8 @@ void TestReadAligner::plantedDifferences()
     QCOMPARE(result.strand, strand);
     QCOMPARE(result.trimStart, kept.start);
     QCOMPARE(result.trimLength, kept.length);
-    QCOMPARE(result.readStart, kept.start);
-    QCOMPARE(result.readEnd, kept.start + kept.length - 1);
+    QCOMPARE(result.readStart, core.start);
+    QCOMPARE(result.readEnd, core.start + core.length - 1);
     QCOMPARE(result.refStart, planted.coreStart + 1);
     QCOMPARE(result.refEnd, (planted.coreStart + planted.coreLength - 1) % n + 1);
     if (circular)
@@ -368,13 +467,13 @@ void TestReadAligner::plantedDifferences()
     QCOMPARE(result.ambiguities, 0);
     // Every read base and every deleted reference base is a column; the matches are the read
     // bases over reference bases less the substituted ones.
-    const int columns = kept.length + deleted;
+    const int columns = core.length + deleted;
     QCOMPARE(result.columns.size(), columns);
     // The read's N were copied into the reference, where they tell nothing: they are left out.
     const int unknown =
-        trace->sequence().byteArray().mid(kept.start, kept.length).toUpper().count('N');
+        trace->sequence().byteArray().mid(core.start, core.length).toUpper().count('N');
     QCOMPARE(result.identity,
-             double(kept.length - inserted - substitutions - unknown) / (columns - unknown));
+             double(core.length - inserted - substitutions - unknown) / (columns - unknown));
 }
 
 void TestReadAligner::reverseReadAgainstForwardPartner_data()
@@ -470,15 +569,91 @@ void TestReadAligner::readRunsPastReferenceEnds()
     QVERIFY(result.differences.isEmpty());
 }
 
+void TestReadAligner::foreignEndsAreClipped_data()
+{
+    QTest::addColumn<int>("head"); // foreign read bases before the core
+    QTest::addColumn<int>("tail"); // and after it
+    QTest::addColumn<Sequence::Strand>("strand");
+    QTest::addColumn<bool>("circular");
+    QTest::addColumn<bool>("scored"); // the read has quality values (poor in the foreign ends)
+    QTest::newRow("no foreign end") << 0 << 0 << Sequence::Forward << false << true;
+    QTest::newRow("short head, long junk tail") << 12 << 700 << Sequence::Forward << false << false;
+    QTest::newRow("long head, short tail, reverse")
+        << 300 << 20 << Sequence::Reverse << false << true;
+    QTest::newRow("both ends, circular") << 150 << 150 << Sequence::Forward << true << false;
+    QTest::newRow("both ends, circular reverse") << 60 << 900 << Sequence::Reverse << true << true;
+    QTest::newRow("one foreign base each side") << 1 << 1 << Sequence::Reverse << false << false;
+}
+
+void TestReadAligner::foreignEndsAreClipped()
+{
+    QFETCH(int, head);
+    QFETCH(int, tail);
+    QFETCH(Sequence::Strand, strand);
+    QFETCH(bool, circular);
+    QFETCH(bool, scored);
+
+    QRandomGenerator random(head * 1000 + tail);
+    const ForeignRead f = foreignRead(random, head, tail);
+    Planted planted = f.planted;
+    QVector<int> scores;
+    if (scored) {
+        // Poor foreign ends, as a junk tail has; good bases where the read belongs.
+        scores = QVector<int>(f.read.size(), 40);
+        for (int i = 0; i < head; ++i)
+            scores[i] = 8;
+        for (int i = f.read.size() - tail; i < f.read.size(); ++i)
+            scores[i] = 8;
+        for (Expected &e : planted.expected)
+            e.qualities.fill(40);
+    }
+    if (circular)
+        planted = rotated(planted, planted.coreStart + 300);
+    if (strand == Sequence::Reverse)
+        planted = reversed(planted);
+    const int n = planted.reference.size();
+    const auto alignmentOrder = [&](const Expected &e) {
+        return (e.refPos - 1 - planted.coreStart + n) % n;
+    };
+    std::sort(planted.expected.begin(), planted.expected.end(),
+              [&](const Expected &a, const Expected &b) {
+                  return alignmentOrder(a) < alignmentOrder(b);
+              });
+
+    Reference reference(QStringLiteral("middle"), planted.reference);
+    reference.setCircular(circular);
+    // The aligner trims nothing here: the clipping alone must find where the read belongs.
+    ReadAligner::Settings settings;
+    settings.trim = false;
+    const ReadAlignment result = ReadAligner(reference, settings).align(f.read, scores);
+    QVERIFY2(result.aligned, qPrintable(result.failure));
+    QCOMPARE(result.strand, strand);
+    QCOMPARE(result.readStart, head);
+    QCOMPARE(result.readEnd, f.read.size() - tail - 1);
+    QCOMPARE(result.refStart, planted.coreStart + 1);
+    QCOMPARE(result.refEnd, (planted.coreStart + planted.coreLength - 1) % n + 1);
+    QStringList got;
+    for (const ReadAlignment::Difference &d : result.differences)
+        got << describe(d);
+    QStringList want;
+    for (const Expected &e : planted.expected)
+        want << describe(e);
+    QCOMPARE(got, want);
+    // No column and no difference reaches into a foreign end.
+    for (const ReadAlignment::Column &c : result.columns)
+        QVERIFY(c.readIndex < 0 || (c.readIndex >= head && c.readIndex < f.read.size() - tail));
+}
+
 void TestReadAligner::unrelatedReadDoesNotAlign()
 {
     QRandomGenerator random(12);
     const Reference reference(QStringLiteral("random"), randomBases(random, 20000));
     const QByteArray read = randomBases(random, 600);
     const ReadAlignment result = ReadAligner(reference).align(read, QVector<int>(600, 40));
+    // Only a chance stretch of a few bases aligns locally.
     QVERIFY(!result.aligned);
-    QVERIFY(result.failure.contains(QStringLiteral("below the floor")));
-    QVERIFY(result.identity < ReadAligner::identityFloor);
+    QVERIFY2(result.failure.contains(QStringLiteral("at least 50 are needed")),
+             qPrintable(result.failure));
     QVERIFY(result.differences.isEmpty());
     QVERIFY(result.columns.isEmpty());
 
@@ -505,13 +680,16 @@ void TestReadAligner::trimming()
     QCOMPARE(trimmed.trimLength, 400);
     QVERIFY(trimmed.differences.isEmpty());
 
-    // Trimming off: the noise is aligned too and shows as differences.
+    // Trimming off: the whole read goes to the aligner, and the noise, which belongs nowhere
+    // in the reference, is clipped; poor as its bases are, it shows no differences.
     ReadAligner::Settings whole;
     whole.trim = false;
     const ReadAlignment untrimmed = ReadAligner(reference, whole).align(read, scores);
     QVERIFY2(untrimmed.aligned, qPrintable(untrimmed.failure));
     QCOMPARE(untrimmed.trimLength, read.size());
-    QVERIFY(!untrimmed.differences.isEmpty());
+    QCOMPARE(untrimmed.readStart, 40);
+    QCOMPARE(untrimmed.readEnd, 439);
+    QVERIFY(untrimmed.differences.isEmpty());
 
     // No scores: nothing to trim by, the whole read is aligned; its qualities are unknown.
     const ReadAlignment unscored = ReadAligner(reference).align(read, {});

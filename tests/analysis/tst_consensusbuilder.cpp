@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QRandomGenerator>
 
 #include <memory>
 
@@ -29,6 +30,8 @@ private slots:
     void readsThatDoNotOverlap_data();
     void readsThatDoNotOverlap();
     void threeReads();
+    void readsWithJunkTails_data();
+    void readsWithJunkTails();
 };
 
 namespace {
@@ -529,6 +532,37 @@ void TestConsensusBuilder::threeReads()
     // Its kept bases and the column of the missing one.
     QCOMPARE(consensus.reads.at(2).last - consensus.reads.at(2).first + 1,
              keptOf(third).length + 1);
+}
+
+void TestConsensusBuilder::readsWithJunkTails_data()
+{
+    QTest::addColumn<int>("junk"); // random calls after each read's real sequence
+    QTest::newRow("short junk tails") << 40;
+    QTest::newRow("junk tails as long as the reads") << 700;
+}
+
+// The two reads of a plate pair cut to their good bases, each followed by a junk tail and
+// without quality values (nothing to trim the junk by), as some instruments' reads are: the
+// reverse read still joins the forward one over the part that belongs.
+void TestConsensusBuilder::readsWithJunkTails()
+{
+    QFETCH(int, junk);
+    Loaded forward = loadPlate(stems[0], 'F', QStringLiteral("one"));
+    Loaded reverse = loadPlate(stems[0], 'R', QStringLiteral("two"));
+    QVERIFY(forward.trace && reverse.trace);
+    QRandomGenerator random {quint32(junk)};
+    for (ConsensusBuilder::Read *read : {&forward.read, &reverse.read}) {
+        const QualityTrimmer::Range kept = keptOf(*read);
+        read->bases = read->bases.mid(kept.start, kept.length);
+        for (int i = 0; i < junk; ++i)
+            read->bases.append("ACGT"[random.bounded(4)]);
+        read->scores.clear();
+    }
+    const Consensus consensus = ConsensusBuilder::build({forward.read, reverse.read});
+    QVERIFY2(consensus.reads.at(1).used, qPrintable(consensus.reads.at(1).failure));
+    QCOMPARE(consensus.reads.at(1).strand, Sequence::Reverse);
+    QVERIFY2(consensus.reads.at(1).identity >= 0.97,
+             qPrintable(QString::number(consensus.reads.at(1).identity)));
 }
 
 QTEST_MAIN(TestConsensusBuilder)

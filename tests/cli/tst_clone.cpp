@@ -92,6 +92,7 @@ private slots:
     void verifyJsonAndConsensus();
     void differencesNameTheirConsequences();
     void assembleAgreesWithTheMap();
+    void plasmidReadsWithoutQualities();
     void refusals_data();
     void refusals();
 
@@ -360,11 +361,11 @@ void TestClone::differencesNameTheirConsequences()
         if (!line.isEmpty())
             consequences << line.split('\t').last();
     }
-    // In the read's order across the origin; its last base, the first of the inserted GG,
-    // stands as a mismatch outside the CDSs.
+    // In the read's order across the origin; its last base, the first of the inserted GG, is
+    // clipped with the end it lies on, not listed.
     QCOMPARE(consequences,
              (QList<QByteArray> {"consequence", "orfA: synonymous p.Leu30=",
-                                 "orfA: missense p.Val100Ile", "orfA: frameshift p.Thr150fs", ""}));
+                                 "orfA: missense p.Val100Ile", "orfA: frameshift p.Thr150fs"}));
 }
 
 void TestClone::assembleAgreesWithTheMap()
@@ -406,6 +407,38 @@ void TestClone::assembleAgreesWithTheMap()
     QCOMPARE(alone.status, 0);
     QVERIFY2(alone.err.contains("stranger"), alone.err.constData());
     QCOMPARE(alone.out.count('>'), 1);
+}
+
+// The corpus's plasmid reads hold no quality values and long junk tails: their good parts
+// align on the right strands, with qualities the caller gives them.
+void TestClone::plasmidReadsWithoutQualities()
+{
+    const QString folder = QStringLiteral(VELUTRA_CORPUS_DIR "/plasmid");
+    if (!QFileInfo(folder).isDir())
+        QSKIP("the corpus is needed");
+    const Result result = ExecutableRun::run({QStringLiteral("--ref"), folder + "/sample.fa",
+                                              QStringLiteral("--circular"),
+                                              QStringLiteral("--verify"), folder});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err.count("no quality values, called from the signal"), 4);
+    const QList<QByteArray> lines = result.out.split('\n');
+    QHash<QByteArray, QList<QByteArray>> reads;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 6 && fields.at(0).startsWith("sample_"))
+            reads.insert(fields.at(0), fields);
+    }
+    QCOMPARE(reads.size(), 4);
+    for (const QByteArray &name : {QByteArray("sample_1"), QByteArray("sample_2")})
+        QCOMPARE(reads.value(name).value(1), QByteArray("forward"));
+    for (const QByteArray &name : {QByteArray("sample_5"), QByteArray("sample_6")})
+        QCOMPARE(reads.value(name).value(1), QByteArray("reverse"));
+    for (const auto &fields : reads) {
+        QCOMPARE(fields.value(5), QByteArray("aligned"));
+        QVERIFY2(fields.value(4).toDouble() >= 95.0, fields.join(' ').constData());
+        // Inside the stretch the folder's notes give for the four reads.
+        QVERIFY(fields.value(2).toInt() >= 1275 && fields.value(3).toInt() <= 4325);
+    }
 }
 
 void TestClone::refusals_data()

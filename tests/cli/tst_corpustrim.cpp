@@ -94,9 +94,21 @@ void TestCorpusTrim::keptSegment()
     const Record trimmed = fastqRecord(trimmedRun.out);
     const bool unscored =
         std::all_of(full.quality.cbegin(), full.quality.cend(), [](char q) { return q == 33; });
-    QCOMPARE(trimmedRun.err,
-             unscored ? path.toLocal8Bit() + ": no quality values, printed untrimmed\n"
-                      : QByteArray());
+    if (unscored) {
+        // Trimmed by the qualities called from the signal, which the file lacks; a signal
+        // that cannot be called leaves the read untrimmed.
+        const bool called =
+            trimmedRun.err == path.toLocal8Bit() + ": no quality values, called from the signal\n";
+        QVERIFY2(called ||
+                     trimmedRun.err ==
+                         path.toLocal8Bit() + ": no quality values, printed untrimmed\n",
+                 trimmedRun.err.constData());
+        QVERIFY(full.bases.contains(trimmed.bases));
+        if (called)
+            QVERIFY(trimmed.bases.size() < full.bases.size());
+        return;
+    }
+    QCOMPARE(trimmedRun.err, QByteArray());
 
     const QPair<int, int> kept = bestSegment(full.quality, cutoff.toDouble());
     QCOMPARE(trimmed.bases, full.bases.mid(kept.first, kept.second));

@@ -177,9 +177,10 @@ void TestDifferences::reportGainsReferenceColumns()
     QCOMPARE(r.status, 0);
     const QList<QByteArray> lines = r.out.split('\n');
     const QList<QByteArray> names = lines.first().split('\t');
-    QCOMPARE(names.mid(names.size() - 8),
-             (QList<QByteArray> {"ref_start", "ref_end", "strand", "identity", "substitutions",
-                                 "insertions", "deletions", "status"}));
+    QCOMPARE(
+        names.mid(names.size() - 10),
+        (QList<QByteArray> {"ref_start", "ref_end", "read_start", "read_end", "strand", "identity",
+                            "substitutions", "insertions", "deletions", "status"}));
     const auto field = [&](int line, const char *name) {
         return lines.at(line).split('\t').value(names.indexOf(name));
     };
@@ -188,6 +189,8 @@ void TestDifferences::reportGainsReferenceColumns()
     const int matches = mKept.length - 1 - 1;
     QCOMPARE(field(1, "ref_start"), QByteArray("1"));
     QCOMPARE(field(1, "ref_end"), QByteArray::number(mKept.length));
+    QCOMPARE(field(1, "read_start"), QByteArray::number(mKept.start + 1));
+    QCOMPARE(field(1, "read_end"), QByteArray::number(mKept.start + mKept.length));
     QCOMPARE(field(1, "strand"), QByteArray("forward"));
     QCOMPARE(field(1, "identity"), QByteArray::number(100.0 * matches / columns, 'f', 2));
     QCOMPARE(field(1, "substitutions"), QByteArray("1"));
@@ -211,7 +214,9 @@ void TestDifferences::unrelatedReadHasNoAlignment()
         run({QStringLiteral("--ref"), reference, QStringLiteral("--differences"), mForward});
     QCOMPARE(differences.status, 0);
     QCOMPARE(differences.out, header);
-    QVERIFY(differences.err.startsWith(mForward.toUtf8() + ": no alignment (identity "));
+    // At most a chance stretch aligns locally, which does not count.
+    QVERIFY2(differences.err.startsWith(mForward.toUtf8() + ": no alignment ("),
+             differences.err.constData());
     QCOMPARE(differences.err.count('\n'), 1);
 
     const Result report =
@@ -221,8 +226,8 @@ void TestDifferences::unrelatedReadHasNoAlignment()
     const QList<QByteArray> names = report.out.split('\n').at(0).split('\t');
     const QList<QByteArray> fields = report.out.split('\n').at(1).split('\t');
     QCOMPARE(fields.last(), QByteArray("no alignment"));
-    // Nothing invented: the seven reference fields are empty.
-    QCOMPARE(fields.mid(fields.size() - 8, 7).join(), QByteArray());
+    // Nothing invented: the nine reference fields are empty.
+    QCOMPARE(fields.mid(fields.size() - 10, 9).join(), QByteArray());
     QCOMPARE(fields.size(), names.size());
 }
 

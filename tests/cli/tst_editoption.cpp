@@ -252,6 +252,22 @@ void TestEditOption::baseEdits()
     QVERIFY(qAbs(table[7][6].toDouble() - 19.9) <= 2.0);
     QCOMPARE(table[7][7], QStringLiteral("yes"));
     QCOMPARE(table[0][7], QStringLiteral("no"));
+
+    // An editing window: the same shares everywhere, an edit called only inside it.
+    for (const QString &window : {QStringLiteral("4-8"), QStringLiteral("9-20")}) {
+        const ExecutableRun::Result windowed = ExecutableRun::run(
+            {"--base-edits", "--guide", "CGTGCATCAGATGCTTCACC", "--edit-window", window, read});
+        QCOMPARE(windowed.status, 0);
+        const QList<QStringList> inWindow = rows(windowed.out);
+        QCOMPARE(inWindow.size(), 20);
+        const int from = window.section('-', 0, 0).toInt();
+        const int to = window.section('-', 1, 1).toInt();
+        for (int p = 0; p < 20; ++p) {
+            QCOMPARE(inWindow[p].mid(0, 7), table[p].mid(0, 7));
+            const bool inside = p + 1 >= from && p + 1 <= to;
+            QCOMPARE(inWindow[p][7], inside ? table[p][7] : QStringLiteral("no"));
+        }
+    }
 }
 
 void TestEditOption::refusals_data()
@@ -271,6 +287,12 @@ void TestEditOption::refusals_data()
     QTest::newRow("two guides for base edits")
         << QStringList {"--base-edits", "--guide", "A,C", "E"}
         << QByteArray("--base-edits takes one guide\n");
+    QTest::newRow("window past the guide")
+        << QStringList {"--base-edits", "--guide", "ACGTACGTAC", "--edit-window", "4-12", "E"}
+        << QByteArray("invalid --edit-window '4-12': positions FROM-TO of the guide, 1 to 10\n");
+    QTest::newRow("window without base edits")
+        << QStringList {"--edit", "C", "--guide", "ACGTACGTAC", "--edit-window", "4-8", "E"}
+        << QByteArray("--edit-window needs --base-edits\n");
     QTest::newRow("max shift") << QStringList {"--edit",      "C", "--guide", "G",
                                                "--max-shift", "0", "E"}
                                << QByteArray(

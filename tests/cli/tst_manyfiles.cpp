@@ -34,6 +34,8 @@ private slots:
     void namesThatAreNoText();
     void inputsThatAreNoFile_data();
     void inputsThatAreNoFile();
+    void pipeAsTheOnlyInput_data();
+    void pipeAsTheOnlyInput();
     void lineEndsOfNamesStayInTheHeader_data();
     void lineEndsOfNamesStayInTheHeader();
     void standardInput_data();
@@ -386,8 +388,7 @@ void TestManyFiles::inputsThatAreNoFile_data()
                           << QByteArray("not a regular file (use - for standard input)");
     QTest::newRow("device") << "/dev/zero"
                             << QByteArray("not a regular file (use - for standard input)");
-    QTest::newRow("link loop") << "odd/loop.ab1"
-                               << QByteArray("too many levels of symbolic links");
+    QTest::newRow("link loop") << "odd/loop.ab1" << QByteArray("too many levels of symbolic links");
 }
 
 void TestManyFiles::inputsThatAreNoFile()
@@ -405,6 +406,34 @@ void TestManyFiles::inputsThatAreNoFile()
     QCOMPARE(result.err, name.toUtf8() + ": " + error + '\n');
     QCOMPARE(result.out, fasta("a", "AAAA"));
     QCOMPARE(result.status, 1);
+}
+
+void TestManyFiles::pipeAsTheOnlyInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("scf") << QStringList {"--scf", "out.scf"};
+    QTest::newRow("png") << QStringList {"--png", "out.png"};
+    QTest::newRow("tsv") << QStringList {"--tsv"};
+    QTest::newRow("consensus") << QStringList {"--consensus"};
+    QTest::newRow("reference") << QStringList {"--differences", "a.ab1", "--ref"};
+}
+
+void TestManyFiles::pipeAsTheOnlyInput()
+{
+    // Whatever reads it, a pipe nobody writes to is refused at once, in one line.
+    QFETCH(QStringList, arguments);
+    QVERIFY(QDir().mkpath(mDir.filePath("odd")));
+    if (!QFileInfo::exists(mDir.filePath("odd/pipe.ab1")))
+        QCOMPARE(::mkfifo(QFile::encodeName(mDir.filePath("odd/pipe.ab1")).constData(), 0600), 0);
+    ExecutableRun::Options options;
+    options.workingDirectory = mDir.path();
+    options.timeoutMs = 10000;
+    const Result result = ExecutableRun::run(arguments + QStringList {"odd/pipe.ab1"}, options);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err.count('\n'), 1);
+    QVERIFY2(result.err.contains("odd/pipe.ab1") ||
+                 result.err == "this trace file is not supported\n",
+             result.err.constData());
 }
 
 void TestManyFiles::lineEndsOfNamesStayInTheHeader_data()

@@ -41,7 +41,7 @@ private:
         } while (timer.elapsed() < DesktopDriver::patienceMs);
         return false;
     }
-    // Closes every window through the last entry of window's "&File" menu ("Close").
+    // Closes every window through the last entry of window's "&File" menu ("&Quit").
     bool closeFromMenu(QProcess &app, const QString &window)
     {
         if (!mDriver.openMenu(app, window, QStringLiteral("alt+f")))
@@ -156,7 +156,7 @@ void TestEditingEndToEnd::twoReadsInTwoWindows()
     keys(second, {"ctrl+a", "ctrl+c"});
     QVERIFY(mDriver.waitForClipboard("A" + otherBases.mid(1)));
 
-    // "Close" closes every window until one stays: the second asks about its edit, and Escape
+    // "Quit" closes every window until one stays: the second asks about its edit, and Escape
     // keeps it open with the edit (the first may go before it or stay: the order is Qt's).
     QVERIFY2(closeFromMenu(app, first), "the File menu did not open");
     const QString question = mDriver.waitForWindow(app, QStringLiteral("Unsaved edits"));
@@ -165,7 +165,8 @@ void TestEditingEndToEnd::twoReadsInTwoWindows()
     QVERIFY2(mDriver.waitForWindows(&app, 1, QStringLiteral("Unsaved edits"), false),
              "the question did not close");
     QCOMPARE(app.state(), QProcess::Running);
-    QVERIFY(!mDriver.waitForWindow(app, QStringLiteral("3100.ab1")).isEmpty());
+    // Its title marks the unsaved edit.
+    QVERIFY(!mDriver.waitForWindow(app, QStringLiteral("3100.ab1*")).isEmpty());
     QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("size")));
 
     // With the edit undone nothing is left to ask about: the last window closes, the program

@@ -94,8 +94,11 @@ private slots:
     void smallReferenceOfManyRecords();
     void samplesAndReadGroups();
     void plateIsAccepted();
+    void heterozygousDeletion();
     void refusals_data();
     void refusals();
+    void neverWritesOverATrace_data();
+    void neverWritesOverATrace();
 };
 
 void TestGenomeOutputs::plantedInLargeGenome_data()
@@ -188,6 +191,23 @@ void TestGenomeOutputs::plantedInLargeGenome()
     QVERIFY(vcf.contains("##contig=<ID=chr2,length=2500000>"));
     QVERIFY(vcf.contains("##velutraCommand="));
     QCOMPARE(run("bcftools", {"view", "-H", "out.vcf"}, dir.path()).status, 0);
+
+    // The same place and differences in the tables of the batch mode, with the contig named.
+    const Run differences = velutra({"--ref", "genome.fa", "--differences", "read.ab1"}, dir.path());
+    QVERIFY2(differences.status == 0, differences.err.constData());
+    const QList<QByteArray> rows = differences.out.trimmed().split('\n');
+    QVERIFY(rows.value(0).endsWith("\tconsequence\tcontig"));
+    QCOMPARE(rows.size(), 4);
+    for (const QByteArray &row : rows.mid(1))
+        QVERIFY2(row.endsWith("\tchr2"), row.constData());
+    QCOMPARE(rows.value(1).split('\t').value(2).toInt(), start + 101);
+    const Run report = velutra({"--ref", "genome.fa", "--report", "read.ab1"}, dir.path());
+    QVERIFY2(report.status == 0, report.err.constData());
+    const QList<QByteArray> header = report.out.split('\n').value(0).split('\t');
+    const QList<QByteArray> fields2 = report.out.split('\n').value(1).split('\t');
+    QCOMPARE(fields2.value(header.indexOf("contig")), QByteArray("chr2"));
+    QCOMPARE(fields2.value(header.indexOf("ref_start")).toInt(), start + 1);
+    QCOMPARE(fields2.value(header.indexOf("substitutions")), QByteArray("1"));
 }
 
 void TestGenomeOutputs::repeatIsSaid()
@@ -319,6 +339,34 @@ void TestGenomeOutputs::plateIsAccepted()
     QVERIFY2(planted.out.startsWith("1/1 "), planted.out.constData());
 }
 
+// A real read of a heterozygous 7-base deletion: one 0/1 deletion, not a run of mixed bases
+// from the shifted allele's peaks.
+void TestGenomeOutputs::heterozygousDeletion()
+{
+    const QString folder = QStringLiteral(VELUTRA_CORPUS_DIR "/hetindel");
+    if (!haveTools() || !QFileInfo(folder).isDir())
+        QSKIP("bcftools and the corpus are needed");
+    QTemporaryDir dir;
+    const Run called = velutra({"--ref", folder + "/sample.fa", "--vcf", "-", folder + "/sample.abi"},
+                               dir.path());
+    QVERIFY2(called.status == 0, called.err.constData());
+    int deletions = 0;
+    int records = 0;
+    for (const QByteArray &line : called.out.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        ++records;
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.value(3).size() == 8 && fields.value(4).size() == 1) {
+            ++deletions;
+            QCOMPARE(fields.value(1).toInt(), 1224); // the base before the first one lacked
+            QVERIFY(fields.value(9).startsWith("0/1:"));
+        }
+    }
+    QCOMPARE(deletions, 1);
+    QVERIFY2(records < 20, qPrintable(QString::number(records)));
+}
+
 void TestGenomeOutputs::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -331,6 +379,15 @@ void TestGenomeOutputs::refusals_data()
     QTest::newRow("both on standard output")
         << QStringList{"--ref", "r.fa", "--vcf", "-", "--bam", "-", "r.ab1"}
         << QByteArray("--bam and --vcf cannot both write to standard output\n");
+    QTest::newRow("one file for both")
+        << QStringList{"--ref", "r.fa", "--vcf", "z.bam", "--bam", "z.bam", "r.ab1"}
+        << QByteArray("--bam and --vcf cannot write the same file\n");
+    QTest::newRow("no known suffix")
+        << QStringList{"--ref", "r.fa", "--bam", "x.txt", "r.ab1"}
+        << QByteArray("invalid --bam 'x.txt': a name ending in .sam, .bam or .cram, or -\n");
+    QTest::newRow("with the HTML report")
+        << QStringList{"--ref", "r.fa", "--vcf", "x.vcf", "--html", "x.html", "r.ab1"}
+        << QByteArray("--vcf goes with no other output option but --bam and --vcf\n");
     QTest::newRow("missing reference") << QStringList{"--ref", "none.fa", "--vcf", "x.vcf", "r.ab1"}
                                        << QByteArray("cannot read reference file 'none.fa': no such file\n");
 }
@@ -344,6 +401,44 @@ void TestGenomeOutputs::refusals()
     QCOMPARE(refused.status, 1);
     QCOMPARE(refused.err, message);
     QVERIFY(!QFile::exists(dir.filePath("x.vcf")) && !QFile::exists(dir.filePath("x.bam")));
+}
+
+void TestGenomeOutputs::neverWritesOverATrace_data()
+{
+    QTest::addColumn<QStringList>("output");
+    QTest::newRow("--vcf, a trace") << QStringList{"--vcf", "other.vcf"};
+    QTest::newRow("--vcf, the read") << QStringList{"--vcf", "read.ab1"};
+    QTest::newRow("--bam") << QStringList{"--bam", "other.sam"};
+    QTest::newRow("--html") << QStringList{"--html", "other.sam"};
+}
+
+// An OUT forgotten takes the next name, most often the read itself or another trace: refused,
+// the file left as it was.
+void TestGenomeOutputs::neverWritesOverATrace()
+{
+    QFETCH(QStringList, output);
+    QTemporaryDir dir;
+    QRandomGenerator random(9);
+    const QByteArray genome = GenomeTestData::randomBases(random, 3000);
+    writeFasta(dir.filePath("ref.fa"), {{"r", genome}});
+    const QByteArray read = GenomeTestData::abifRead(genome.mid(500, 400));
+    writeFile(dir.filePath("read.ab1"), read);
+    writeFile(dir.filePath("other.sam"), read); // traces, whatever their names
+    writeFile(dir.filePath("other.vcf"), read);
+    QStringList arguments = output;
+    if (output.first() != QLatin1String("--html"))
+        arguments = QStringList{"--ref", "ref.fa"} + arguments;
+    const Run refused = velutra(arguments << "read.ab1", dir.path());
+    QCOMPARE(refused.status, 1);
+    // Refused as a trace, or as a name of no format the option writes.
+    QVERIFY2(refused.err.startsWith("refusing to write " + output.first().toUtf8()) ||
+                 refused.err.startsWith("invalid " + output.first().toUtf8()),
+             refused.err.constData());
+    for (const char *name : {"read.ab1", "other.sam", "other.vcf"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), read);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGenomeOutputs)

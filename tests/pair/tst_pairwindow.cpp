@@ -265,6 +265,64 @@ private slots:
         }
     }
 
+    // Each band fills its curve area with its own peaks in view, the reverse read's faint end at
+    // the consensus's start as much as the forward read's; and a read's identity counts its
+    // N calls against the other read's bases, the first read's too.
+    void bandsFittedAndIdentityOverTheOverlap()
+    {
+        const QString forward = platePath("Dmel_BBDCN941-10", 'F');
+        const QString reverse = platePath("Dmel_BBDCN941-10", 'R');
+        MainWindow window;
+        PairWindow *pair = window.openAmplicon({forward, reverse});
+        QVERIFY(pair);
+        pair->resize(1200, 720);
+        PairView *view = pair->view();
+        const int readHeight = (view->viewport()->height() - PairView::consensusHeight) / 2;
+        const int curveHeight = readHeight - PairView::headerHeight - 25 - 16;
+        const QColor curves[] = {QColor("#009000"), QColor("#0000ff"), QColor("#000000"),
+                                 QColor("#ff0000")};
+        // How high the curves of band r reach: the share of its curve area up to their top.
+        const auto reach = [&](const QImage &picture, int r) {
+            const int bottom = PairView::consensusHeight + (r + 1) * readHeight - 1;
+            for (int y = bottom - curveHeight; y < bottom; ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    for (const QColor &curve : curves) {
+                        if (std::abs(pixel.red() - curve.red()) +
+                                std::abs(pixel.green() - curve.green()) +
+                                std::abs(pixel.blue() - curve.blue()) <
+                            60)
+                            return double(bottom - y) / curveHeight;
+                    }
+                }
+            }
+            return 0.0;
+        };
+        const int columns = pair->consensus().columns.size();
+        for (const int column : {0, columns / 2, columns - 1}) {
+            view->selectColumn(column);
+            view->selectColumn(-1);
+            const QImage picture = view->picture();
+            for (int r = 0; r < 2; ++r)
+                QVERIFY2(reach(picture, r) > 0.7,
+                         qPrintable(QStringLiteral("read %1 at column %2: %3")
+                                        .arg(r)
+                                        .arg(column)
+                                        .arg(reach(picture, r))));
+        }
+
+        // The forward read calls N where the reverse one has bases: not 100 %, and the same
+        // figure for both reads, which are compared over the same columns.
+        const QRegularExpression identity(
+            QStringLiteral("identity ([0-9.]+)% over (\\d+) columns"));
+        const QRegularExpressionMatch first = identity.match(view->readHeader(0));
+        const QRegularExpressionMatch second = identity.match(view->readHeader(1));
+        QVERIFY2(first.hasMatch() && second.hasMatch(), qPrintable(view->readHeader(0)));
+        QCOMPARE(first.captured(0), second.captured(0));
+        const double percent = first.captured(1).toDouble();
+        QVERIFY2(percent < 100.0 && percent > 95.0, qPrintable(view->readHeader(0)));
+    }
+
     // The column's words stay while a menu of the window is open.
     void menusLeaveTheStatusText()
     {

@@ -22,6 +22,7 @@ private slots:
     void rows();
     void rowsOfUnorderedPeaks();
     void pagesAsTheViewDrawsThem();
+    void rowsEndAtTheMarginAndHoldTheirPeaks();
     void pdfOfACorpusRead();
 };
 
@@ -127,15 +128,52 @@ void TestReadSheet::pagesAsTheViewDrawsThem()
     // The heading: dark grey text in the first line.
     QVERIFY(count(page, QRect(0, 0, int(a4.width()), top - 4), QColor(0x60, 0x60, 0x60), 60) > 20);
     // The curves, under the bands of the row: the fixture's flat channel C as a blue line across
-    // the row (A runs under the quality profile, which pales it).
+    // the row (A runs under the quality profile, which pales it). Scaled so that the tallest
+    // channel (T) fits the row, the line may fall between two pixel rows: blue ink, not the
+    // pure colour, across the row.
     bool curve = false;
-    for (int y = top + 3 * 25; y < top + ReadSheet::rowHeight; ++y)
-        curve = curve || count(page, QRect(0, y, 400, 1), QColor("#0000ff"), 60) > 300;
+    for (int y = top + 3 * 25; y < top + ReadSheet::rowHeight; ++y) {
+        int blue = 0;
+        for (int x = 0; x < 400; ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            blue += pixel.blue() > pixel.red() + 50 && pixel.blue() > pixel.green() + 50;
+        }
+        curve = curve || blue > 300;
+    }
     QVERIFY(curve);
 
     // Half the scale, half the pages.
     view.setScaleFactor(1.0f);
     QCOMPARE(ReadSheet(view, QString()).pageCount(a4), 2);
+}
+
+void TestReadSheet::rowsEndAtTheMarginAndHoldTheirPeaks()
+{
+    // Flat channels whose tallest (T, 4005) stands far above a row at the view's amplitude.
+    TraceViewProbe view;
+    view.resize(800, 400);
+    view.setTrace(makeTrace(cycle(300)));
+    view.setScaleFactor(2.0f);
+    view.setAmplitudeFactor(0.1f);
+    const ReadSheet sheet(view, QStringLiteral("read.ab1"));
+    QImage page(a4.toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        sheet.paintPage(&painter, a4, 0);
+    }
+    const int right = int(a4.width()) - 1;
+    const QColor even(0xF5, 0xF5, 0xF5), odd(0xEA, 0xEA, 0xEA);
+    for (int r = 0; r < ReadSheet::rowsPerPage(a4.height()); ++r) {
+        const int top = ReadSheet::headingHeight + r * (ReadSheet::rowHeight + ReadSheet::rowGap);
+        // Every row of the page reaches the right margin: a base cell in its last columns.
+        const QRect end(right - 3, top + 5, 4, 10);
+        QVERIFY2(count(page, end, even, 2) + count(page, end, odd, 2) > 0,
+                 qPrintable(QString::number(r)));
+        // The tallest channel's line lies inside the row's curve area, not above it.
+        const QRect curves(0, top + 3 * 25, right, ReadSheet::rowHeight - 3 * 25);
+        QVERIFY2(count(page, curves, QColor("#ff0000"), 120) > 300, qPrintable(QString::number(r)));
+    }
 }
 
 void TestReadSheet::pdfOfACorpusRead()

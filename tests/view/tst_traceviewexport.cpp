@@ -93,20 +93,21 @@ private slots:
         QTest::addColumn<QByteArray>("svg"); // MD5 of the SVG file
         // Every layer on, a selection and the trimmed ends in view, frame 2. The sums were taken
         // from the drawing this program does (last changed: the selection drawn as a solid
-        // frame over a stronger tint); a change to them is a change of every picture the window
+        // frame over a stronger tint, and letters left out where they do not fit their cell); a
+        // change to them is a change of every picture the window
         // exports, which must be meant.
         QTest::newRow("synthetic, 2.0")
             << QString() << 2.0f << 400 << QByteArray("f0794923b47ab02b9342d03e112b0050")
             << QByteArray("9bb039c1c36f75320b86b9204f68118e");
         QTest::newRow("synthetic, 0.5")
-            << QString() << 0.5f << 100 << QByteArray("08ed31988f8ff03a6ea3be74a9a7566c")
-            << QByteArray("8ba8e57299cdd3fac869a20222d3b3e8");
+            << QString() << 0.5f << 100 << QByteArray("8f3a7ec599ff932ba56d464c818c2ff8")
+            << QByteArray("e24cb17094d34ac91767d74aa7b1e485");
         QTest::newRow("3730.ab1, 2.0")
             << "3730.ab1" << 2.0f << 3000 << QByteArray("6f2010f5ca9458fc358d67792d0e458d")
             << QByteArray("6b01a85c7978a49c54bdb8beccbf8d73");
         QTest::newRow("3730.ab1, 0.5")
-            << "3730.ab1" << 0.5f << 0 << QByteArray("2d9660ba0ee48dca1033679f00173be0")
-            << QByteArray("721bf141d66d05237d993d0bb4a14b05");
+            << "3730.ab1" << 0.5f << 0 << QByteArray("b94e9b6759538b86995d020508fc4a26")
+            << QByteArray("f575db6e1473bdac5d14a834a24226b9");
         QTest::newRow("13-pilE-F.scf, 2.0")
             << "13-pilE-F.scf" << 2.0f << 200 << QByteArray("e2743d1f7964148431533ff73fd2a6cf")
             << QByteArray("ab88c5e7829d3ea49eff36ab3562c747");

@@ -103,6 +103,7 @@ private slots:
                               "Insert base",
                               "Revert Sequence",
                               "Trim ends",
+                              "Call bases again",
                               "Call mixed bases",
                               "-",
                               "frame 1",
@@ -175,6 +176,7 @@ private slots:
         row({"&Edit", "Insert base"}, QKeySequence(Qt::Key_Insert), 0, false, true);
         row({"&Edit", "Revert Sequence"}, QKeySequence(Qt::CTRL | Qt::Key_I), 0xf0ec, false, true);
         row({"&Edit", "Trim ends"}, {}, 0, false, true);
+        row({"&Edit", "Call bases again"}, {}, 0, false, true);
         row({"&Edit", "frame 1"}, QKeySequence(Qt::CTRL | Qt::Key_1), 0, false, true, 1);
         row({"&Edit", "frame 2"}, QKeySequence(Qt::CTRL | Qt::Key_2), 0, false, true, 0);
         row({"&Edit", "frame 3"}, QKeySequence(Qt::CTRL | Qt::Key_3), 0, false, true, 0);

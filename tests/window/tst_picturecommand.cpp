@@ -182,8 +182,9 @@ private slots:
             QSKIP("cannot make a device node here");
         const Result result = run({"--png", device, mSmall});
         // The system's reason, as for every other output.
-        QCOMPARE(result.err, QByteArray("cannot write " + device.toLocal8Bit() + ": " +
-                                        QByteArray(std::strerror(ENOSPC)) + "\n"));
+        QCOMPARE(result.err,
+                 QByteArray("cannot write " + device.toLocal8Bit() + ": " +
+                            QByteArray(std::strerror(ENOSPC)) + "\n"));
         QCOMPARE(result.status, 1);
         // The device is still the device: nothing was renamed over it.
         struct stat status;
@@ -193,8 +194,9 @@ private slots:
         const QString link = mDir.filePath(QStringLiteral("full-link"));
         QVERIFY(QFile::link(device, link));
         const Result linked = run({"--svg", link, mSmall});
-        QCOMPARE(linked.err, QByteArray("cannot write " + link.toLocal8Bit() + ": " +
-                                        QByteArray(std::strerror(ENOSPC)) + "\n"));
+        QCOMPARE(linked.err,
+                 QByteArray("cannot write " + link.toLocal8Bit() + ": " +
+                            QByteArray(std::strerror(ENOSPC)) + "\n"));
         QCOMPARE(linked.status, 1);
         QVERIFY(QFileInfo(link).isSymLink());
         QFile::remove(link);
@@ -313,9 +315,9 @@ private slots:
             << small({"--png", ""}) << QByteArray("invalid --png '': a file name\n");
         QTest::newRow("missing file") << QStringList({"--png", "a.png", "missing.ab1"})
                                       << QByteArray("filename doesn't exist\n");
-        QTest::newRow("missing directory") << small({"--png", "no/such/dir/a.png"})
-                                           << "cannot write no/such/dir/a.png: " +
-                QByteArray(std::strerror(ENOENT)) + "\n";
+        QTest::newRow("missing directory")
+            << small({"--png", "no/such/dir/a.png"})
+            << "cannot write no/such/dir/a.png: " + QByteArray(std::strerror(ENOENT)) + "\n";
         QTest::newRow("target is a directory")
             << small({"--svg", "."})
             << "cannot write .: " + QByteArray(std::strerror(EISDIR)) + "\n";

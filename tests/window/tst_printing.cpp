@@ -5,6 +5,7 @@
 #include "traceview.h"
 #include "windowtestsupport.h"
 
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -63,6 +64,9 @@ public:
             if (!dialog)
                 return;
             ++count;
+            // What its "print to file" field offers, where the dialog has one.
+            if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                file = field->text();
             if (accept)
                 dialog->accept();
             else
@@ -71,6 +75,7 @@ public:
         mTimer.start();
     }
     int count = 0;
+    QString file;
 
 private:
     QTimer mTimer;
@@ -162,6 +167,9 @@ void TestPrinting::printThroughTheDialog()
         entry->trigger();
         QCOMPARE(answer.count, 1);
         QCOMPARE(boxes.seen(), QStringList());
+        // Printing to a file starts beside the read, under its name, as the exports do.
+        if (!answer.file.isEmpty())
+            QCOMPARE(answer.file, QFileInfo(mRead).absolutePath() + QStringLiteral("/3730.pdf"));
     }
     // What a printer gets: the same sheet, printed here into the printer's own PDF output.
     QPrinter printer;

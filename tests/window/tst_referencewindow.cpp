@@ -217,6 +217,13 @@ void TestReferenceWindow::loadStepAndList()
     QVERIFY(panel->summary().contains(QStringLiteral("forward strand")));
     QVERIFY(panel->summary().contains(QStringLiteral("3 differences")));
 
+    // A base outside the aligned range (its poor start, trimmed) is told as not aligned.
+    window.view()->setSelection(0, 1);
+    QVERIFY2(window.statusBar()->currentMessage().endsWith(QStringLiteral(" not aligned")),
+             qPrintable(window.statusBar()->currentMessage()));
+    window.view()->setSelection(controller->alignment().readStart + 20, 1);
+    QVERIFY(!window.statusBar()->currentMessage().contains(QStringLiteral("not aligned")));
+
     // Next and previous through the menu: the bases selected, the difference in words.
     QAction *next = findAction(window.menuBar(), {"&Edit", "Next difference"});
     QAction *previous = findAction(window.menuBar(), {"&Edit", "Previous difference"});

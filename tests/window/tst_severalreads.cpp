@@ -26,6 +26,8 @@ private slots:
     void eachWindowHasItsOwnHistory();
     void aFileThatDoesNotLoadLeavesNoWindow();
     void theLastWindowWritesTheSettings();
+    void closeIsOneWindowQuitIsAll_data();
+    void closeIsOneWindowQuitIsAll();
 
 private:
     QTemporaryDir mConfig;
@@ -220,6 +222,52 @@ void TestSeveralReads::theLastWindowWritesTheSettings()
     QVERIFY(!QSettings().contains(QStringLiteral("size")));
     QVERIFY(second->close());
     QCOMPARE(QSettings().value(QStringLiteral("size")).toSize(), QSize(900, 600));
+}
+
+void TestSeveralReads::closeIsOneWindowQuitIsAll_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("answer"); // to the question about the second window's edit
+    QTest::addColumn<bool>("kept"); // the edited window stays open
+    QTest::newRow("close, the unedited window") << "Close" << 0 << true;
+    QTest::newRow("quit, edit discarded") << "&Quit" << int(QMessageBox::Discard) << false;
+    QTest::newRow("quit, cancelled at the edited window")
+        << "&Quit" << int(QMessageBox::Cancel) << true;
+}
+
+void TestSeveralReads::closeIsOneWindowQuitIsAll()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, answer);
+    QFETCH(bool, kept);
+    MainWindow *first = MainWindow::openWindow(mRead);
+    QVERIFY(first);
+    MainWindow *second = MainWindow::openWindow(mOther, first);
+    QVERIFY(second);
+    second->view()->setSelection(5, 1);
+    QTest::keyClick(second->view(), 'n');
+    QVERIFY(second->isWindowModified());
+    QVERIFY(!first->isWindowModified());
+
+    MessageBoxWatcher boxes {QMessageBox::StandardButton(answer == 0 ? QMessageBox::Ok : answer)};
+    // "Close" of the unedited window closes it alone, asking nothing; "Quit" from it closes
+    // every window, each asking about its own edits, and stops at the one the user keeps.
+    findAction(first->menuBar(), {"&File", entry})->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<MainWindow *> open = otherWindows(nullptr);
+    if (kept) {
+        // The edited window stays, with its edit; undone, it closes without a question. The
+        // windows Quit had not come to yet stay too (the order is Qt's).
+        QVERIFY(open.contains(second));
+        QVERIFY(second->isWindowModified());
+        second->undoStack()->undo();
+        QVERIFY(!second->isWindowModified());
+    }
+    QCOMPARE(boxes.seen().size(), answer == 0 ? 0 : 1);
+    if (entry == QLatin1String("Close"))
+        QCOMPARE(open, QList<MainWindow *>({second}));
+    else if (!kept)
+        QVERIFY(open.isEmpty());
 }
 
 QTEST_MAIN(TestSeveralReads)

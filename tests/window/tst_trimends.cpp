@@ -1,5 +1,6 @@
 // Cutting both low-quality ends as one undoable step, and the "Show trimmed ends" switch.
 
+#include "basecaller.h"
 #include "mainwindow.h"
 #include "sequencepanelwidget.h"
 #include "traceview.h"
@@ -189,6 +190,26 @@ private slots:
         const QualityTrimmer::Range kept = window.view()->keptRange();
         QVERIFY(kept.start > 0 && kept.length > 0 && kept.start + kept.length <= loaded.size());
         // The menu entry, enabled by the load.
+        trimAction(window)->trigger();
+        QCOMPARE(state(window).bases, loaded.mid(kept.start, kept.length));
+        window.undoStack()->undo();
+        QCOMPARE(state(window).bases, loaded);
+    }
+    void readWithoutQualitiesTrimsByCalledOnes()
+    {
+        // A plasmid read that stores no quality values: its ends go by the qualities its
+        // signal gives, its calls kept.
+        const QString file = corpusFile(QStringLiteral("plasmid/sample_1.abi"));
+        if (file.isEmpty())
+            QSKIP("the trace corpus is not at hand");
+        MainWindow window;
+        window.setFilename(file);
+        const Trace &trace = *window.view()->trace();
+        QVERIFY(!QualityTrimmer::hasQualities(trace.baseScores(), trace.baseCount()));
+        const QualityTrimmer::Range kept = QualityTrimmer::keptRange(
+            BaseCaller::qualitiesFor(trace, BaseCaller::call(trace)), trace.baseCount());
+        QVERIFY(kept.length > 300 && kept.length < trace.baseCount());
+        const QString loaded = state(window).bases;
         trimAction(window)->trigger();
         QCOMPARE(state(window).bases, loaded.mid(kept.start, kept.length));
         window.undoStack()->undo();

@@ -16,14 +16,14 @@ private slots:
 namespace {
 
 // 60 bases of no repeat to speak of; a read of them with a substitution at 10 (C for G), two
-// bases inserted after 20, three (GTT) deleted at 40 and an N for the last base, C, which has no
-// score.
+// bases inserted after 20, three (GTT) deleted at 40 and an N for the C at 57, two bases before
+// the end (an N as the very last base would be clipped: it explains no reference base).
 const QByteArray core = "ATGGCTAGCAGTCCATGACTGAGCTTACGATCGTTAGCCAGTTCAGAGGTACCTTGACAC";
 
 QByteArray readOfCore()
 {
     QByteArray read = core;
-    read[59] = 'N';
+    read[57] = 'N';
     read.remove(40, 3);
     read.insert(21, "TT");
     read[10] = 'C';
@@ -44,12 +44,12 @@ void TestDifferenceWriter::table_data()
             "a b.ab1\tforward\t31\tG\tC\t11\t40\tsubstitution\t\n"
             "a b.ab1\tforward\t41\t-\tTT\t22\t51,52\tinsertion\t\n"
             "a b.ab1\tforward\t61\tGTT\t-\t43\t71\tdeletion\t\n"
-            "a b.ab1\tforward\t80\tC\tN\t59\t\tambiguity\t\n";
+            "a b.ab1\tforward\t78\tC\tN\t57\t86\tambiguity\t\n";
     // The reference reversed: 20 + 60 + 20 = 100 bases; positions p become 101 - p (an
     // insertion after 41 comes after 100 - 41 = 59), letters their complements.
     QTest::newRow("reverse") << true
                              << header +
-            "a b.ab1\treverse\t21\tG\tN\t59\t\tambiguity\t\n"
+            "a b.ab1\treverse\t23\tG\tN\t57\t86\tambiguity\t\n"
             "a b.ab1\treverse\t38\tAAC\t-\t43\t71\tdeletion\t\n"
             "a b.ab1\treverse\t59\t-\tAA\t22\t52,51\tinsertion\t\n"
             "a b.ab1\treverse\t70\tC\tG\t11\t40\tsubstitution\t\n";

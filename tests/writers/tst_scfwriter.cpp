@@ -245,8 +245,8 @@ void TestScfWriter::qualitiesOfCallsWithoutAProbability()
     for (const char letter : channelLetters)
         channels.insert(QLatin1Char(letter), QVector<int>(60, 0));
     // N and the ambiguity codes keep their quality in the first channel of the code, lower case
-    // as upper; a byte that is no code has no place for one, and a base without a score (fewer
-    // scores than bases, as some files hold) is written as 0.
+    // as upper; a byte that is no code is written as N, with its quality, and a base without a
+    // score (fewer scores than bases, as some files hold) is written as 0.
     const QByteArray letters("GNRtTYKsW-bA");
     Trace trace(channels, {2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46},
                 {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50}, Sequence(letters), {});
@@ -254,11 +254,11 @@ void TestScfWriter::qualitiesOfCallsWithoutAProbability()
     QBuffer buffer;
     buffer.setData(ScfWriter::toBytes(trace));
     ScfSequenceTrace reader(&buffer);
-    QCOMPARE(reader.sequence().byteArray(), letters);
-    QCOMPARE(reader.baseScores(), QVector<int>({40, 41, 42, 43, 44, 45, 46, 47, 48, 0, 50, 0}));
+    QCOMPARE(reader.sequence().byteArray(), QByteArray("GNRtTYKsWNbA"));
+    QCOMPARE(reader.baseScores(), QVector<int>({40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 0}));
     const QHash<QChar, QList<unsigned char>> &probabilities = reader.probabilities();
     QCOMPARE(probabilities.value(QLatin1Char('A')),
-             QList<unsigned char>({0, 41, 42, 0, 0, 0, 0, 0, 48, 0, 0, 0}));
+             QList<unsigned char>({0, 41, 42, 0, 0, 0, 0, 0, 48, 49, 0, 0}));
     QCOMPARE(probabilities.value(QLatin1Char('C')),
              QList<unsigned char>({0, 0, 0, 0, 0, 45, 0, 47, 0, 0, 50, 0}));
     QCOMPARE(probabilities.value(QLatin1Char('G')),

@@ -180,11 +180,16 @@ GenomePlacement GenomeAligner::placeInIndex(const QByteArray &bases,
 {
     const QVector<GenomeContig> &contigs = mIndex->contigs();
     QVector<GenomeHit> hits = mIndex->candidates(bases);
+    if (mOnlyContig >= 0)
+        hits.erase(std::remove_if(hits.begin(), hits.end(),
+                                  [&](const GenomeHit &hit) { return hit.contig != mOnlyContig; }),
+                   hits.end());
     if (hits.size() > maxCandidates)
         hits.resize(maxCandidates);
     QVector<Candidate> candidates;
     for (const GenomeHit &hit : qAsConst(hits)) {
-        if (hit.contig < 0 || hit.contig >= contigs.size())
+        if (hit.contig < 0 || hit.contig >= contigs.size() ||
+            (mOnlyContig >= 0 && hit.contig != mOnlyContig))
             continue;
         const GenomeContig &contig = contigs.at(hit.contig);
         // The whole read may lie past the ends of the part the index matched.

@@ -52,6 +52,9 @@ public:
     /// Aligns through index, which must outlive the aligner.
     GenomeAligner(const GenomeIndex *index, const ReadAligner::Settings &settings);
 
+    /// Places reads on that contig only (NAME@FILE); -1, the default, for every contig.
+    void setOnlyContig(int contig) { mOnlyContig = contig; }
+
     QVector<GenomeContig> contigs() const;
     /// The upper-case bases start..end-1 (0-based) of a contig, clamped to it.
     QByteArray fetch(int contig, qint64 start, qint64 end) const;
@@ -70,6 +73,7 @@ private:
     QVector<Reference> mRecords;
     const GenomeIndex *mIndex = nullptr;
     ReadAligner::Settings mSettings;
+    int mOnlyContig = -1;
 };
 
 #endif

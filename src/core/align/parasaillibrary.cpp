@@ -37,6 +37,10 @@ bool ParasailLibrary::load(QString *error)
     resolve(sgTrace32, "parasail_sg_trace_striped_32");
     resolve(sgDxTrace16, "parasail_sg_dx_trace_striped_16");
     resolve(sgDxTrace32, "parasail_sg_dx_trace_striped_32");
+    resolve(sw16, "parasail_sw_striped_16");
+    resolve(sw32, "parasail_sw_striped_32");
+    resolve(swTrace16, "parasail_sw_trace_striped_16");
+    resolve(swTrace32, "parasail_sw_trace_striped_32");
     resolve(pssmCreate, "parasail_matrix_pssm_create");
     resolve(matrixFree, "parasail_matrix_free");
     resolve(resultFree, "parasail_result_free");

@@ -34,6 +34,12 @@ public:
     Align sgTrace32 = nullptr;
     Align sgDxTrace16 = nullptr;
     Align sgDxTrace32 = nullptr;
+    /// Local alignment, score and end only, and with traceback: both sequences' ends free,
+    /// so a read's ends that belong nowhere in the reference stay outside.
+    Align sw16 = nullptr;
+    Align sw32 = nullptr;
+    Align swTrace16 = nullptr;
+    Align swTrace32 = nullptr;
     PssmCreate pssmCreate = nullptr;
     MatrixFree matrixFree = nullptr;
     ResultFree resultFree = nullptr;

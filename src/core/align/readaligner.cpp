@@ -1,10 +1,12 @@
 #include "readaligner.h"
 
+#include "basecaller.h"
 #include "iupaccode.h"
 #include "parasaillibrary.h"
 #include "trace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -21,6 +23,13 @@ constexpr int longest16BitRead = 6000;
 // for the traceback to find the same alignment; a quarter of the read for deletions, which the
 // identity floor keeps below that.
 constexpr int windowMarginBases = 64;
+
+// What a difference costs in the clipping's sums, against 1 for a match: a stretch is kept
+// while it matches at more than the identity floor, 4 in 5.
+constexpr int clipPenalty = 4;
+
+// Read bases beyond the clipped alignment aligned again with it.
+constexpr int refineMarginBases = 24;
 
 // The read on one strand: codes upper case and valid, qualities in the same order.
 struct Query
@@ -136,6 +145,169 @@ bool isPair(const ReadAlignment::Column &c)
     return c.refIndex >= 0 && c.readIndex >= 0;
 }
 
+// Whether the column is a read base over a reference code standing for it.
+bool isMatch(const ReadAlignment::Column &c, const QByteArray &codes, const char *reference)
+{
+    return c.refIndex >= 0 && c.readIndex >= 0 &&
+        (IupacCode::bases(codes.at(c.readIndex)) & ~IupacCode::bases(reference[c.refIndex])) == 0;
+}
+
+// A local alignment may run on past the end of what belongs: under poor bases a mismatch
+// costs less than a match gains, so foreign bases of low quality, a match in four, still add
+// to the score, and with cheap gaps two unrelated sequences align at 60 to 70 % identity. The
+// ends are clipped again without the qualities: the alignment keeps the stretch of columns of
+// the highest sum of +1 for a match, 0 for an ambiguity code, -clipPenalty for a mismatch or
+// the first base of a gap and -1 for each further gap base (a read at 90 % identity gains 0.5
+// a column, one below 80 % loses).
+// Then an end is kept only where it is anchored: a difference with fewer than
+// ReadAligner::anchorMatches matching columns between it and the end goes, with those
+// columns.
+void clipUnanchoredEnds(QVector<ReadAlignment::Column> *columns, const Query &query,
+                        const char *reference)
+{
+    const auto matches = [&](int i) { return isMatch(columns->at(i), query.codes, reference); };
+    int first = 0;
+    int last = columns->size() - 1;
+    {
+        int best = 0;
+        int sum = 0;
+        int start = 0;
+        for (int i = 0; i < columns->size(); ++i) {
+            const ReadAlignment::Column &c = columns->at(i);
+            const bool ambiguous =
+                isPair(c) && IupacCode::baseCount(query.codes.at(c.readIndex)) > 1;
+            // A gap costs clipPenalty where it opens and 1 for each further base.
+            const bool gapGoesOn = !isPair(c) && i > 0 && !isPair(columns->at(i - 1)) &&
+                (c.readIndex < 0) == (columns->at(i - 1).readIndex < 0);
+            sum += matches(i) ? 1 : ambiguous ? 0 : gapGoesOn ? -1 : -clipPenalty;
+            if (sum <= 0) {
+                sum = 0;
+                start = i + 1;
+            } else if (sum > best) {
+                best = sum;
+                first = start;
+                last = i;
+            }
+        }
+        if (best == 0)
+            last = -1;
+    }
+    // An ambiguity code neither anchors an end nor breaks its anchor. The first column from
+    // `from` towards `to` that is neither a match nor an ambiguity code, when fewer than
+    // anchorMatches matches come before it; -1 when there is none.
+    const auto breakAt = [&](int from, int to, int step) {
+        int run = 0;
+        for (int i = from; step > 0 ? i <= to : i >= to; i += step) {
+            const ReadAlignment::Column &c = columns->at(i);
+            if (matches(i)) {
+                if (++run >= ReadAligner::anchorMatches)
+                    return -1;
+            } else if (!isPair(c) || IupacCode::baseCount(query.codes.at(c.readIndex)) == 1) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    for (bool moved = true; moved && first <= last;) {
+        moved = false;
+        const int front = breakAt(first, last, 1);
+        if (front >= 0) {
+            first = front + 1;
+            while (first <= last && !isPair(columns->at(first)))
+                ++first;
+            moved = true;
+        }
+        const int back = first <= last ? breakAt(last, first, -1) : -1;
+        if (back >= 0) {
+            last = back - 1;
+            while (last >= first && !isPair(columns->at(last)))
+                --last;
+            moved = true;
+        }
+    }
+    *columns =
+        first <= last ? columns->mid(first, last - first + 1) : QVector<ReadAlignment::Column>();
+}
+
+// Local alignment of the read on both strands: the read may start and end anywhere in the
+// reference and its own ends may belong elsewhere. A first pass scores both strands over the
+// whole reference (the forward one wins a tie) and tells where the best alignment ends; the
+// traceback then runs over the stretch of reference before that end that can hold it. False
+// when the library fails; an empty columns when nothing aligns.
+bool localColumns(const ParasailLibrary *lib, const Query *const queries[2],
+                  const std::unique_ptr<Profile> profiles[2], const ReadAligner::Settings &settings,
+                  const char *ref, int extent, int *strand, int *score,
+                  QVector<ReadAlignment::Column> *columns)
+{
+    int bestScore[2] = {0, 0};
+    int bestEnd[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        ResultPtr result = run(lib, lib->sw16, lib->sw32, *queries[k], *profiles[k], ref, extent);
+        if (!result)
+            return false;
+        bestScore[k] = result->score;
+        bestEnd[k] = result->end_ref;
+    }
+    const int s = bestScore[1] > bestScore[0] ? 1 : 0;
+    *strand = s;
+    *score = bestScore[s];
+    columns->clear();
+    if (bestScore[s] <= 0)
+        return true;
+    const Query &query = *queries[s];
+    const int n = query.codes.size();
+    const int margin = windowMarginBases + n / 8;
+    const int windowStart = std::max(0, bestEnd[s] + 1 - (n + n / 4) - margin);
+    const int windowEnd = std::min(extent, bestEnd[s] + 1 + windowMarginBases);
+    ResultPtr result = run(lib, lib->swTrace16, lib->swTrace32, query, *profiles[s],
+                           ref + windowStart, windowEnd - windowStart);
+    if (!result)
+        return false;
+    *score = result->score;
+    *columns = columnsOf(lib, result.get(), query, *profiles[s], ref + windowStart,
+                         windowEnd - windowStart, windowStart);
+    clipUnanchoredEnds(columns, query, ref);
+    if (columns->isEmpty())
+        return true;
+
+    // Foreign bases aligned at the ends bend the alignment next to them, so the part kept is
+    // aligned once more with few bases beyond it, and clipped again.
+    const int readFirst = std::max(0, columns->first().readIndex - refineMarginBases);
+    const int readLast = std::min(n - 1, columns->last().readIndex + refineMarginBases);
+    Query part;
+    part.codes = query.codes.mid(readFirst, readLast - readFirst + 1);
+    part.qualities = query.qualities.mid(readFirst, readLast - readFirst + 1);
+    const Profile partProfile(lib, part, settings);
+    if (!partProfile.matrix)
+        return false;
+    const int refFirst = std::max(0, columns->first().refIndex - 2 * refineMarginBases);
+    const int refLast = std::min(extent - 1, columns->last().refIndex + 2 * refineMarginBases);
+    result = run(lib, lib->swTrace16, lib->swTrace32, part, partProfile, ref + refFirst,
+                 refLast - refFirst + 1);
+    if (!result)
+        return false;
+    *score = result->score;
+    *columns = columnsOf(lib, result.get(), part, partProfile, ref + refFirst,
+                         refLast - refFirst + 1, refFirst);
+    clipUnanchoredEnds(columns, part, ref);
+    for (ReadAlignment::Column &c : *columns) {
+        if (c.readIndex >= 0)
+            c.readIndex += readFirst;
+    }
+    // A gap next to the foreign bases can still have cost a true base at the edge; the
+    // matching bases beyond each end are taken in again, one by one.
+    if (columns->isEmpty())
+        return true;
+    const auto matchAt = [&](int q, int r) {
+        return q >= 0 && q < n && r >= 0 && r < extent && isMatch({r, q}, query.codes, ref);
+    };
+    while (matchAt(columns->first().readIndex - 1, columns->first().refIndex - 1))
+        columns->prepend({columns->first().refIndex - 1, columns->first().readIndex - 1});
+    while (matchAt(columns->last().readIndex + 1, columns->last().refIndex + 1))
+        columns->append({columns->last().refIndex + 1, columns->last().readIndex + 1});
+    return true;
+}
+
 } // namespace
 
 int ReadAligner::mismatchPenalty(int quality)
@@ -182,6 +354,12 @@ ReadAligner::ReadAligner(const Reference &reference, const Settings &settings)
 
 ReadAlignment ReadAligner::align(const Trace &trace) const
 {
+    // A read without quality values is trimmed and scored by the ones its signal gives.
+    if (mSettings.trim && !QualityTrimmer::hasQualities(trace.baseScores(), trace.baseCount())) {
+        const QVector<int> called = BaseCaller::qualitiesFor(trace, BaseCaller::call(trace));
+        if (QualityTrimmer::hasQualities(called, trace.baseCount()))
+            return align(trace.sequence().byteArray(), called);
+    }
     return align(trace.sequence().byteArray(), trace.baseScores());
 }
 
@@ -243,68 +421,23 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
     const char *ref = unrolled.constData();
     const int extent = unrolled.size();
 
-    // First pass, score only: which strand, and where the alignment ends.
-    const ParasailLibrary::Align first16 = circular ? lib->sgDx16 : lib->sg16;
-    const ParasailLibrary::Align first32 = circular ? lib->sgDx32 : lib->sg32;
     const Query *queries[2] = {&forward, &reverse};
     std::unique_ptr<Profile> profiles[2];
-    int bestScore[2] = {0, 0};
-    int bestEnd[2] = {0, 0};
-    for (int s = 0; s < 2; ++s) {
-        profiles[s] = std::make_unique<Profile>(lib, *queries[s], mSettings);
-        if (!profiles[s]->matrix) {
+    for (int k = 0; k < 2; ++k) {
+        profiles[k] = std::make_unique<Profile>(lib, *queries[k], mSettings);
+        if (!profiles[k]->matrix) {
             out.failure = QStringLiteral("the alignment library cannot make a scoring matrix");
             return out;
         }
-        ResultPtr result = run(lib, first16, first32, *queries[s], *profiles[s], ref, extent);
-        if (!result) {
-            out.failure = QStringLiteral("the alignment library failed");
-            return out;
-        }
-        bestScore[s] = result->score;
-        bestEnd[s] = result->end_ref;
     }
-    const int s = bestScore[1] > bestScore[0] ? 1 : 0;
-    const Query &query = *queries[s];
-    const Profile &profile = *profiles[s];
-    out.strand = s == 0 ? Sequence::Forward : Sequence::Reverse;
-
-    // Second pass with traceback, over the stretch of reference where the alignment lies. The
-    // stretch's ends are free only where they are the reference's own ends; inside the
-    // reference the read must align to its last base. Without a function for one free end
-    // alone, both are freed and an overhang at an inner end sends the stretch out to the
-    // reference's end, which then is a real end.
-    const int n = query.codes.size();
-    const int margin = windowMarginBases + n / 8;
-    int windowStart = std::max(0, bestEnd[s] + 1 - (n + n / 4) - margin);
-    int windowEnd = std::min(extent, bestEnd[s] + 1 + margin);
+    int s = 0;
     QVector<ReadAlignment::Column> columns;
-    for (;;) {
-        const bool realStart = !circular && windowStart == 0;
-        const bool realEnd = !circular && windowEnd == extent;
-        const bool freeEnds = realStart || realEnd;
-        ResultPtr result = run(lib, freeEnds ? lib->sgTrace16 : lib->sgDxTrace16,
-                               freeEnds ? lib->sgTrace32 : lib->sgDxTrace32, query, profile,
-                               ref + windowStart, windowEnd - windowStart);
-        if (!result) {
-            out.failure = QStringLiteral("the alignment library failed");
-            return out;
-        }
-        out.score = result->score;
-        columns = columnsOf(lib, result.get(), query, profile, ref + windowStart,
-                            windowEnd - windowStart, windowStart);
-        if (columns.isEmpty())
-            break;
-        // Only a free end lets the read hang over; with both ends inside nothing is free.
-        const bool overhangsStart = freeEnds && columns.first().refIndex < 0;
-        const bool overhangsEnd = freeEnds && columns.last().refIndex < 0;
-        if (overhangsStart && !realStart)
-            windowStart = 0;
-        else if (overhangsEnd && !realEnd)
-            windowEnd = extent;
-        else
-            break;
+    if (!localColumns(lib, queries, profiles, mSettings, ref, extent, &s, &out.score, &columns)) {
+        out.failure = QStringLiteral("the alignment library failed");
+        return out;
     }
+    const Query &query = *queries[s];
+    out.strand = s == 0 ? Sequence::Forward : Sequence::Reverse;
 
     // The alignment proper runs from the first read base over a reference base to the last;
     // the free gaps around it are no part of it.
@@ -315,7 +448,11 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
     while (last >= first && !isPair(columns.at(last)))
         --last;
     if (first > last) {
-        out.failure = QStringLiteral("no base of the read aligns");
+        // Over a reference of N alone nothing can align: say why.
+        const bool onlyUnknown = std::all_of(mReference.bases().begin(), mReference.bases().end(),
+                                             [](char c) { return c == 'N'; });
+        out.failure = onlyUnknown ? QStringLiteral("the read aligns only to N of the reference")
+                                  : QStringLiteral("no base of the read aligns");
         return out;
     }
     // The traceback prefers a pair to a gap, so an indel in a repeat comes out at its leftmost
@@ -420,14 +557,19 @@ ReadAlignment ReadAligner::align(const QByteArray &bases, const QVector<int> &sc
         out.failure = QStringLiteral("the read aligns only to N of the reference");
         return out;
     }
+    const int required = std::max(std::min(mSettings.minimumAlignedBases, (coverageBase + 1) / 2),
+                                  int(std::ceil(mSettings.minimumCoverage * coverageBase)));
+    if (readBases < required) {
+        out.failure = QStringLiteral("only %1 of %2 bases align, at least %3 are needed")
+                          .arg(readBases)
+                          .arg(kept.length)
+                          .arg(required);
+        return out;
+    }
     if (out.identity < identityFloor) {
         out.failure = QStringLiteral("identity %1% is below the floor of %2%")
                           .arg(out.identity * 100.0, 0, 'f', 1)
                           .arg(identityFloor * 100.0, 0, 'f', 0);
-        return out;
-    }
-    if (readBases < mSettings.minimumCoverage * coverageBase) {
-        out.failure = QStringLiteral("only %1 of %2 bases align").arg(readBases).arg(kept.length);
         return out;
     }
 

@@ -60,7 +60,9 @@ struct ReadAlignment
     /// 1-based last reference position covered; below refStart when a circular alignment
     /// crosses the origin.
     int refEnd = 0;
-    int readStart = -1; ///< 0-based first and last read base inside the alignment
+    /// 0-based first and last read base inside the alignment; the bases outside it are
+    /// clipped (trimmed away, hanging past the reference or not belonging to it).
+    int readStart = -1;
     int readEnd = -1;
     int trimStart = 0; ///< 0-based first base and number of bases given to the aligner
     int trimLength = 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +56,13 @@ QString whyUnreadable(const QString &fileName)
     }
     if (S_ISDIR(info.st_mode))
         return QStringLiteral("it is a folder");
+    // A pipe or a device other than standard input (named /dev/stdin, say) is not read: a pipe
+    // that nobody writes to would hold the run for ever.
+    struct stat input;
+    if (!S_ISREG(info.st_mode) &&
+        !(::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == info.st_dev &&
+          input.st_ino == info.st_ino))
+        return QStringLiteral("not a regular file (use - for standard input)");
     return QString();
 }
 

@@ -16,6 +16,9 @@ public:
     /// The signal height that the fit brings to the top, in signal units: the tallest channel
     /// at each sample, the top ignoredFraction of them left out; 0 without samples.
     static int referenceHeight(const Trace &trace);
+    /// As referenceHeight(trace), over the samples first to last (inclusive, clamped to the
+    /// trace's) alone: the peaks of the stretch shown; 0 when none lies there.
+    static int referenceHeight(const Trace &trace, int first, int last);
     /// Pixels per signal unit that bring referenceHeight() to heightPx pixels; 0 when the read
     /// has no positive signal or heightPx is not positive (there is nothing to fit).
     static double amplitude(const Trace &trace, int heightPx);

@@ -131,8 +131,10 @@ BaseEditAnalysis::Result BaseEditAnalysis::analyse(const Trace &edited, const QB
             position.threshold[g] =
                 std::max(base + settings.deviations * deviation[c], mean[c] + settings.minExcess);
         }
+        const bool inWindow =
+            p >= settings.windowFrom && (settings.windowTo <= 0 || p <= settings.windowTo);
         for (int g = 0; g < channelCount; ++g) {
-            if (g != reference && position.shares[g] > position.threshold[g])
+            if (inWindow && g != reference && position.shares[g] > position.threshold[g])
                 position.significant = true;
         }
     }

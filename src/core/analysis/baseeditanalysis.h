@@ -30,6 +30,11 @@ public:
         double deviations = 3.0;
         /// ...and by at least this many percentage points.
         double minExcess = 2.0;
+        /// The editing window, 1-based positions of the guide as written: only there is a
+        /// position called edited (the shares are given at every position). 0 for the guide's
+        /// last position.
+        int windowFrom = 1;
+        int windowTo = 0;
     };
 
     struct Position

@@ -82,6 +82,40 @@ Consensus::Column newColumn(int readCount)
     return column;
 }
 
+// The alignment clips a read's end where it stops belonging. Two kinds of kept bases beyond a
+// clipped end are laid out all the same, base over column: ambiguity codes (an N explains no
+// base, but it is one, as the trimmer kept it), and the bases of an alignment that stops
+// within endSlack columns of an end of the columns, a few poor bases short of it, so that the
+// read's bases beyond are laid past that end instead of being left out.
+void reachEnds(ReadAlignment &alignment, int columnCount, const QByteArray &codes)
+{
+    constexpr int endSlack = 2 * ReadAligner::anchorMatches;
+    const int readLength = codes.size();
+    QVector<ReadAlignment::Column> &pairs = alignment.columns;
+    const int step = alignment.strand == Sequence::Reverse ? -1 : 1;
+    const auto inRead = [&](int index) { return index >= 0 && index < readLength; };
+    const auto isCode = [&](int index) {
+        return inRead(index) && IupacCode::baseCount(codes.at(index)) > 1;
+    };
+    QVector<ReadAlignment::Column> head;
+    int read = pairs.first().readIndex;
+    int ref = pairs.first().refIndex - 1;
+    const bool headNearEnd = pairs.first().refIndex <= endSlack;
+    for (; ref >= 0 && inRead(read - step) && (headNearEnd || isCode(read - step)); --ref) {
+        read -= step;
+        head.prepend({ref, read});
+    }
+    pairs = head + pairs;
+    read = pairs.last().readIndex;
+    ref = pairs.last().refIndex + 1;
+    const bool tailNearEnd = pairs.last().refIndex >= columnCount - 1 - endSlack;
+    for (; ref < columnCount && inRead(read + step) && (tailNearEnd || isCode(read + step));
+         ++ref) {
+        read += step;
+        pairs.append({ref, read});
+    }
+}
+
 // Lays read r into the columns along its alignment to them.
 void place(QVector<Consensus::Column> &columns, int r, const Placed &placed,
            const ReadAlignment &alignment)
@@ -206,6 +240,7 @@ Consensus ConsensusBuilder::build(const QVector<Read> &reads, const Settings &se
     // The reads come trimmed; how much of them overlaps is judged here.
     alignerSettings.trim = false;
     alignerSettings.minimumCoverage = 0.0;
+    alignerSettings.minimumAlignedBases = 0;
     alignerSettings.mismatchWeight = mismatchWeight;
     alignerSettings.gapOpenPenalty = gapOpen;
     alignerSettings.gapExtendPenalty = gapExtend;
@@ -234,7 +269,7 @@ Consensus ConsensusBuilder::build(const QVector<Read> &reads, const Settings &se
 
         const ReadAligner aligner(Reference(QStringLiteral("consensus"), alignmentLetters(columns)),
                                   alignerSettings);
-        const ReadAlignment alignment = aligner.align(placed.codes, placed.qualities);
+        ReadAlignment alignment = aligner.align(placed.codes, placed.qualities);
         read.identity = alignment.identity;
         read.strand = alignment.strand;
         if (!alignment.aligned) {
@@ -249,6 +284,7 @@ Consensus ConsensusBuilder::build(const QVector<Read> &reads, const Settings &se
                                .arg(minimumOverlap);
             continue;
         }
+        reachEnds(alignment, columns.size(), placed.codes);
         place(columns, r, placed, alignment);
         read.used = true;
     }

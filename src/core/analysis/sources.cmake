@@ -1,8 +1,10 @@
-# What is computed from a read: trimming, statistics, peaks, mixed bases, alleles, consensus.
+# What is computed from a read: base calls, trimming, statistics, peaks, mixed bases, alleles, consensus.
 list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/alleleseparator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/alleleseparator.h
     ${CMAKE_CURRENT_LIST_DIR}/amplitudefit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/basecaller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/basecaller.h
     ${CMAKE_CURRENT_LIST_DIR}/amplitudefit.h
     ${CMAKE_CURRENT_LIST_DIR}/baseeditanalysis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/baseeditanalysis.h

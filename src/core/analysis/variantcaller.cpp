@@ -236,6 +236,46 @@ void VariantCaller::add(const Read &read)
     }
 }
 
+void VariantCaller::addAlleles(const Read &allele1, const Read &allele2)
+{
+    VariantCaller one(mAligner);
+    VariantCaller two(mAligner);
+    one.add(allele1);
+    two.add(allele2);
+    int sample = mSamples.indexOf(allele1.sample);
+    if (sample < 0) {
+        sample = mSamples.size();
+        mSamples << allele1.sample;
+        mCoverage.append(QVector<Span>());
+    }
+    for (const VariantCaller *allele : {&one, &two}) {
+        if (!allele->mCoverage.isEmpty())
+            mCoverage[sample] += allele->mCoverage.first();
+    }
+    QMap<Key, Call> merged;
+    for (auto site = one.mCalls.begin(); site != one.mCalls.end(); ++site) {
+        Call call = site.value().first();
+        const auto other = two.mCalls.find(site.key());
+        const bool both = other != two.mCalls.end() &&
+            other.value().first().alternate == call.alternate;
+        call.homozygous = both && call.homozygous && other.value().first().homozygous;
+        merged.insert(site.key(), call);
+    }
+    for (auto site = two.mCalls.begin(); site != two.mCalls.end(); ++site) {
+        if (merged.contains(site.key()))
+            continue;
+        Call call = site.value().first();
+        call.homozygous = false;
+        merged.insert(site.key(), call);
+    }
+    for (auto site = merged.begin(); site != merged.end(); ++site) {
+        QMap<int, Call> &calls = mCalls[site.key()];
+        auto known = calls.find(sample);
+        if (known == calls.end() || site.value().quality > known->quality)
+            calls.insert(sample, site.value());
+    }
+}
+
 QVector<VariantCaller::Site> VariantCaller::sites() const
 {
     QVector<Site> sites;
@@ -308,7 +348,10 @@ QByteArray VariantCaller::vcf(const QString &version, const QString &referencePa
             "bases behind the call\">\n"
             "##FORMAT=<ID=PH,Number=4,Type=Integer,Description=\"Peak heights of A, C, G and "
             "T under the base, on the reference strand\">\n";
-    text += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+    // Without a sample the columns end at INFO, as the format wants it.
+    text += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO";
+    if (!mSamples.isEmpty())
+        text += "\tFORMAT";
     for (const QString &sample : mSamples)
         text += '\t' + clean(sample);
     text += '\n';

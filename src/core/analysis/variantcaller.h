@@ -57,6 +57,10 @@ public:
     explicit VariantCaller(const GenomeAligner &aligner);
 
     void add(const Read &read);
+    /// The two alleles of one read that holds a heterozygous indel (AlleleSeparator), each
+    /// placed as a read of its own: a variant of both alleles is homozygous, one of a single
+    /// allele heterozygous (0/1). The mixed bases that the indel explains make no calls.
+    void addAlleles(const Read &allele1, const Read &allele2);
     /// The samples in the order their first read was added.
     QStringList samples() const { return mSamples; }
     /// The sites in the order of the contigs and positions.

@@ -371,6 +371,35 @@ bool Trace::restoreCalls(int pos, const QVector<Call> &records)
     return true;
 }
 
+bool Trace::setCalls(const QVector<Call> &records)
+{
+    if (records.isEmpty() || !std::all_of(records.cbegin(), records.cend(), [](const Call &c) {
+            return isCallLetter(c.letter);
+        }))
+        return false;
+    const int n = records.size();
+    QByteArray bytes(n, 'N');
+    int scored = 0;
+    for (int i = 0; i < n; ++i) {
+        if (records.at(i).score >= 0)
+            scored = i + 1;
+    }
+    mBaseLocations.resize(n);
+    mBaseScores.resize(scored);
+    mEdited.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const Call &record = records.at(i);
+        bytes[i] = record.letter;
+        mBaseLocations[i] = record.location;
+        if (i < scored)
+            mBaseScores[i] = std::max(record.score, 0);
+        mEdited[i] = record.edited;
+    }
+    mSequence.setByteArray(bytes);
+    computeShiftBaseLocations();
+    return true;
+}
+
 bool Trace::insertCall(int index, char letter)
 {
     if (!callsInRange(index, 0) || !isCallLetter(letter))

@@ -89,6 +89,11 @@ public:
     /// Puts records from calls() back at pos: letters, scores and edited marks (the
     /// locations as well, so that boundaries follow); false, with nothing changed, out of range.
     bool restoreCalls(int pos, const QVector<Call> &records);
+    /// Replaces all the calls by records (letters, locations, scores, edited marks), as a
+    /// new base calling does; the samples stay. Scores of -1 after the last real one leave
+    /// the trace without them there (all -1: a trace without scores). False, with nothing
+    /// changed, for no records or a letter that is no nucleotide code.
+    bool setCalls(const QVector<Call> &records);
     /// Adds a called base before base index (0..baseCount()), its peak at the midpoint
     /// between the neighbouring peaks (or the trace's ends), quality 0, marked edited.
     /// The samples stay. False, with nothing changed, as replaceCalls().

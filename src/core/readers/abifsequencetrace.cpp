@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -276,36 +277,38 @@ QString AbifSequenceTrace::keyOf(const Entry &entry)
 {
     char name[4];
     qToBigEndian(entry.name, name);
+    // A directory of thousands of entries asks for thousands of keys: the ".number" part is
+    // put together in place, not as a text of its own. Not arg().arg(): a "%1" in a tag name
+    // would be filled in by the second arg().
+    char suffix[1 + 11];
+    int length = 0;
+    suffix[length++] = '.';
+    // The digits from the last; the magnitude as unsigned, as -INT_MIN is no int.
+    const bool negative = entry.number < 0;
+    quint32 magnitude = negative ? 0u - quint32(entry.number) : quint32(entry.number);
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        suffix[length++] = '-';
+    while (count > 0)
+        suffix[length++] = digits[--count];
     if ((entry.name & 0x80808080u) == 0) {
-        // An ASCII name (every real one) is its bytes up to the first zero byte: the key is
-        // put together in place and made a text once, as a directory of thousands of entries
-        // asks for thousands of keys.
-        char key[4 + 1 + 11];
-        int length = 0;
-        while (length < 4 && name[length] != '\0') {
-            key[length] = name[length];
-            ++length;
+        // An ASCII name (every real one) is its bytes up to the first zero byte: the whole key
+        // is one text.
+        char key[4 + sizeof suffix];
+        int nameLength = 0;
+        while (nameLength < 4 && name[nameLength] != '\0') {
+            key[nameLength] = name[nameLength];
+            ++nameLength;
         }
-        key[length++] = '.';
-        // The digits of the number, from the last; the magnitude as unsigned, as -INT_MIN
-        // is no int.
-        const bool negative = entry.number < 0;
-        quint32 magnitude = negative ? 0u - quint32(entry.number) : quint32(entry.number);
-        char digits[10];
-        int count = 0;
-        do {
-            digits[count++] = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (negative)
-            key[length++] = '-';
-        while (count > 0)
-            key[length++] = digits[--count];
-        return QString::fromLatin1(key, length);
+        std::memcpy(key + nameLength, suffix, size_t(length));
+        return QString::fromLatin1(key, nameLength + length);
     }
-    // Not arg().arg(): a "%1" in a tag name would be filled in by the second arg().
-    return textFrom(QByteArray::fromRawData(name, 4)) + QLatin1Char('.') +
-        QString::number(entry.number);
+    return textFrom(QByteArray::fromRawData(name, 4)) + QLatin1String(suffix, length);
 }
 
 const QMap<QString, int> &AbifSequenceTrace::keyIndex() const

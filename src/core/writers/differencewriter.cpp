@@ -6,10 +6,11 @@
 #include "readalignment.h"
 #include "reference.h"
 
-void DifferenceWriter::writeHeader(OutputBuffer &out)
+void DifferenceWriter::writeHeader(OutputBuffer &out, bool contigs)
 {
     out.append(QByteArrayLiteral(
-        "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n"));
+        "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence"));
+    out.append(contigs ? QByteArrayLiteral("\tcontig\n") : QByteArrayLiteral("\n"));
 }
 
 QByteArray DifferenceWriter::strandName(Sequence::Strand strand)
@@ -19,7 +20,7 @@ QByteArray DifferenceWriter::strandName(Sequence::Strand strand)
 }
 
 void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment, OutputBuffer &out,
-                             const Reference *reference)
+                             const Reference *reference, const QString &contig)
 {
     if (!alignment.aligned)
         return;
@@ -58,6 +59,15 @@ void DifferenceWriter::write(const QString &file, const ReadAlignment &alignment
                 if (c == '\t' || c == '\n' || c == '\r')
                     c = ' ';
             }
+            out.append(text);
+        }
+        if (!contig.isEmpty()) {
+            QByteArray text = contig.toUtf8();
+            for (char &c : text) {
+                if (c == '\t' || c == '\n' || c == '\r')
+                    c = ' ';
+            }
+            out.append('\t');
             out.append(text);
         }
         out.append('\n');

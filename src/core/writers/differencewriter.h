@@ -23,13 +23,14 @@ struct ReadAlignment;
 class DifferenceWriter
 {
 public:
-    /// Writes the header line.
-    static void writeHeader(OutputBuffer &out);
+    /// Writes the header line; with contigs (a reference of many records or of genome size)
+    /// a last column, contig, names the record each difference lies on.
+    static void writeHeader(OutputBuffer &out, bool contigs = false);
     /// Writes one line per difference of alignment, the first column being file (tabs and line
     /// breaks in it become spaces, so they cannot break the table); nothing for a read that
     /// does not align. The consequences are those in the features of reference, when given.
     static void write(const QString &file, const ReadAlignment &alignment, OutputBuffer &out,
-                      const Reference *reference = nullptr);
+                      const Reference *reference = nullptr, const QString &contig = QString());
     /// The header and the lines of write() as bytes.
     static QByteArray table(const QString &file, const ReadAlignment &alignment,
                             const Reference *reference = nullptr);

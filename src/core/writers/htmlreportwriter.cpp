@@ -177,16 +177,6 @@ bool isNumber(const QJsonValue &value)
     return value.isDouble();
 }
 
-QString cellText(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double v = value.toDouble();
-        return v == std::floor(v) && std::abs(v) < 1e15 ? QString::number(qint64(v))
-                                                         : QString::number(v, 'f', 2);
-    }
-    return value.isString() ? value.toString() : QString();
-}
-
 const char *const pageStyle = R"(
 body { font: 14px/1.4 "DejaVu Sans", Arial, sans-serif; margin: 24px; color: #222; }
 h1 { font-size: 22px; margin: 0 0 4px; } h2 { font-size: 17px; margin: 24px 0 8px; }
@@ -273,6 +263,21 @@ const char *const pageScript = R"(
 )";
 
 } // namespace
+
+QString HtmlReportWriter::cellText(const QString &column, const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        // The decimals of the TSV report: qualities and identity with 2, signals with 1.
+        const double v = value.toDouble();
+        if (column.endsWith(QLatin1String("quality")) || column == QLatin1String("identity"))
+            return QString::number(v, 'f', 2);
+        if (column.startsWith(QLatin1String("signal_")))
+            return QString::number(v, 'f', 1);
+        return v == std::floor(v) && std::abs(v) < 1e15 ? QString::number(qint64(v))
+                                                         : QString::number(v, 'f', 2);
+    }
+    return value.isString() ? value.toString() : QString();
+}
 
 QString HtmlReportWriter::escaped(const QString &text)
 {
@@ -422,9 +427,9 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
             for (int i : here) {
                 const QJsonObject &r2 = reads.at(i).row;
                 tips << QStringLiteral("%1 — CRL %2, Q20 %3, %4")
-                            .arg(reads.at(i).file, cellText(r2.value(QStringLiteral("crl"))),
-                                 cellText(r2.value(QStringLiteral("q20_bases"))),
-                                 cellText(r2.value(QStringLiteral("status"))));
+                            .arg(reads.at(i).file, cellText(QStringLiteral("crl"), r2.value(QStringLiteral("crl"))),
+                                 cellText(QStringLiteral("q20_bases"), r2.value(QStringLiteral("q20_bases"))),
+                                 cellText(QStringLiteral("status"), r2.value(QStringLiteral("status"))));
             }
             html += QStringLiteral("<div class=\"well%1\" style=\"background:%2\"")
                         .arg(here.size() > 1 ? QStringLiteral(" many") : QString(),
@@ -543,7 +548,7 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
                     .arg(wellKey, read.well.name());
         for (int c = 0; c < page.columns.size(); ++c) {
             const QJsonValue value = read.row.value(page.columns.at(c));
-            const QString text = cellText(value);
+            const QString text = cellText(page.columns.at(c), value);
             const QString sortValue = value.isDouble() ? QString::number(value.toDouble(), 'g', 17)
                                                        : text;
             if (c == 0) {

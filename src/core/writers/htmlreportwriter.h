@@ -51,6 +51,9 @@ public:
     /// The colours of the map: the colour of a well for a measure ("crl", "q20_bases" or
     /// "status") of a row, as "#rrggbb".
     static QString wellColor(const QJsonObject &row, const QString &measure);
+    /// A field of the report's row as its TSV writes it (qualities and identity with 2 decimals,
+    /// signals with 1); empty for a null field.
+    static QString cellText(const QString &column, const QJsonValue &value);
     /// Text made safe inside HTML elements and attributes.
     static QString escaped(const QString &text);
 };

@@ -3,6 +3,7 @@
 #include "consensus.h"
 #include "differencewriter.h"
 #include "outputbuffer.h"
+#include "genomealigner.h"
 #include "readaligner.h"
 #include "readstatistics.h"
 #include "trace.h"
@@ -19,8 +20,9 @@ namespace {
 constexpr int qualityDecimals = 2;
 constexpr int signalDecimals = 1;
 constexpr int identityDecimals = 2;
-// ref_start, ref_end, strand, identity, substitutions, insertions, deletions.
-constexpr int referenceColumns = 7;
+// ref_start, ref_end, read_start, read_end, strand, identity, substitutions, insertions,
+// deletions.
+constexpr int referenceColumns = 9;
 const char signalLetters[] = {'A', 'C', 'G', 'T'};
 
 // One field of a row: empty, a text, a whole number or a number with fixed decimals.
@@ -156,11 +158,24 @@ std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter
         fields.push_back(count > 0 ? Field::ofDecimal(height, signalDecimals) : Field());
     }
     QString status = scored ? QStringLiteral("ok") : QStringLiteral("no quality values");
-    if (options.aligner) {
-        const ReadAlignment alignment = options.aligner->align(*trace);
+    if (options.aligner || options.genome) {
+        ReadAlignment alignment;
+        if (options.genome) {
+            const GenomePlacement placement = options.genome->place(*trace);
+            alignment = placement.alignment;
+            alignment.aligned = placement.placed;
+            if (!placement.placed)
+                alignment.failure = placement.failure;
+            fields.push_back(Field::ofText(placement.placed ? placement.contigName : QString()));
+        } else {
+            alignment = options.aligner->align(*trace);
+        }
         if (alignment.aligned) {
             fields.push_back(Field::ofInteger(alignment.refStart));
             fields.push_back(Field::ofInteger(alignment.refEnd));
+            // The aligned range of the read, 1-based: the bases outside it are clipped.
+            fields.push_back(Field::ofInteger(alignment.readStart + 1));
+            fields.push_back(Field::ofInteger(alignment.readEnd + 1));
             fields.push_back(
                 Field::ofText(QString::fromLatin1(DifferenceWriter::strandName(alignment.strand))));
             fields.push_back(Field::ofDecimal(alignment.identity * 100.0, identityDecimals));
@@ -302,9 +317,13 @@ QStringList ReportWriter::metadataKeys()
 QStringList ReportWriter::columns(const Options &options)
 {
     QStringList names = columns();
-    if (options.aligner) {
+    if (options.genome)
+        names.insert(names.size() - 1, QStringLiteral("contig"));
+    if (options.aligner || options.genome) {
         names.insert(names.size() - 1, QStringLiteral("ref_start"));
         names.insert(names.size() - 1, QStringLiteral("ref_end"));
+        names.insert(names.size() - 1, QStringLiteral("read_start"));
+        names.insert(names.size() - 1, QStringLiteral("read_end"));
         names.insert(names.size() - 1, QStringLiteral("strand"));
         names.insert(names.size() - 1, QStringLiteral("identity"));
         names.insert(names.size() - 1, QStringLiteral("substitutions"));

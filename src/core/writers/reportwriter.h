@@ -9,6 +9,7 @@
 
 class OutputBuffer;
 struct Consensus;
+class GenomeAligner;
 class ReadAligner;
 class Trace;
 
@@ -37,6 +38,9 @@ public:
         /// the status, which is "no alignment" for a read that does not align (its reference
         /// fields then empty).
         const ReadAligner *aligner = nullptr;
+        /// A reference of many records or of genome size: instead of aligner, each read is
+        /// placed on it, and the row gains contig (the record it lies on) before ref_start.
+        const GenomeAligner *genome = nullptr;
         /// When set, receives why a read does not align to the aligner's reference (empty
         /// for a read that aligns).
         QString *alignmentFailure = nullptr;

@@ -58,6 +58,33 @@ int PairBands::shownIndex(const Consensus::Read &read, int index)
     return read.strand == Sequence::Reverse ? read.baseCount - 1 - index : index;
 }
 
+double PairBands::overlapIdentity(const Consensus &consensus, int read, int *compared)
+{
+    *compared = 0;
+    if (read < 0 || read >= consensus.reads.size() || !consensus.reads.at(read).used)
+        return 0.0;
+    int agreeing = 0;
+    const auto isBase = [](char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T'; };
+    for (const Consensus::Column &column : consensus.columns) {
+        const Consensus::Cell &own = column.cells.value(read);
+        if (own.index == Consensus::outside || own.base == 0)
+            continue;
+        for (int other = 0; other < consensus.reads.size(); ++other) {
+            if (other == read || !consensus.reads.at(other).used)
+                continue;
+            const Consensus::Cell &theirs = column.cells.value(other);
+            if (theirs.index == Consensus::outside || theirs.base == 0)
+                continue;
+            if (own.base == '-' && theirs.base == '-')
+                continue;
+            ++*compared;
+            if (own.base == theirs.base && isBase(own.base))
+                ++agreeing;
+        }
+    }
+    return *compared > 0 ? double(agreeing) / *compared : 0.0;
+}
+
 PairBands::Band PairBands::readBand(const Consensus &consensus, int r, const Trace &original)
 {
     Band band;

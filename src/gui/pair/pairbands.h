@@ -54,6 +54,11 @@ public:
     /// reverse read), of base index (0-based, as in its file) of read; what the band's labels
     /// count from.
     static int shownIndex(const Consensus::Read &read, int index);
+    /// The share of agreeing letters where read overlaps the other reads used, column by column
+    /// and read by read: a base agrees with the same base only; an N, an ambiguity code or a
+    /// gap against a base is a difference, two gaps are not compared. compared gets the number
+    /// of letters compared; 0 (and identity 0) for a read that overlaps no other.
+    static double overlapIdentity(const Consensus &consensus, int read, int *compared);
 };
 
 #endif

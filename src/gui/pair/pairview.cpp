@@ -1,5 +1,6 @@
 #include "pairview.h"
 
+#include "amplitudefit.h"
 #include "consensus.h"
 #include "iupaccode.h"
 #include "paintparameters.h"
@@ -293,9 +294,15 @@ void PairView::paintBand(QPainter *painter, const PairBands::Band &band, const Q
         painter->translate(0, rect.height() - 1);
         painter->scale(1, -1);
         if (!isConsensus) {
-            parameters.yFactor = band.referenceHeight > 0
-                ? float(kCurveFill * curveHeight / band.referenceHeight)
-                : 0.0f;
+            // Each band fitted to its own peaks in view, as the read's own window fits them to
+            // its height: a read whose signal fades along it (as a reverse read's does at the
+            // consensus's start) fills its band wherever it is shown.
+            const int from = scrollX - band.firstSample;
+            int reference =
+                AmplitudeFit::referenceHeight(trace, from, from + geometry.wholeVisibleSamples());
+            if (reference <= 0)
+                reference = band.referenceHeight;
+            parameters.yFactor = reference > 0 ? float(kCurveFill * curveHeight / reference) : 0.0f;
             TracePainter::drawTraces(painter, parameters, trace);
         }
         // Qualities 0 to 93 fill the curve area, in every band alike.
@@ -317,11 +324,18 @@ QString PairView::readHeader(int read) const
     // reverse-complemented, so its first base shown is the last one kept in the file.
     const int first = PairBands::shownIndex(info, info.trimStart);
     const int last = PairBands::shownIndex(info, info.trimStart + info.trimLength - 1);
-    return tr("%1   %2   identity %3%   bases %4 to %5")
+    // Against the other reads where they overlap it, an N or a gap against a base counting as
+    // a difference: the identity of its own alignment would give the first read 100 %.
+    int compared = 0;
+    const double identity = PairBands::overlapIdentity(*mConsensus, read, &compared);
+    const QString identityText = compared > 0
+        ? tr("identity %1% over %2 columns").arg(identity * 100.0, 0, 'f', 1).arg(compared)
+        : tr("no overlap with another read");
+    return tr("%1   %2   %3   bases %4 to %5")
         .arg(info.name,
              info.strand == Sequence::Reverse ? tr("reverse, shown reverse-complemented")
-                                              : tr("forward"))
-        .arg(info.identity * 100.0, 0, 'f', 1)
+                                              : tr("forward"),
+             identityText)
         .arg(std::min(first, last) + mFirstBaseNumber)
         .arg(std::max(first, last) + mFirstBaseNumber);
 }

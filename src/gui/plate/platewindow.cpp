@@ -29,20 +29,37 @@ namespace {
 const char *const tableColumns[] = {"file",  "sample",  "bases",    "mean_quality", "q20_bases",
                                     "crl",   "trim_start", "trim_end", "status"};
 
-// A number sorts as a number.
-QTableWidgetItem *itemOf(const QJsonValue &value)
+// A number sorts as a number and reads as the report writes it.
+class FigureItem : public QTableWidgetItem
 {
-    auto *item = new QTableWidgetItem;
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        item->setData(Qt::DisplayRole, number == std::floor(number) ? QVariant(qint64(number))
-                                                                    : QVariant(number));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    } else {
-        item->setText(value.toString());
+public:
+    FigureItem(const QString &column, const QJsonValue &value)
+        : QTableWidgetItem(HtmlReportWriter::cellText(column, value))
+        , mNumber(value.isDouble())
+        , mValue(value.toDouble())
+    {
+        if (mNumber)
+            setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setFlags(flags() & ~Qt::ItemIsEditable);
     }
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        const auto *figure = dynamic_cast<const FigureItem *>(&other);
+        if (figure && mNumber && figure->mNumber)
+            return mValue < figure->mValue;
+        if (figure && mNumber != figure->mNumber)
+            return mNumber; // empty figures last
+        return QTableWidgetItem::operator<(other);
+    }
+
+private:
+    bool mNumber;
+    double mValue;
+};
+
+QTableWidgetItem *itemOf(const QString &column, const QJsonValue &value)
+{
+    return new FigureItem(column, value);
 }
 
 // The names a list of files and folders stands for, in order.
@@ -203,7 +220,7 @@ void PlateWindow::addRead(const QString &file, const PlateWell &well, const QJso
     mTable->setItem(tableRow, 0, wellItem);
     for (int c = 0; c < int(std::size(tableColumns)); ++c) {
         const QString column = QString::fromLatin1(tableColumns[c]);
-        QTableWidgetItem *item = itemOf(row.value(column));
+        QTableWidgetItem *item = itemOf(column, row.value(column));
         if (c == 0) {
             item->setText(QFileInfo(file).fileName());
             item->setToolTip(file);

@@ -18,6 +18,7 @@ constexpr qreal viewDpi = 96.0; // the view's pixels per inch
 // The bands and the numbers stand on three rows of the band height; the curves take the rest.
 constexpr int rowsAboveCurves = 3;
 constexpr int headingFontPixels = 11;
+constexpr double peakRoom = 0.95; // of a row's curve area that its tallest peak may fill
 const QColor headingColour(0x60, 0x60, 0x60);
 
 } // namespace
@@ -114,20 +115,54 @@ void ReadSheet::paintPage(QPainter *painter, const QSizeF &page, int index) cons
 
     const int last = std::min(int(all.size()), (index + 1) * perPage);
     for (int r = index * perPage; r < last; ++r) {
-        const Row &row = all.at(r);
-        PaintParameters parameters = mParameters;
-        const float xFactor = parameters.geometry.xFactor();
-        // The row's own width: the last row of the read ends where its last base does.
-        const int width = std::max(1, int(std::ceil(row.samples * double(xFactor))));
-        parameters.rect = QRect(0, 0, width, rowHeight);
-        parameters.geometry = TraceGeometry(row.firstSample, xFactor, width);
         const int top = headingHeight + (r - index * perPage) * (rowHeight + rowGap);
         painter->save();
         painter->translate(0, top);
-        painter->setClipRect(parameters.rect, Qt::IntersectClip);
-        TracePainter::drawAll(painter, parameters, mTrace);
+        paintRow(painter, all.at(r), page.width(), r + 1 == all.size());
         painter->restore();
     }
+}
+
+void ReadSheet::paintRow(QPainter *painter, const Row &row, double pageWidth, bool lastRow) const
+{
+    PaintParameters parameters = mParameters;
+    float xFactor = parameters.geometry.xFactor();
+    // Every row but the last ends at the right margin: stretched by the part of a base that
+    // did not fit any more. The last one ends where its last base does.
+    if (!lastRow && row.samples > 0)
+        xFactor = float(pageWidth / row.samples);
+    const int width = std::max(1, int(std::ceil(row.samples * double(xFactor))));
+    parameters.rect = QRect(0, 0, width, rowHeight);
+    parameters.geometry = TraceGeometry(row.firstSample, xFactor, width);
+    // The tallest peak of the row stands inside it, a little under its top, not cut flat.
+    const int curveHeight = rowHeight - 1 - parameters.curveTop;
+    const int tallest = tallestSignal(row);
+    if (tallest > 0 && curveHeight > 0)
+        parameters.yFactor = std::min(parameters.yFactor, float(peakRoom * curveHeight / tallest));
+    // The position numbers, centred on their bases, may reach past the row's ends into the
+    // page's margins; everything else stays inside the row.
+    parameters.layers.setFlag(PaintParameters::Positions, false);
+    painter->save();
+    painter->setClipRect(parameters.rect, Qt::IntersectClip);
+    TracePainter::drawAll(painter, parameters, mTrace);
+    painter->restore();
+    if (mParameters.shows(PaintParameters::Positions)) {
+        painter->save();
+        painter->translate(0, parameters.bandOffset());
+        TracePainter::drawPositions(painter, parameters, *mTrace);
+        painter->restore();
+    }
+}
+
+int ReadSheet::tallestSignal(const Row &row) const
+{
+    int tallest = 0;
+    for (const QVector<int> &channel : mTrace->datas()) {
+        const int end = std::min(int(channel.size()), row.firstSample + row.samples + 1);
+        for (int i = std::max(0, row.firstSample); i < end; ++i)
+            tallest = std::max(tallest, channel.at(i));
+    }
+    return tallest;
 }
 
 bool ReadSheet::print(QPagedPaintDevice *device) const

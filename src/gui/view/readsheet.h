@@ -67,6 +67,12 @@ public:
     bool print(QPagedPaintDevice *device, const PageProgress &progress) const;
 
 private:
+    /// Paints row (the last of the read when lastRow) at the painter's origin, a page
+    /// pageWidth wide.
+    void paintRow(QPainter *painter, const Row &row, double pageWidth, bool lastRow) const;
+    /// The highest signal of any channel under row's samples.
+    int tallestSignal(const Row &row) const;
+
     const Trace *mTrace = nullptr;
     QString mTitle;
     PaintParameters mParameters; // everything but the rectangle and the scroll of a row

@@ -22,8 +22,7 @@ QImage TracePicture::image(const PaintParameters &parameters, const Trace *trace
 // Pictures are encoded in memory and then saved: an encoder writing into a failing file (a full
 // disk) talks on standard error of its own, and a half-written picture must not replace a file.
 bool TracePicture::writeImage(const PaintParameters &parameters, const Trace *trace,
-                              const QString &filename, const QByteArray &format,
-                              QString *error)
+                              const QString &filename, const QByteArray &format, QString *error)
 {
     if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
         return false;

@@ -570,6 +570,15 @@ bool TraceView::restoreCalls(int pos, const QVector<Trace::Call> &records)
     return true;
 }
 
+bool TraceView::setCalls(const QVector<Trace::Call> &records)
+{
+    if (!isValid() || !mTrace->setCalls(records))
+        return false;
+    callsChanged();
+    selectBases(0, 0);
+    return true;
+}
+
 bool TraceView::insertCall(int index, char letter)
 {
     if (!isValid() || !mTrace->insertCall(index, letter))

@@ -131,6 +131,9 @@ public:
     /// Puts records of Trace::calls back at pos (the undo of replaceCalls) and selects them;
     /// false as replaceCalls.
     bool restoreCalls(int pos, const QVector<Trace::Call> &records);
+    /// Replaces all the calls (Trace::setCalls), as a new base calling does, and repaints;
+    /// false as replaceCalls.
+    bool setCalls(const QVector<Trace::Call> &records);
     /// Adds a base called letter before base index (Trace::insertCall) and selects it; false as
     /// replaceCalls.
     bool insertCall(int index, char letter);

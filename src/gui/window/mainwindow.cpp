@@ -3,6 +3,8 @@
 #include "aboutdialog.h"
 #include "allelespanelwidget.h"
 #include "atomicfile.h"
+#include "basecaller.h"
+#include "callbasescommand.h"
 #include "cuttracecommand.h"
 #include "differencespanelwidget.h"
 #include "editcallscommand.h"
@@ -40,6 +42,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -396,6 +399,8 @@ void MainWindow::setupEditMenu()
     connect(revertAction, &QAction::triggered, this, &MainWindow::revert);
     QAction *trimAction = editMenu->addAction(tr("Trim ends"));
     connect(trimAction, &QAction::triggered, this, &MainWindow::trimEnds);
+    QAction *callAction = editMenu->addAction(tr("Call bases again"));
+    connect(callAction, &QAction::triggered, this, &MainWindow::callBasesAgain);
     mMixed->addEditActions(editMenu);
     editMenu->addSeparator();
     auto *frames = new QActionGroup(this);
@@ -637,8 +642,8 @@ void MainWindow::placeAfter(QWidget *window, const QWidget *previous)
     const QMargins margins = frameMarginsOf(previous);
     // A window's position is its frame's top left corner.
     const QRect previousFrame(previous->pos(), previous->size().grownBy(margins));
-    const QRect frame = cascadedFrame(previousFrame, window->size().grownBy(margins),
-                                      screen->availableGeometry());
+    const QRect frame =
+        cascadedFrame(previousFrame, window->size().grownBy(margins), screen->availableGeometry());
     window->resize(frame.size().shrunkBy(margins));
     window->move(frame.topLeft());
 }
@@ -879,11 +884,17 @@ void MainWindow::trimEnds()
     if (!mView->isValid())
         return;
     const int bases = mView->trace()->baseCount();
+    QualityTrimmer::Range kept = mView->keptRange();
     if (!QualityTrimmer::hasQualities(mView->trace()->baseScores(), bases)) {
-        statusBar()->showMessage(tr("This read has no quality values"));
-        return;
+        // Without quality values of its own the read is trimmed by the ones its signal gives.
+        const QVector<int> called =
+            BaseCaller::qualitiesFor(*mView->trace(), BaseCaller::call(*mView->trace()));
+        if (!QualityTrimmer::hasQualities(called, bases)) {
+            statusBar()->showMessage(tr("This read has no quality values"));
+            return;
+        }
+        kept = QualityTrimmer::keptRange(called, bases);
     }
-    const QualityTrimmer::Range kept = mView->keptRange();
     // Cutting every base would leave a trace that cannot be shown, nor its cut undone.
     if (kept.length <= 0) {
         statusBar()->showMessage(tr("No base is good enough to keep: nothing was trimmed"));
@@ -896,6 +907,19 @@ void MainWindow::trimEnds()
     mUndoStack->push(new TrimEndsCommand(this, kept.start, kept.length));
 }
 
+void MainWindow::callBasesAgain()
+{
+    if (!mView->isValid())
+        return;
+    const BaseCaller::Result result = BaseCaller::call(*mView->trace());
+    if (result.isEmpty()) {
+        statusBar()->showMessage(tr("The bases cannot be called: %1").arg(result.failure));
+        return;
+    }
+    mUndoStack->push(new CallBasesCommand(this, BaseCaller::records(result, true)));
+    statusBar()->showMessage(tr("%n bases called from the signal", nullptr, result.bases.size()));
+}
+
 void MainWindow::replaceCalls(int pos, int length, char letter)
 {
     if (!mView->isValid() || length <= 0)
@@ -904,8 +928,7 @@ void MainWindow::replaceCalls(int pos, int length, char letter)
     const QByteArray calls = mView->trace()->sequence().byteArray().mid(pos, length);
     if (calls.size() == length && calls.count(letter) == length)
         return;
-    mUndoStack->push(
-            new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
+    mUndoStack->push(new EditCallsCommand(this, EditCallsCommand::Replace, pos, length, letter));
 }
 
 void MainWindow::insertCall(int index, char letter)
@@ -946,6 +969,7 @@ void MainWindow::print()
     QPrinter printer;
     printer.setDocName(readName());
     QPrintDialog dialog(&printer, this);
+    suggestPrintFile(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A long read fills many pages: a dialog tells how far it is and can stop it.
@@ -962,6 +986,18 @@ void MainWindow::print()
         QMessageBox::warning(this, tr("Error"), tr("Cannot print %1").arg(readName()),
                              QMessageBox::Ok);
     }
+}
+
+void MainWindow::suggestPrintFile(QPrintDialog *dialog) const
+{
+    // Printing to a file starts beside the read, as the exports and Save As do, under the
+    // read's name. The dialog offers no call for it: its file field is set where it has one.
+    const QFileInfo read(mView->filename());
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!field || read.completeBaseName().isEmpty())
+        return;
+    field->setText(
+        QDir(read.absolutePath()).filePath(read.completeBaseName() + QStringLiteral(".pdf")));
 }
 
 void MainWindow::goToBase()
@@ -986,8 +1022,8 @@ void MainWindow::zoomBy(double factor)
         return;
     // From the scale shown, which the wheel or "Fit whole read" may have set between two of the
     // slider's steps; about the selection, as the slider zooms.
-    const double scale = qBound(smallestScale(), mView->xFactor() * factor,
-                                scaleMaximum / scaleStepsPerUnit);
+    const double scale =
+        qBound(smallestScale(), mView->xFactor() * factor, scaleMaximum / scaleStepsPerUnit);
     mView->zoomTo(float(scale));
     const QSignalBlocker quiet(mScaleSlider);
     mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
@@ -1172,6 +1208,11 @@ void MainWindow::showSelection(int pos, int length)
     if (length == 1 && trace && pos >= 0 && pos < trace->baseScores().size() &&
         pos < trace->baseCount())
         text += QStringLiteral(" Q %1").arg(trace->baseScores().at(pos));
+    // A base the alignment to the reference clipped (trimmed, past the reference, or not
+    // belonging to it) is said to be so.
+    if (length == 1 && mReference && mReference->alignment().aligned &&
+        (pos < mReference->alignment().readStart || pos > mReference->alignment().readEnd))
+        text += QStringLiteral(" not aligned");
     const int matches = mView->matchCount();
     if (matches != 0)
         text += QStringLiteral(" match: %1").arg(matches);

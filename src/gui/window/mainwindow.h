@@ -2,8 +2,8 @@
 #define VELUTRA_MAINWINDOW_H
 
 #include <QList>
-#include <QMargins>
 #include <QMainWindow>
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -18,6 +18,7 @@ class CloneWindow;
 class PairWindow;
 class Reference;
 class ReferenceController;
+class QPrintDialog;
 class QSlider;
 class QTimer;
 class QUndoStack;
@@ -130,6 +131,8 @@ public slots:
     /// nothing without a valid trace, and only a status message when nothing or everything
     /// would be cut.
     void trimEnds();
+    // Calls the bases of the read again from its signal, one undoable step.
+    void callBasesAgain();
     /// Exports the view in the form named by the sending action's "format" property.
     void exportFile();
     /// Asks for a file name and writes the read, with its edited calls, as an SCF trace; true
@@ -178,6 +181,8 @@ private:
     void keepFrameOnScreen();
     /// Closes the amplicon windows opened from this one; false when one of them stays open.
     bool closeAmplicons();
+    /// Makes the print dialog's "print to file" start beside the read, named after it.
+    void suggestPrintFile(QPrintDialog *dialog) const;
     /// The file name (without folder) of the read shown; empty before the first load.
     QString readName() const;
     /// The title: the read's name, marked while it has unsaved edits.

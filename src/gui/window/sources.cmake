@@ -7,6 +7,8 @@ list(APPEND VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/abstractpanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/allelespanelwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allelespanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/callbasescommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/callbasescommand.h
     ${CMAKE_CURRENT_LIST_DIR}/callmixedbasescommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/callmixedbasescommand.h
     ${CMAKE_CURRENT_LIST_DIR}/clonewindow.cpp
