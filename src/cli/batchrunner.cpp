@@ -3,6 +3,7 @@
 #include "basecaller.h"
 #include "batchloader.h"
 #include "orderedpool.h"
+#include "progressline.h"
 #include "outputbuffer.h"
 #include "readaligner.h"
 #include "trace.h"
@@ -215,6 +216,7 @@ bool BatchRunner::run(const QStringList &names)
         failed = output.failed;
     } else {
         const int threads = workersFor(mSettings, maxThreads);
+        ProgressLine progress(inputs.size(), inputs.size());
         OrderedPool<Output> pool(threads, threads * resultsAheadPerThread);
         pool.run(
             inputs.size(),
@@ -225,7 +227,12 @@ bool BatchRunner::run(const QStringList &names)
                 records.finish();
                 return output;
             },
-            [&](int, Output &output) { hand(output); });
+            [&](int i, Output &output) {
+                if (!output.errors.isEmpty())
+                    progress.hide();
+                hand(output);
+                progress.step(i + 1);
+            });
     }
     if (mPrinter.end)
         mPrinter.end(mSettings, written, out);

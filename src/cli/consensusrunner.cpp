@@ -8,6 +8,7 @@
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "orderedpool.h"
+#include "progressline.h"
 #include "outputbuffer.h"
 #include "readpairing.h"
 #include "trace.h"
@@ -218,7 +219,10 @@ bool ConsensusRunner::run(const QStringList &names)
     if (report)
         ReportWriter::writePairBegin(mSettings.reportFormat, out);
     int written = 0;
-    const auto consume = [&](int, Result &result) {
+    ProgressLine progress(inputs.size(), amplicons.size());
+    const auto consume = [&](int i, Result &result) {
+        if (!result.errors.isEmpty())
+            progress.hide();
         if (result.written) {
             if (report && written > 0)
                 ReportWriter::writeBetween(mSettings.reportFormat, out);
@@ -231,10 +235,12 @@ bool ConsensusRunner::run(const QStringList &names)
             conflicts.append(result.conflicts);
         writeErrors(result.errors);
         failed = failed || result.failed;
+        progress.step(i + 1);
     };
     const int threads = OrderedPool<Result>::workerCount(maxThreads);
     OrderedPool<Result>(threads, threads * resultsAheadPerThread)
         .run(amplicons.size(), job, consume);
+    progress.hide();
     if (report)
         ReportWriter::writeEnd(mSettings.reportFormat, written, out);
 

@@ -8,6 +8,7 @@
 #include "genometools.h"
 #include "modules.h"
 #include "orderedpool.h"
+#include "progressline.h"
 #include "qualitytrimmer.h"
 #include "readpairing.h"
 #include "samwriter.h"
@@ -341,9 +342,14 @@ bool GenomeRunner::run(const QStringList &names)
     QSet<QString> groupIds;
     VariantCaller variants(*aligner);
     bool failed = false;
-    const auto consume = [&](int, Placed &placed) {
-        if (!placed.errors.isEmpty())
+    // The alignments and variants are written after the last read.
+    ProgressLine progress(inputs.size(), inputs.size(), true);
+    const auto consume = [&](int i, Placed &placed) {
+        if (!placed.errors.isEmpty()) {
+            progress.hide();
             std::fwrite(placed.errors.constData(), 1, std::size_t(placed.errors.size()), stderr);
+        }
+        progress.step(i + 1);
         failed = failed || placed.failed;
         if (!placed.loaded)
             return;
@@ -369,6 +375,7 @@ bool GenomeRunner::run(const QStringList &names)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int threads = int(std::min(cores, maxThreads));
     OrderedPool<Placed>(threads, threads * resultsAheadPerThread).run(inputs.size(), job, consume);
+    progress.hide();
 
     const QString version = QCoreApplication::applicationVersion();
     if (!mSettings.bamFile.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <csignal>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -56,6 +57,41 @@ bool folderWritable(const QString &path)
 }
 
 // Whether index is there and not older than the file it indexes.
+QString temporaryBeside(const QString &path);
+
+// The index file being written, removed when the process is stopped by a signal (Ctrl+C, or
+// the window's Cancel) so that no half-written file is left beside the reference.
+char buildingIndex[4096];
+
+extern "C" void removeBuildingIndex(int number)
+{
+    if (buildingIndex[0] != '\0')
+        unlink(buildingIndex);
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
+// Watches the signals that stop a run while file is written; a null file ends the watch.
+void watchBuildingIndex(const QByteArray &file)
+{
+    static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    static struct sigaction before[3];
+    if (file.isNull()) {
+        for (int i = 0; i < 3; ++i)
+            sigaction(stopSignals[i], &before[i], nullptr);
+        buildingIndex[0] = '\0';
+        return;
+    }
+    if (file.size() >= int(sizeof(buildingIndex)))
+        return;
+    std::memcpy(buildingIndex, file.constData(), std::size_t(file.size()) + 1);
+    struct sigaction action = {};
+    action.sa_handler = removeBuildingIndex;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i)
+        sigaction(stopSignals[i], &action, &before[i]);
+}
+
 bool freshIndex(const QString &index, const QString &of)
 {
     const QFileInfo indexInfo(index);
@@ -209,7 +245,10 @@ private:
         }
         const bool fresh = freshIndex(mmi, path);
         const QByteArray source = local(fresh ? mmi : path);
-        const QByteArray output = local(mmi);
+        // A new index is written beside its place and renamed when whole: a build that is
+        // stopped (a cancelled search) leaves no truncated index to be read next time.
+        const QString building = temporaryBeside(mmi);
+        const QByteArray output = local(building);
         mm_idx_reader_t *reader = mm_idx_reader_open(source.constData(), &indexOptions,
                                                      fresh ? nullptr : output.constData());
         if (!reader) {
@@ -221,10 +260,17 @@ private:
             return false;
         }
         const int threads = int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+        if (!fresh)
+            watchBuildingIndex(output);
         mMinimap = mm_idx_reader_read(reader, threads);
         mm_idx_reader_close(reader);
+        if (!fresh) {
+            if (mMinimap && QFileInfo(building).isFile())
+                std::rename(local(building).constData(), local(mmi).constData());
+            QFile::remove(building);
+            watchBuildingIndex(QByteArray());
+        }
         if (!mMinimap) {
-            QFile::remove(mmi);
             setError(error, QStringLiteral("cannot index reference file '%1'").arg(path));
             return false;
         }

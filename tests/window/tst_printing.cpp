@@ -10,6 +10,9 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace WindowTest;
@@ -22,6 +25,7 @@ private slots:
     void initTestCase();
     void init();
     void exportPdf();
+    void cancelledPdfWritesNothing();
     void printThroughTheDialog();
 
 private:
@@ -114,6 +118,40 @@ void TestPrinting::exportPdf()
     const ReadSheet sheet(*window.view(), QStringLiteral("3730.ab1"));
     QCOMPARE(pdfPages(written), sheet.pageCount(pageOf(writer)));
     QVERIFY(pdfPages(written) > 1);
+}
+
+// Cancel in the progress dialog of a PDF of many pages: no file, and the status bar says so.
+void TestPrinting::cancelledPdfWritesNothing()
+{
+    MainWindow window;
+    window.show();
+    window.setFilename(mRead);
+    int cancels = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &window, [&]() {
+        for (QProgressDialog *dialog : window.findChildren<QProgressDialog *>()) {
+            auto *button = dialog->findChild<QPushButton *>();
+            if (button && !dialog->wasCanceled()) {
+                button->click();
+                ++cancels;
+            }
+        }
+    });
+    poll.start(0);
+    const QString path = mFiles.filePath(QStringLiteral("cancelled"));
+    {
+        FileDialogAnswer answer(path);
+        MessageBoxWatcher boxes;
+        findAction(window.menuBar(), {"&File", "Export As", "PDF"})->trigger();
+        QCOMPARE(boxes.seen(), QStringList());
+    }
+    poll.stop();
+    QCOMPARE(cancels, 1);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".pdf")));
+    QCOMPARE(QDir(mFiles.path()).entryList({QStringLiteral("*cancelled*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("cancelled")),
+             qPrintable(window.statusBar()->currentMessage()));
 }
 
 void TestPrinting::printThroughTheDialog()

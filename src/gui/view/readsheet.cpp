@@ -167,6 +167,11 @@ int ReadSheet::tallestSignal(const Row &row) const
 
 bool ReadSheet::print(QPagedPaintDevice *device) const
 {
+    return print(device, PageProgress());
+}
+
+bool ReadSheet::print(QPagedPaintDevice *device, const PageProgress &progress) const
+{
     if (!mTrace || !mTrace->isValid())
         return false;
     QPainter painter;
@@ -177,6 +182,10 @@ bool ReadSheet::print(QPagedPaintDevice *device) const
     const QSizeF page(device->width() / scale, device->height() / scale);
     const int pages = pageCount(page);
     for (int i = 0; i < pages; ++i) {
+        if (progress && !progress(i, pages)) {
+            painter.end();
+            return false;
+        }
         if (i > 0 && !device->newPage())
             return false;
         painter.save();

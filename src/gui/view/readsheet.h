@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 class Trace;
@@ -58,6 +60,11 @@ public:
     /// Paints every page into device, a new page for each after the first; false when the
     /// device cannot be painted on or there is no valid read.
     bool print(QPagedPaintDevice *device) const;
+    /// Called before each page is painted with the page's index and the number of pages;
+    /// returns false to stop.
+    using PageProgress = std::function<bool(int page, int pages)>;
+    /// print() that tells progress before each page; false also when progress stopped it.
+    bool print(QPagedPaintDevice *device, const PageProgress &progress) const;
 
 private:
     /// Paints row (the last of the read when lastRow) at the painter's origin, a page

@@ -1026,10 +1026,16 @@ bool TraceView::toScf(const QString &filename) const
 
 bool TraceView::toPdf(const QString &filename) const
 {
+    return toPdf(filename, {});
+}
+
+bool TraceView::toPdf(const QString &filename,
+                      const std::function<bool(int page, int pages)> &progress) const
+{
     if (!isValid())
         return false;
     const ReadSheet sheet(*this, QFileInfo(mFilename).fileName());
-    return AtomicFile::save(filename, [&sheet](QIODevice *device) {
+    return AtomicFile::save(filename, [&sheet, &progress](QIODevice *device) {
         QPdfWriter writer(device);
         writer.setTitle(QStringLiteral("Sanger trace file"));
         writer.setCreator(QCoreApplication::applicationName());
@@ -1037,6 +1043,6 @@ bool TraceView::toPdf(const QString &filename) const
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                         QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                         QPageLayout::Millimeter));
-        return sheet.print(&writer);
+        return sheet.print(&writer, progress);
     });
 }

@@ -90,6 +90,9 @@ void DifferencesPanelWidget::refill()
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     if (!mController->hasReference()) {
         mSummary->setText(tr("No reference: load one from the File menu."));
+    } else if (!alignment.aligned && reference.isNull()) {
+        // A genome on which the read has no place: only its file can be named.
+        mSummary->setText(tr("%1: %2").arg(mController->referenceName(), alignment.failure));
     } else if (!alignment.aligned) {
         mSummary->setText(
             tr("%1 (%2 bases): %3")

@@ -48,6 +48,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -75,6 +76,22 @@ constexpr int amplitudeMinimum = 6; // steps
 constexpr int amplitudeMaximum = 1000;
 constexpr int scaleMinimum = 10;
 constexpr int scaleMaximum = 1000;
+// A print that lasts longer than this shows its progress.
+constexpr int printProgressDelayMs = 500;
+
+// Drives dialog page by page while a read is laid out on pages; false once it is cancelled.
+ReadSheet::PageProgress pageProgress(QProgressDialog *dialog)
+{
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(printProgressDelayMs);
+    dialog->setAutoReset(false);
+    return [dialog](int page, int pages) {
+        dialog->setMaximum(pages);
+        dialog->setValue(page);
+        QCoreApplication::processEvents();
+        return !dialog->wasCanceled();
+    };
+}
 constexpr int sliderWidth = 100; // pixels
 constexpr int wheelNotch = 120; // eighths of a degree
 constexpr double wheelZoomFactor = 1.25; // scale change of one notch with Control
@@ -955,9 +972,20 @@ void MainWindow::print()
     suggestPrintFile(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!ReadSheet(*mView, readName()).print(&printer))
+    // A long read fills many pages: a dialog tells how far it is and can stop it.
+    QProgressDialog progress(tr("Printing %1...").arg(readName()), tr("Cancel"), 0, 1, this);
+    const bool printed = ReadSheet(*mView, readName()).print(&printer, pageProgress(&progress));
+    const bool cancelled = progress.wasCanceled();
+    progress.close();
+    if (cancelled) {
+        // No half a document is left under the name chosen.
+        if (!printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        statusBar()->showMessage(tr("Printing %1 was cancelled").arg(readName()));
+    } else if (!printed) {
         QMessageBox::warning(this, tr("Error"), tr("Cannot print %1").arg(readName()),
                              QMessageBox::Ok);
+    }
 }
 
 void MainWindow::suggestPrintFile(QPrintDialog *dialog) const
@@ -1041,6 +1069,18 @@ void MainWindow::exportFile()
                                      QString::fromLatin1(form->suffix), location);
     if (file.isEmpty())
         return;
+    if (format == QLatin1String("PDF")) {
+        // Many pages of a long read: with progress and Cancel, which writes nothing.
+        QProgressDialog progress(tr("Writing %1...").arg(QFileInfo(file).fileName()), tr("Cancel"),
+                                 0, 1, this);
+        const bool written = mView->toPdf(file, pageProgress(&progress));
+        if (progress.wasCanceled())
+            statusBar()->showMessage(tr("Writing %1 was cancelled").arg(file));
+        else if (!written)
+            QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file,
+                                 QMessageBox::Ok);
+        return;
+    }
     // Saying nothing would let a failed export pass for a written file.
     if (!form->write(*mView, file))
         QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file, QMessageBox::Ok);

@@ -190,7 +190,7 @@ AlleleSeparator::Result MixedController::alleles() const
         AlleleSeparator::separate(*mWindow->view()->trace(), mPeaks, mCalls);
     // With a reference loaded, the reference says which allele is which.
     const ReferenceController *reference = mWindow->referenceController();
-    if (reference && reference->hasReference())
+    if (reference && !reference->reference().isNull())
         result = AlleleSeparator::againstReference(result, reference->reference());
     return result;
 }

@@ -60,7 +60,8 @@ ReferenceController::ReferenceController(TraceView *view, QWidget *dialogParent)
         const int position = mTrack.refPos(index);
         if (names.isEmpty() || position <= 0)
             return;
-        emit message(tr("ref %1: %2").arg(number(position), names.join(QStringLiteral(", "))));
+        emit message(tr("ref %1: %2").arg(number(position + int(contigOffset())),
+                                          names.join(QStringLiteral(", "))));
     });
 }
 
@@ -82,8 +83,18 @@ void ReferenceController::addEditActions(QMenu *menu)
     menu->addAction(mPreviousAction);
 }
 
+QString ReferenceController::referenceName() const
+{
+    if (!mGenomeFile.isEmpty() && mReference.isNull())
+        return QFileInfo(mGenomeFile).fileName();
+    return mReference.name();
+}
+
 bool ReferenceController::loadReference(const QString &path)
 {
+    // A genome is not read whole nor aligned base by base: the read is placed on it.
+    if (!Reference::isGenBankFile(path) && GenomePlacer::isGenomeSized(path))
+        return loadGenome(path);
     QString error;
     Reference reference = Reference::load(path, &error);
     if (reference.isNull()) {
@@ -94,6 +105,9 @@ bool ReferenceController::loadReference(const QString &path)
     reference.setCircular(mCircularAction->isChecked() || reference.isCircular());
     mReference = reference;
     mReferenceFile = path;
+    mGenomeFile.clear();
+    mPlace = GenomePlacer::Place();
+    mPlaceKnown = false;
     if (reference.isCircular())
         mCircularAction->setChecked(true);
     realign();
@@ -103,8 +117,49 @@ bool ReferenceController::loadReference(const QString &path)
     return true;
 }
 
+bool ReferenceController::loadGenome(const QString &path)
+{
+    const Trace *trace = mView->trace();
+    GenomePlacer::Place place;
+    if (trace && mView->isValid()) {
+        place = GenomePlacer::place(path, *trace, mDialogParent);
+        if (place.cancelled) {
+            emit message(tr("Loading the reference %1 was cancelled").arg(QFileInfo(path).fileName()));
+            return false;
+        }
+    }
+    mGenomeFile = path;
+    mReferenceFile = path;
+    mPlace = place;
+    mPlaceKnown = trace && mView->isValid();
+    mPlacedFor = mView->filename();
+    mReference = place.placed ? Reference(place.name(), place.bases) : Reference();
+    mCircularAction->setChecked(false);
+    realign();
+    emit message(loadedText());
+    emit referenceChanged();
+    return true;
+}
+
+void ReferenceController::placeRead()
+{
+    mPlace = GenomePlacer::place(mGenomeFile, *mView->trace(), mDialogParent);
+    mPlaceKnown = true;
+    mPlacedFor = mView->filename();
+    mReference = mPlace.placed ? Reference(mPlace.name(), mPlace.bases) : Reference();
+}
+
 QString ReferenceController::loadedText() const
 {
+    if (!mGenomeFile.isEmpty()) {
+        const QString genome = QFileInfo(mGenomeFile).fileName();
+        if (mAlignment.aligned)
+            return tr("Reference %1 loaded: the read lies at %2. ").arg(genome, mReference.name()) +
+                alignmentText();
+        if (!mView->isValid())
+            return tr("Reference %1 loaded: reads are placed on it").arg(genome);
+        return tr("Reference %1 loaded. ").arg(genome) + alignmentText();
+    }
     const QString loaded =
         tr("Reference %1 loaded: %2 bases").arg(mReference.name(), number(mReference.length()));
     if (mAlignment.aligned || !mView->isValid())
@@ -115,10 +170,10 @@ QString ReferenceController::loadedText() const
 QString ReferenceController::alignmentText() const
 {
     if (!mAlignment.aligned)
-        return tr("The read does not align to %1: %2").arg(mReference.name(), mAlignment.failure);
+        return tr("The read does not align to %1: %2").arg(referenceName(), mAlignment.failure);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     return tr("The read aligns to %1 on the %2 strand, identity %3 %, %4 differences")
-        .arg(mReference.name(),
+        .arg(referenceName(),
              mAlignment.strand == Sequence::Reverse ? tr("reverse") : tr("forward"),
              english.toString(mAlignment.identity * 100.0, 'f', 2),
              number(mAlignment.differences.size()));
@@ -128,6 +183,12 @@ void ReferenceController::takeReferenceOf(const ReferenceController &other)
 {
     mReference = other.mReference;
     mReferenceFile = other.mReferenceFile;
+    // On a genome the read of this window has a place of its own, found at realign().
+    mGenomeFile = other.mGenomeFile;
+    mPlace = GenomePlacer::Place();
+    mPlaceKnown = false;
+    if (!mGenomeFile.isEmpty())
+        mReference = Reference();
     // The reference already has the switch's state, so the toggle aligns nothing by itself.
     mCircularAction->setChecked(other.mCircularAction->isChecked());
     realign();
@@ -136,7 +197,12 @@ void ReferenceController::takeReferenceOf(const ReferenceController &other)
 
 bool ReferenceController::openIfReference(const QString &path)
 {
-    if (!Reference::isFastaFile(path) && !Reference::isGenBankFile(path))
+    // A bgzip-compressed genome ("genome.fa.gz") is known by its name.
+    const QString inner = path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)
+        ? QFileInfo(path.left(path.size() - 3)).suffix().toLower()
+        : QString();
+    const bool compressedFasta = !inner.isEmpty() && Reference::suffixes().contains(inner);
+    if (!compressedFasta && !Reference::isFastaFile(path) && !Reference::isGenBankFile(path))
         return false;
     loadReference(path);
     return true;
@@ -147,6 +213,9 @@ void ReferenceController::chooseReference()
     QStringList patterns;
     for (const QString &suffix : Reference::suffixes())
         patterns << QStringLiteral("*.") + suffix;
+    // Genomes are often kept bgzip-compressed.
+    for (const QString &suffix : Reference::suffixes())
+        patterns << QStringLiteral("*.%1.gz").arg(suffix);
     const QString filters = tr("FASTA files (%1)").arg(patterns.join(QLatin1Char(' '))) +
         QStringLiteral(";;") + tr("GenBank maps (*.gb *.gbk *.genbank)") +
         QStringLiteral(";;") + tr("All files (*)");
@@ -163,6 +232,9 @@ void ReferenceController::clearReference()
 {
     mReference = Reference();
     mReferenceFile.clear();
+    mGenomeFile.clear();
+    mPlace = GenomePlacer::Place();
+    mPlaceKnown = false;
     realign();
     emit message(tr("No reference"));
     emit referenceChanged();
@@ -172,7 +244,7 @@ void ReferenceController::setCircular(bool circular)
 {
     if (mCircularAction->isChecked() != circular)
         mCircularAction->setChecked(circular); // toggled() comes back here
-    if (mReference.isNull() || mReference.isCircular() == circular)
+    if (mReference.isNull() || mReference.isCircular() == circular || !mGenomeFile.isEmpty())
         return;
     mReference.setCircular(circular);
     realign();
@@ -187,18 +259,35 @@ void ReferenceController::realign()
 {
     mCurrent = -1;
     const Trace *trace = mView->trace();
-    if (mReference.isNull()) {
+    const bool genome = !mGenomeFile.isEmpty();
+    // A new read on a genome is placed first; an edit keeps the place of its read.
+    if (genome && trace && mView->isValid() &&
+        (!mPlaceKnown || mPlacedFor != mView->filename()))
+        placeRead();
+    if (!hasReference()) {
         mAlignment = ReadAlignment();
         mAlignment.failure = tr("no reference");
     } else if (!trace || !mView->isValid()) {
         mAlignment = ReadAlignment();
         mAlignment.failure = tr("no read");
+    } else if (genome && !mPlace.placed) {
+        mAlignment = ReadAlignment();
+        mAlignment.failure = mPlace.failure;
     } else {
         mAlignment = ReadAligner(mReference).align(*trace);
     }
     mTrack = trace ? ReferenceTrack(mAlignment, mReference.bases(), trace->baseCount())
                    : ReferenceTrack();
     mShown = mAlignment.asShown();
+    if (const int offset = int(contigOffset())) {
+        // Positions on a genome are the contig's, not the stretch's.
+        if (mShown.aligned) {
+            mShown.refStart += offset;
+            mShown.refEnd += offset;
+        }
+        for (ReadAlignment::Difference &d : mShown.differences)
+            d.refPos += offset;
+    }
     mView->setReferenceTrack(mTrack);
     mView->setFeatureTrack(trace ? FeatureTrack(mReference, mAlignment, mTrack) : FeatureTrack());
     updateActions();
@@ -300,7 +389,8 @@ QString ReferenceController::describe(const ReadAlignment::Difference &d, Sequen
 
 void ReferenceController::updateActions()
 {
-    mClearAction->setEnabled(!mReference.isNull());
+    mClearAction->setEnabled(hasReference());
+    mCircularAction->setEnabled(mGenomeFile.isEmpty());
     const bool any = mAlignment.aligned && !mAlignment.differences.isEmpty();
     mNextAction->setEnabled(any);
     mPreviousAction->setEnabled(any);

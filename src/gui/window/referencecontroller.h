@@ -1,6 +1,7 @@
 #ifndef VELUTRA_REFERENCECONTROLLER_H
 #define VELUTRA_REFERENCECONTROLLER_H
 
+#include "genomeplacer.h"
 #include "readalignment.h"
 #include "reference.h"
 #include "referencetrack.h"
@@ -26,8 +27,19 @@ public:
     /// Works on view; message boxes and dialogs open over dialogParent.
     ReferenceController(TraceView *view, QWidget *dialogParent);
 
-    bool hasReference() const { return !mReference.isNull(); }
+    bool hasReference() const { return !mReference.isNull() || !mGenomeFile.isEmpty(); }
+    /// The reference the read is aligned to; on a genome-sized reference the stretch the read
+    /// was placed on, named by its place ("chr2:1,234,567–1,235,420"), null while it has none.
     const Reference &reference() const { return mReference; }
+    /// The name of the reference as the user reads it: the record's, the place on a genome, or
+    /// the genome file's name while the read has no place on it.
+    QString referenceName() const;
+    /// Whether the reference is a genome-sized file on which the read is placed (see
+    /// GenomePlacer) instead of one sequence read whole.
+    bool isGenome() const { return !mGenomeFile.isEmpty(); }
+    /// Where reference() begins on its contig (0-based); 0 for a reference read whole. The
+    /// positions of shownAlignment() and of the status texts are given on the contig.
+    qint64 contigOffset() const { return mPlace.placed ? mPlace.start : 0; }
     /// The alignment of the read shown; not aligned (with a failure text) when there is no
     /// reference or no read.
     const ReadAlignment &alignment() const { return mAlignment; }
@@ -100,6 +112,12 @@ signals:
 
 private:
     void updateActions();
+    /// Takes the genome-sized FASTA file at path as the reference: the read is placed on it.
+    /// False when the search was cancelled or failed before the reference was taken.
+    bool loadGenome(const QString &path);
+    /// Places the view's read on the genome (with a progress dialog); the place is remembered
+    /// for the read's file so that edits do not search again.
+    void placeRead();
     /// The status text after a new reference: "Reference coi loaded: 651 bases", and why the
     /// read does not align to it when it does not.
     QString loadedText() const;
@@ -110,6 +128,11 @@ private:
     QWidget *mDialogParent;
     Reference mReference;
     QString mReferenceFile;
+    // A genome-sized reference: its file, the read's place on it, and the read file placed.
+    QString mGenomeFile;
+    GenomePlacer::Place mPlace;
+    QString mPlacedFor;
+    bool mPlaceKnown = false;
     ReadAlignment mAlignment;
     ReadAlignment mShown;
     ReferenceTrack mTrack;
