@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -197,7 +198,62 @@ const BatchPrinter printers[] = {
 
 #undef VELUTRA_HELP
 
+QStringList genomeOutputs()
+{
+    return {QStringLiteral("bam"), QStringLiteral("vcf")};
+}
+
+QStringList cloneOutputs()
+{
+    return {QStringLiteral("fasta"), QStringLiteral("fastq")};
+}
+
+QStringList assemblyOutputs()
+{
+    return {QStringLiteral("fastq"), QStringLiteral("report")};
+}
+
+constexpr int alignerCompanions = BatchPrinter::Reference | BatchPrinter::Trim;
+
+const OwnOutput ownOutputs[] = {
+    {"bam", alignerCompanions, BatchPrinter::Reference, genomeOutputs},
+    {"vcf", alignerCompanions, BatchPrinter::Reference, genomeOutputs},
+    {"html", alignerCompanions, 0, nullptr},
+    {"verify", alignerCompanions | BatchPrinter::ReportFormat, BatchPrinter::Reference,
+     cloneOutputs},
+    {"assemble", BatchPrinter::Trim, 0, assemblyOutputs},
+    {"features", 0, 0, nullptr},
+    {"edit", BatchPrinter::ReportFormat, 0, nullptr},
+    {"base-edits", BatchPrinter::ReportFormat, 0, nullptr},
+    {"edit-sheet", BatchPrinter::ReportFormat, 0, nullptr},
+};
+
 } // namespace
+
+QByteArray OwnOutput::missingText(BatchPrinter::Companion companion) const
+{
+    return QByteArray("--") + option + " needs " + BatchPrinter::optionOf(companion);
+}
+
+QByteArray OwnOutput::refusalOf(BatchPrinter::Companion companion) const
+{
+    return QByteArray("--") + option + " cannot go with " + BatchPrinter::optionOf(companion);
+}
+
+const OwnOutput *OwnOutput::table(int *count)
+{
+    *count = int(std::size(ownOutputs));
+    return ownOutputs;
+}
+
+const OwnOutput *OwnOutput::find(const char *option)
+{
+    for (const OwnOutput &output : ownOutputs) {
+        if (std::strcmp(option, output.option) == 0)
+            return &output;
+    }
+    return nullptr;
+}
 
 const BatchPrinter *BatchPrinter::table(int *count)
 {

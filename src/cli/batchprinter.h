@@ -110,4 +110,29 @@ struct BatchPrinter
     QByteArray refusalOf(const char *option) const;
 };
 
+/// An output that runs on its own rather than through a printer's row (--bam, --vcf, --html,
+/// --verify, --assemble, --features and the editing analyses): the companion options it reads,
+/// those it cannot run without and the outputs it takes beside it to say what it writes. Each
+/// runner checks its companions by its row.
+struct OwnOutput
+{
+    const char *option; ///< long name, without the dashes
+    int companions; ///< the BatchPrinter::Companion options it reads (Trim: --trim-cutoff)
+    int required; ///< those it cannot run without
+    QStringList (*outputs)(); ///< the outputs it takes beside it; null for none
+
+    bool accepts(BatchPrinter::Companion companion) const { return companions & companion; }
+    bool runsOnlyWith(BatchPrinter::Companion companion) const { return required & companion; }
+    /// The line for a run without a companion it cannot run without: "--verify needs --ref".
+    QByteArray missingText(BatchPrinter::Companion companion) const;
+    /// The line that refuses a companion option it does not read: "--assemble cannot go with
+    /// --ref".
+    QByteArray refusalOf(BatchPrinter::Companion companion) const;
+
+    /// Every output that runs on its own.
+    static const OwnOutput *table(int *count);
+    /// The row of an option; null when there is none.
+    static const OwnOutput *find(const char *option);
+};
+
 #endif

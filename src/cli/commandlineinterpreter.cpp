@@ -648,8 +648,9 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
 bool CommandLineInterpreter::processGenome()
 {
     const char *const option = mParser.isSet(QStringLiteral("bam")) ? "bam" : "vcf";
-    if (!mParser.isSet(QStringLiteral("ref"))) {
-        std::fprintf(stderr, "--%s needs --ref\n", option);
+    const OwnOutput &row = *OwnOutput::find(option);
+    if (row.runsOnlyWith(BatchPrinter::Reference) && !mParser.isSet(QStringLiteral("ref"))) {
+        printError(row.missingText(BatchPrinter::Reference).constData());
         return false;
     }
     if (chosenPrinter(mParser) || mParser.isSet(QStringLiteral("html"))) {

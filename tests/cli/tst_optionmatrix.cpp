@@ -21,6 +21,8 @@ private slots:
     void pairs();
     void companionsWithoutOutput_data();
     void companionsWithoutOutput();
+    void ownOutputs_data();
+    void ownOutputs();
 
 private:
     QString path(const QString &name) const { return mDir.filePath(name); }
@@ -29,7 +31,21 @@ private:
 
 namespace {
 
-const QByteArray read = "ACGTTGCAACGTAGCTAGGATCCATGCATTCGAGCTAGCT";
+// A read long enough for the editing analyses, its letters fixed by a small generator: at 200
+// a guide of 20 letters, followed by the PAM AGG.
+constexpr int guideStart = 200;
+QByteArray makeRead()
+{
+    QByteArray letters;
+    quint32 state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 1103515245u + 12345u;
+        letters += "ACGT"[(state >> 16) & 3];
+    }
+    letters.replace(guideStart + 20, 3, "AGG");
+    return letters;
+}
+const QByteArray read = makeRead();
 
 // A clean read of well separated peaks, with qualities, so that every output has its work.
 QByteArray cleanTrace()
@@ -85,6 +101,14 @@ void TestOptionMatrix::initTestCase()
     QFile reference(path(QStringLiteral("ref.fa")));
     QVERIFY(reference.open(QIODevice::WriteOnly));
     QVERIFY(reference.write(">ref\nGGGCCC" + read + "TTTAAA\n") > 0);
+    QFile map(path(QStringLiteral("map.gb")));
+    QVERIFY(map.open(QIODevice::WriteOnly));
+    QVERIFY(map.write("LOCUS       m 30 bp DNA linear\n"
+                      "FEATURES             Location/Qualifiers\n"
+                      "     gene            1..10\n"
+                      "                     /gene=\"x\"\n"
+                      "ORIGIN\n"
+                      "        1 acgtacgtac gtacgtacgt acgtacgtac\n//\n") > 0);
 }
 
 void TestOptionMatrix::pairs_data()
@@ -243,6 +267,112 @@ void TestOptionMatrix::companionsWithoutOutput()
         ExecutableRun::run(arguments + QStringList {path(QStringLiteral("a.ab1"))});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.err, refusal);
+}
+
+void TestOptionMatrix::ownOutputs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("refusal"); // empty: the run goes ahead
+
+    const QString ref = path(QStringLiteral("ref.fa"));
+    const QString a = path(QStringLiteral("a.ab1"));
+    const QString guide = QString::fromLatin1(read.mid(guideStart, 20));
+    // What each output needs to run at all, beside its companions.
+    const auto baseOf = [&](const OwnOutput &output) {
+        const QString option = QStringLiteral("--") + QLatin1String(output.option);
+        const QString name = QLatin1String(output.option);
+        if (name == QLatin1String("bam") || name == QLatin1String("vcf") ||
+            name == QLatin1String("html"))
+            return QStringList {option, path(QStringLiteral("own.") + name)};
+        if (name == QLatin1String("features"))
+            return QStringList {option, path(QStringLiteral("map.gb"))};
+        if (name == QLatin1String("edit"))
+            return QStringList {option, a, QStringLiteral("--guide"), guide};
+        if (name == QLatin1String("base-edits"))
+            return QStringList {option, a, QStringLiteral("--guide"), guide};
+        if (name == QLatin1String("edit-sheet")) {
+            QFile sheet(path(QStringLiteral("sheet.tsv")));
+            if (sheet.open(QIODevice::WriteOnly))
+                sheet.write(a.toUtf8() + '\t' + a.toUtf8() + '\t' + guide.toUtf8() + '\n');
+            return QStringList {option, sheet.fileName()};
+        }
+        return QStringList {option};
+    };
+    int count = 0;
+    const OwnOutput *outputs = OwnOutput::table(&count);
+    for (int i = 0; i < count; ++i) {
+        const OwnOutput &output = outputs[i];
+        QStringList base = baseOf(output);
+        // A map and a sheet name what is read: no file names beside them.
+        const bool ownFiles = QLatin1String(output.option) == QLatin1String("features") ||
+            QLatin1String(output.option) == QLatin1String("edit-sheet");
+        const QStringList files =
+            ownFiles ? QStringList() : QStringList {path(QStringLiteral("b.ab1"))};
+        if (output.runsOnlyWith(BatchPrinter::Reference)) {
+            QTest::newRow(qPrintable(QStringLiteral("--%1 without --ref").arg(output.option)))
+                << base + files << "--" + QByteArray(output.option) + " needs --ref\n";
+            base << QStringLiteral("--ref") << ref;
+        }
+        QTest::newRow(qPrintable(QStringLiteral("--%1 alone").arg(output.option)))
+            << base + files << QByteArray();
+        if (output.accepts(BatchPrinter::Reference) &&
+            !output.runsOnlyWith(BatchPrinter::Reference))
+            QTest::newRow(qPrintable(QStringLiteral("--%1, ref").arg(output.option)))
+                << base + QStringList {QStringLiteral("--ref"), ref} + files << QByteArray();
+        if (output.accepts(BatchPrinter::Trim))
+            QTest::newRow(qPrintable(QStringLiteral("--%1, trim-cutoff").arg(output.option)))
+                << base + QStringList {QStringLiteral("--trim-cutoff"), QStringLiteral("0.1")} +
+                    files
+                << QByteArray();
+        if (output.accepts(BatchPrinter::ReportFormat))
+            QTest::newRow(qPrintable(QStringLiteral("--%1, report-format").arg(output.option)))
+                << base + QStringList {QStringLiteral("--report-format"), QStringLiteral("json")} +
+                    files
+                << QByteArray();
+        const QStringList companions = output.outputs ? output.outputs() : QStringList();
+        for (const QString &companion : companions) {
+            QStringList arguments = base + QStringList {QStringLiteral("--") + companion};
+            if (companion == QLatin1String("bam") || companion == QLatin1String("vcf"))
+                arguments << path(QStringLiteral("companion.") + companion);
+            QTest::newRow(qPrintable(QStringLiteral("--%1, %2").arg(output.option, companion)))
+                << arguments + files << QByteArray();
+        }
+    }
+    // Refusals that the runners say in words of their own.
+    QTest::newRow("--assemble, ref")
+        << QStringList {QStringLiteral("--assemble"), QStringLiteral("--ref"), ref, a}
+        << QByteArray("--assemble cannot go with --ref: use --verify\n");
+    QTest::newRow("--bam, report")
+        << QStringList {QStringLiteral("--bam"),    path(QStringLiteral("x.bam")),
+                        QStringLiteral("--ref"),    ref,
+                        QStringLiteral("--report"), a}
+        << QByteArray("--bam goes with no other output option but --bam and --vcf\n");
+    QTest::newRow("--html, fasta")
+        << QStringList {QStringLiteral("--html"), path(QStringLiteral("x.html")),
+                        QStringLiteral("--fasta"), a}
+        << QByteArray("--html goes with no other output option\n");
+    QTest::newRow("--edit, ref") << QStringList {QStringLiteral("--edit"),
+                                                 a,
+                                                 QStringLiteral("--guide"),
+                                                 guide,
+                                                 QStringLiteral("--ref"),
+                                                 ref,
+                                                 a}
+                                 << QByteArray("--edit cannot go with --ref\n");
+}
+
+void TestOptionMatrix::ownOutputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, refusal);
+    const ExecutableRun::Result result = ExecutableRun::run(arguments);
+    if (refusal.isEmpty()) {
+        QVERIFY2(result.status == 0, result.err.constData());
+        QVERIFY2(!result.err.contains("--"), result.err.constData());
+    } else {
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err, refusal);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOptionMatrix)
