@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -159,28 +160,34 @@ const BatchPrinter printers[] = {
     {"metadatas", VELUTRA_HELP("print metadatas"), nullptr, writeMetadatas, false, false, false,
      nullptr, betweenListings, nullptr, nullptr, TraceFactory::Bases | TraceFactory::Metadata},
     {"fasta", VELUTRA_HELP("export sequence"), nullptr, writeFasta, true, false, false, nullptr,
-     nullptr, nullptr, nullptr, TraceFactory::Bases},
+     nullptr, nullptr, nullptr, TraceFactory::Bases, false, nullptr,
+     BatchPrinter::Secondary | BatchPrinter::SecondaryRatio | BatchPrinter::ConsensusOutput},
     {"fastq", VELUTRA_HELP("export sequence and quality scores as FASTQ"), nullptr, writeFastq,
      true, false, false, nullptr, nullptr, nullptr, nullptr,
-     TraceFactory::Bases | TraceFactory::Scores},
+     TraceFactory::Bases | TraceFactory::Scores, false, nullptr,
+     BatchPrinter::Secondary | BatchPrinter::SecondaryRatio | BatchPrinter::ConsensusOutput},
     {"tsv", VELUTRA_HELP("export trace data as tabular"), nullptr, writeTsv, true, true, false,
      nullptr, nullptr, nullptr, nullptr, TraceFactory::Channels},
     {"report", VELUTRA_HELP("write a quality report, one row per file"), nullptr, writeReportRow,
      false, false, true, beginReport, betweenReportRows, endReport, nullptr,
-     TraceFactory::AllContents, false, ReportWriter::metadataKeys},
+     TraceFactory::AllContents, false, ReportWriter::metadataKeys,
+     BatchPrinter::Reference | BatchPrinter::ReportFormat | BatchPrinter::ConsensusOutput},
     {"differences", VELUTRA_HELP("list how each read differs from the --ref reference"), nullptr,
      writeDifferences, false, false, false, beginDifferences, nullptr, nullptr, nullptr,
-     TraceFactory::Bases | TraceFactory::Scores},
+     TraceFactory::Bases | TraceFactory::Scores, false, nullptr, BatchPrinter::Reference,
+     BatchPrinter::Reference},
     {"peaks",
      VELUTRA_HELP("print each base's peaks as a table: called, primary and secondary "
                   "letters, heights, ratio, quality"),
      nullptr, writePeaks, false, true, false, nullptr, nullptr, nullptr, nullptr,
-     TraceFactory::Bases | TraceFactory::Scores | TraceFactory::Locations | TraceFactory::Channels},
+     TraceFactory::Bases | TraceFactory::Scores | TraceFactory::Locations | TraceFactory::Channels,
+     false, nullptr, BatchPrinter::SecondaryRatio},
     {"alleles",
      VELUTRA_HELP("separate the two alleles of a heterozygous insertion or deletion "
                   "as FASTA"),
      nullptr, writeAlleles, false, false, false, nullptr, nullptr, nullptr, nullptr,
-     TraceFactory::Bases | TraceFactory::Locations | TraceFactory::Channels},
+     TraceFactory::Bases | TraceFactory::Locations | TraceFactory::Channels, false, nullptr,
+     BatchPrinter::Reference | BatchPrinter::SecondaryRatio},
     {"scf", VELUTRA_HELP("write the read as an SCF file (- for standard output)"), "OUT", nullptr,
      true, true, false, nullptr, nullptr, nullptr, ScfWriter::toBytes},
     {"png", VELUTRA_HELP("draw the trace into a PNG picture (- for standard output)"), "OUT",
@@ -191,12 +198,114 @@ const BatchPrinter printers[] = {
 
 #undef VELUTRA_HELP
 
+QStringList genomeOutputs()
+{
+    return {QStringLiteral("bam"), QStringLiteral("vcf")};
+}
+
+QStringList cloneOutputs()
+{
+    return {QStringLiteral("fasta"), QStringLiteral("fastq")};
+}
+
+QStringList assemblyOutputs()
+{
+    return {QStringLiteral("fastq"), QStringLiteral("report")};
+}
+
+constexpr int alignerCompanions = BatchPrinter::Reference | BatchPrinter::Trim;
+
+const OwnOutput ownOutputs[] = {
+    {"bam", alignerCompanions, BatchPrinter::Reference, genomeOutputs},
+    {"vcf", alignerCompanions, BatchPrinter::Reference, genomeOutputs},
+    {"html", alignerCompanions, 0, nullptr},
+    {"verify", alignerCompanions | BatchPrinter::ReportFormat, BatchPrinter::Reference,
+     cloneOutputs},
+    {"assemble", BatchPrinter::Trim, 0, assemblyOutputs},
+    {"features", 0, 0, nullptr},
+    {"edit", BatchPrinter::ReportFormat, 0, nullptr},
+    {"base-edits", BatchPrinter::ReportFormat, 0, nullptr},
+    {"edit-sheet", BatchPrinter::ReportFormat, 0, nullptr},
+};
+
 } // namespace
+
+QByteArray OwnOutput::missingText(BatchPrinter::Companion companion) const
+{
+    return QByteArray("--") + option + " needs " + BatchPrinter::optionOf(companion);
+}
+
+QByteArray OwnOutput::refusalOf(BatchPrinter::Companion companion) const
+{
+    return QByteArray("--") + option + " cannot go with " + BatchPrinter::optionOf(companion);
+}
+
+const OwnOutput *OwnOutput::table(int *count)
+{
+    *count = int(std::size(ownOutputs));
+    return ownOutputs;
+}
+
+const OwnOutput *OwnOutput::find(const char *option)
+{
+    for (const OwnOutput &output : ownOutputs) {
+        if (std::strcmp(option, output.option) == 0)
+            return &output;
+    }
+    return nullptr;
+}
 
 const BatchPrinter *BatchPrinter::table(int *count)
 {
     *count = int(std::size(printers));
     return printers;
+}
+
+bool BatchPrinter::accepts(Companion companion) const
+{
+    return companion == Trim ? trims : (companions & companion) != 0;
+}
+
+const char *BatchPrinter::optionOf(Companion companion)
+{
+    switch (companion) {
+    case Trim:
+        return "--trim";
+    case Reference:
+        return "--ref";
+    case Secondary:
+        return "--secondary";
+    case SecondaryRatio:
+        return "--secondary-ratio";
+    case ReportFormat:
+        return "--report-format";
+    case ConsensusOutput:
+        return "--consensus";
+    }
+    return "";
+}
+
+QByteArray BatchPrinter::needsText(Companion companion)
+{
+    // Those that cannot run without the option first: they are why it exists.
+    QList<QByteArray> names;
+    for (const bool requiring : {true, false}) {
+        for (const BatchPrinter &printer : printers) {
+            if (printer.accepts(companion) && printer.runsOnlyWith(companion) == requiring)
+                names << QByteArray("--") + printer.option;
+        }
+    }
+    QByteArray text = QByteArray(optionOf(companion)) + " needs ";
+    // --trim has always listed its outputs as a choice of equals.
+    if (companion == Trim)
+        return text + "one of " + names.join(", ");
+    const QByteArray last = names.isEmpty() ? QByteArray() : names.takeLast();
+    return text + (names.isEmpty() ? last : names.join(", ") + " or " + last);
+}
+
+QByteArray BatchPrinter::refusalOf(const char *companion) const
+{
+    return QByteArray("--") + option + " cannot go with --" + companion;
 }
 
 const BatchPrinter *BatchPrinter::find(const QString &option)

@@ -56,6 +56,16 @@ struct BatchPrinter
     /// The whole content of a file that an output writes to the name given as its value;
     /// empty when the trace cannot be written so.
     using FileWriter = QByteArray (*)(const Trace &trace);
+    /// The options beside an output that a row reads; any other row refuses them with the
+    /// line of needsText().
+    enum Companion {
+        Trim = 1, ///< --trim: the row's reads are cut (the row's trims)
+        Reference = 2, ///< --ref (and --circular, --no-trim)
+        Secondary = 4, ///< --secondary
+        SecondaryRatio = 8, ///< --secondary-ratio
+        ReportFormat = 16, ///< --report-format
+        ConsensusOutput = 32, ///< says what --consensus writes of each consensus
+    };
 
     const char *option; ///< long name, without the dashes
     const char *help; ///< help text, translated in the context CommandLineInterpreter
@@ -75,11 +85,54 @@ struct BatchPrinter
     bool pairs = false;
     /// With Metadata in needs, the only metadata keys the writer reads; null for every key.
     QStringList (*metadataKeys)() = nullptr;
+    /// The Companion options the row reads, besides Trim (which trims says).
+    int companions = 0;
+    /// The Companion options without which the row refuses to run.
+    int required = 0;
+
+    /// Whether the row reads the companion option.
+    bool accepts(Companion companion) const;
+    /// Whether the row cannot run without the companion option.
+    bool runsOnlyWith(Companion companion) const { return required & companion; }
+    /// The companion option's name with its dashes ("--ref").
+    static const char *optionOf(Companion companion);
+    /// The line that refuses a companion option beside a row that does not read it: the rows
+    /// that do, those that cannot run without it first ("--ref needs --differences, --report
+    /// or --alleles").
+    static QByteArray needsText(Companion companion);
 
     /// Every output option in order of priority.
     static const BatchPrinter *table(int *count);
     /// The row of an option; null when there is none.
     static const BatchPrinter *find(const QString &option);
+    /// The line that refuses option beside this row, which does not read it: "--consensus
+    /// cannot go with --ref".
+    QByteArray refusalOf(const char *option) const;
+};
+
+/// An output that runs on its own rather than through a printer's row (--bam, --vcf, --html,
+/// --verify, --assemble, --features and the editing analyses): the companion options it reads,
+/// those it cannot run without and the outputs it takes beside it to say what it writes. Each
+/// runner checks its companions by its row.
+struct OwnOutput
+{
+    const char *option; ///< long name, without the dashes
+    int companions; ///< the BatchPrinter::Companion options it reads (Trim: --trim-cutoff)
+    int required; ///< those it cannot run without
+    QStringList (*outputs)(); ///< the outputs it takes beside it; null for none
+
+    bool accepts(BatchPrinter::Companion companion) const { return companions & companion; }
+    bool runsOnlyWith(BatchPrinter::Companion companion) const { return required & companion; }
+    /// The line for a run without a companion it cannot run without: "--verify needs --ref".
+    QByteArray missingText(BatchPrinter::Companion companion) const;
+    /// The line that refuses a companion option it does not read: "--assemble cannot go with
+    /// --ref".
+    QByteArray refusalOf(BatchPrinter::Companion companion) const;
+
+    /// Every output that runs on its own.
+    static const OwnOutput *table(int *count);
+    /// The row of an option; null when there is none.
+    static const OwnOutput *find(const char *option);
 };
 
 #endif

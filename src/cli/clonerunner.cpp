@@ -1,6 +1,7 @@
 #include "clonerunner.h"
 
 #include "batchloader.h"
+#include "batchprinter.h"
 #include "batchrunner.h"
 #include "cloneverifier.h"
 #include "differencewriter.h"
@@ -371,8 +372,9 @@ QByteArray verificationJson(const CloneVerifier::Result &result)
 
 bool CloneRunner::verify()
 {
-    if (!mParser.isSet(QStringLiteral("ref"))) {
-        printError(QStringLiteral("--verify needs --ref"));
+    const OwnOutput &row = *OwnOutput::find("verify");
+    if (row.runsOnlyWith(BatchPrinter::Reference) && !mParser.isSet(QStringLiteral("ref"))) {
+        printError(QString::fromLatin1(row.missingText(BatchPrinter::Reference)));
         return false;
     }
     QString error;
@@ -446,8 +448,10 @@ bool CloneRunner::verify()
 
 bool CloneRunner::assemble()
 {
-    if (mParser.isSet(QStringLiteral("ref"))) {
-        printError(QStringLiteral("--assemble cannot go with --ref: use --verify"));
+    const OwnOutput &row = *OwnOutput::find("assemble");
+    if (!row.accepts(BatchPrinter::Reference) && mParser.isSet(QStringLiteral("ref"))) {
+        printError(QString::fromLatin1(row.refusalOf(BatchPrinter::Reference)) +
+                   QStringLiteral(": use --verify"));
         return false;
     }
     ConsensusBuilder::Settings settings;

@@ -34,15 +34,8 @@ namespace {
 const char *const notProvidedText = "filename not provided";
 const char *const notExistingText = "filename doesn't exist";
 const char *const notSupportedText = "this trace file is not supported";
-const char *const trimWithoutOutputText = "--trim needs one of --fasta, --fastq, --tsv, --scf";
-const char *const reportFormatWithoutReportText = "--report-format needs --report";
-const char *const referenceWithoutOutputText = "--ref needs --differences, --report or --alleles";
-const char *const differencesWithoutReferenceText = "--differences needs --ref";
 const char *const alignOptionWithoutReferenceText = "--circular and --no-trim need --ref";
 const char *const noTrimWithTrimText = "--no-trim cannot go with --trim or --trim-cutoff";
-const char *const secondaryWithoutOutputText = "--secondary needs --fasta or --fastq";
-const char *const secondaryRatioWithoutOutputText =
-    "--secondary-ratio needs --fasta, --fastq, --peaks or --alleles";
 const char *const sizeWithoutPictureText =
     "--width, --height, --scale and --from need --png or --svg";
 
@@ -167,6 +160,13 @@ void checkParserOutput()
 void printError(const char *text)
 {
     std::fprintf(stderr, "%s\n", text);
+}
+
+// The line of the printers' table that refuses a companion option beside an output that does
+// not read it.
+void printNeeds(BatchPrinter::Companion companion)
+{
+    printError(BatchPrinter::needsText(companion).constData());
 }
 
 // A trace that the printers can use, or null after telling the user why not. "-" is read
@@ -450,7 +450,7 @@ bool CommandLineInterpreter::process()
         }
     }
     if (trim && !chosen) {
-        printError(trimWithoutOutputText);
+        printNeeds(BatchPrinter::Trim);
         return false;
     }
     if (chosen && isPicture(*chosen)) {
@@ -469,11 +469,17 @@ bool CommandLineInterpreter::process()
     mSettings.call = mParser.isSet(QStringLiteral("call"));
     if (mParser.isSet(QStringLiteral("report-format"))) {
         const QString format = mParser.value(QStringLiteral("report-format"));
-        const bool reportChosen = chosen &&
-            (std::strcmp(chosen->option, "report") == 0 ||
-             (chosen->pairs && mParser.isSet(QStringLiteral("report"))));
+        // Beside --consensus, the output that says what is written of each consensus decides.
+        bool reportChosen = chosen && chosen->accepts(BatchPrinter::ReportFormat);
+        int count = 0;
+        const BatchPrinter *printers = BatchPrinter::table(&count);
+        for (int i = 0; chosen && chosen->pairs && i < count; ++i)
+            reportChosen = reportChosen ||
+                (printers[i].accepts(BatchPrinter::ReportFormat) &&
+                 printers[i].accepts(BatchPrinter::ConsensusOutput) &&
+                 mParser.isSet(QLatin1String(printers[i].option)));
         if (!reportChosen) {
-            printError(reportFormatWithoutReportText);
+            printNeeds(BatchPrinter::ReportFormat);
             return false;
         }
         if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
@@ -584,14 +590,13 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
         const char *option = printers[i].option;
         if (printers[i].pairs || !mParser.isSet(QLatin1String(option)))
             continue;
-        if (std::strcmp(option, "fasta") != 0 && std::strcmp(option, "fastq") != 0 &&
-            std::strcmp(option, "report") != 0) {
-            std::fprintf(stderr, "--consensus cannot go with --%s\n", option);
+        if (!printers[i].accepts(BatchPrinter::ConsensusOutput)) {
+            printError(chosen->refusalOf(option).constData());
             return false;
         }
     }
-    if (mParser.isSet(QStringLiteral("ref"))) {
-        printError("--consensus cannot go with --ref");
+    if (mParser.isSet(QStringLiteral("ref")) && !chosen->accepts(BatchPrinter::Reference)) {
+        printError(chosen->refusalOf("ref").constData());
         return false;
     }
 
@@ -643,8 +648,9 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
 bool CommandLineInterpreter::processGenome()
 {
     const char *const option = mParser.isSet(QStringLiteral("bam")) ? "bam" : "vcf";
-    if (!mParser.isSet(QStringLiteral("ref"))) {
-        std::fprintf(stderr, "--%s needs --ref\n", option);
+    const OwnOutput &row = *OwnOutput::find(option);
+    if (row.runsOnlyWith(BatchPrinter::Reference) && !mParser.isSet(QStringLiteral("ref"))) {
+        printError(row.missingText(BatchPrinter::Reference).constData());
         return false;
     }
     if (chosenPrinter(mParser) || mParser.isSet(QStringLiteral("html"))) {
@@ -768,12 +774,10 @@ bool CommandLineInterpreter::processHtml()
 
 bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
 {
-    const bool wanted = chosen &&
-        (std::strcmp(chosen->option, "differences") == 0 ||
-         std::strcmp(chosen->option, "report") == 0 || std::strcmp(chosen->option, "alleles") == 0);
+    const bool wanted = chosen && chosen->accepts(BatchPrinter::Reference);
     if (!mParser.isSet(QStringLiteral("ref"))) {
-        if (chosen && std::strcmp(chosen->option, "differences") == 0) {
-            printError(differencesWithoutReferenceText);
+        if (chosen && chosen->runsOnlyWith(BatchPrinter::Reference)) {
+            std::fprintf(stderr, "--%s needs --ref\n", chosen->option);
             return false;
         }
         if (mParser.isSet(QStringLiteral("circular")) || mParser.isSet(QStringLiteral("no-trim"))) {
@@ -783,7 +787,7 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
         return true;
     }
     if (!wanted) {
-        printError(referenceWithoutOutputText);
+        printNeeds(BatchPrinter::Reference);
         return false;
     }
     const bool untrimmed = mParser.isSet(QStringLiteral("no-trim"));
@@ -842,23 +846,22 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
 
 bool CommandLineInterpreter::readSecondaryRequest(const BatchPrinter *chosen)
 {
-    const auto chosenIs = [chosen](const char *option) {
-        return chosen && !chosen->pairs && std::strcmp(chosen->option, option) == 0;
+    const auto chosenAccepts = [chosen](BatchPrinter::Companion companion) {
+        return chosen && chosen->accepts(companion);
     };
-    const bool letters = chosenIs("fasta") || chosenIs("fastq");
+    const bool letters = chosenAccepts(BatchPrinter::Secondary);
     const bool ratioSet = mParser.isSet(QStringLiteral("secondary-ratio"));
     if (chosen && chosen->pairs && (ratioSet || mParser.isSet(QStringLiteral("secondary")))) {
-        std::fprintf(stderr, "--consensus cannot go with --%s\n",
-                     ratioSet ? "secondary-ratio" : "secondary");
+        printError(chosen->refusalOf(ratioSet ? "secondary-ratio" : "secondary").constData());
         return false;
     }
     if (mParser.isSet(QStringLiteral("secondary")) && !letters) {
-        printError(secondaryWithoutOutputText);
+        printNeeds(BatchPrinter::Secondary);
         return false;
     }
     if (ratioSet) {
-        if (!letters && !chosenIs("peaks") && !chosenIs("alleles")) {
-            printError(secondaryRatioWithoutOutputText);
+        if (!chosenAccepts(BatchPrinter::SecondaryRatio)) {
+            printNeeds(BatchPrinter::SecondaryRatio);
             return false;
         }
         const QString text = mParser.value(QStringLiteral("secondary-ratio"));

@@ -55,30 +55,26 @@ void writeErrors(const QByteArray &errors)
         std::fwrite(errors.constData(), 1, std::size_t(errors.size()), stderr);
 }
 
-} // namespace
-
-ConsensusRunner::ConsensusRunner(const Settings &settings)
-    : mSettings(settings)
-{ }
-
-bool ConsensusRunner::run(const QStringList &names)
+// The inputs that take part in the pairing, and the names they are paired by.
+struct Usable
 {
-    QByteArray standardInput;
-    const QVector<BatchRunner::Input> inputs = BatchRunner::expand(names, false, &standardInput);
+    QVector<int> inputs; ///< indexes into the inputs
+    QStringList names;
+    bool failed = false; ///< an input was no file
+};
 
-    // Inputs that are no file (a folder without traces, standard input named twice) are told
-    // at once and take no part in the pairing.
-    bool failed = false;
-    QVector<int> usable;
-    QStringList files;
-    // A file named twice, or named and found in a folder named too, is one read: counted twice
-    // it would agree with itself and add its qualities twice.
+// Inputs that are no file (a folder without traces, standard input named twice) are told at
+// once and take no part in the pairing. A file named twice, or named and found in a folder
+// named too, is one read: counted twice it would agree with itself and add its qualities twice.
+Usable usableInputs(const QVector<BatchRunner::Input> &inputs)
+{
+    Usable usable;
     QSet<std::pair<dev_t, ino_t>> seen;
     for (int i = 0; i < inputs.size(); ++i) {
         const BatchRunner::Input &input = inputs.at(i);
         if (!input.error.isEmpty()) {
             writeErrors(input.path.toUtf8() + ": " + input.error.toUtf8() + '\n');
-            failed = true;
+            usable.failed = true;
             continue;
         }
         struct stat info;
@@ -90,19 +86,26 @@ bool ConsensusRunner::run(const QStringList &names)
             }
             seen.insert(file);
         }
-        usable.append(i);
-        files << (input.standardInput ? standardInputName : input.path);
+        usable.inputs.append(i);
+        usable.names << (input.standardInput ? standardInputName : input.path);
     }
+    return usable;
+}
 
-    const bool twoFiles = names.size() == 2 && files.size() == 2 &&
+// The amplicons of the usable inputs, each named uniquely: exactly two files named are one,
+// otherwise the pattern or the naming rule groups them.
+QVector<Amplicon> ampliconsOf(const QStringList &names, const Usable &usable,
+                              const QRegularExpression *pattern)
+{
+    const bool twoFiles = names.size() == 2 && usable.names.size() == 2 &&
         std::none_of(names.begin(), names.end(),
                      [](const QString &name) { return QFileInfo(name).isDir(); });
-    const QRegularExpression *pattern = mSettings.pattern ? &*mSettings.pattern : nullptr;
     QVector<ReadPairing::Group> groups;
     if (twoFiles)
-        groups = {ReadPairing::asOne(files, pattern)};
+        groups = {ReadPairing::asOne(usable.names, pattern)};
     else
-        groups = pattern ? ReadPairing::byPattern(files, *pattern) : ReadPairing::byNames(files);
+        groups = pattern ? ReadPairing::byPattern(usable.names, *pattern)
+                         : ReadPairing::byNames(usable.names);
 
     QVector<Amplicon> amplicons;
     QSet<QString> used;
@@ -113,9 +116,128 @@ bool ConsensusRunner::run(const QStringList &names)
             amplicon.name = group.name + QLatin1Char('_') + QString::number(n);
         used.insert(amplicon.name);
         for (int member : group.members)
-            amplicon.inputs.append(usable.at(member));
+            amplicon.inputs.append(usable.inputs.at(member));
         amplicons.append(amplicon);
     }
+    return amplicons;
+}
+
+// The reads of one amplicon, loaded, called again with --call and ready for the consensus.
+struct AmpliconReads
+{
+    QVector<ConsensusBuilder::Read> reads;
+    QStringList paths;
+    QString unreadable; ///< the status of the first read that gave no trace
+};
+
+AmpliconReads loadReads(const Amplicon &amplicon, const QVector<BatchRunner::Input> &inputs,
+                        const QByteArray &standardInput, bool call, Result *result)
+{
+    AmpliconReads loadedReads;
+    for (int i : amplicon.inputs) {
+        const BatchRunner::Input &input = inputs.at(i);
+        // The signal too: a read without quality values is trimmed by called ones.
+        const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores |
+            TraceFactory::Locations | TraceFactory::Channels;
+        BatchLoader::Result loaded = input.standardInput
+            ? BatchLoader::load(standardInput, contents)
+            : BatchLoader::loadFile(input.nativePath, contents);
+        loadedReads.paths << input.path;
+        for (const QString &warning : loaded.warnings)
+            result->errors += input.path.toUtf8() + ": " + warning.toUtf8() + '\n';
+        if (!loaded.trace) {
+            result->errors += input.path.toUtf8() + ": " + loaded.failure() + '\n';
+            result->failed = true;
+            if (loadedReads.unreadable.isEmpty())
+                loadedReads.unreadable = loaded.statusName();
+            continue;
+        }
+        Trace &trace = *loaded.trace;
+        BatchRunner::callBases(trace, call, true, input.path, &result->errors);
+        if (!QualityTrimmer::hasQualities(trace.baseScores(), trace.baseCount()))
+            result->errors += input.path.toUtf8() + ": no quality values, used untrimmed\n";
+        loadedReads.reads.append(ConsensusBuilder::readOf(input.path, trace));
+    }
+    return loadedReads;
+}
+
+// The status of an amplicon whose consensus was made, after telling each read left out.
+QString statusOf(const Amplicon &amplicon, const AmpliconReads &loaded, const Consensus &consensus,
+                 Result *result)
+{
+    bool leftOut = false;
+    for (const Consensus::Read &read : qAsConst(consensus.reads)) {
+        if (read.used)
+            continue;
+        leftOut = true;
+        result->errors += amplicon.name.toUtf8() + ": " + read.name.toUtf8() +
+            " left out: " + read.failure.toUtf8() + '\n';
+    }
+    if (amplicon.inputs.size() == 1)
+        result->errors += loaded.paths.first().toUtf8() + ": no partner; printed trimmed alone\n";
+    if (!loaded.unreadable.isEmpty())
+        return loaded.unreadable;
+    return leftOut                    ? QStringLiteral("reads left out")
+        : amplicon.inputs.size() == 1 ? QStringLiteral("no partner")
+                                      : QStringLiteral("ok");
+}
+
+// The record of one amplicon in the chosen output; none for a consensus that could not be made,
+// but for the report, whose row tells why.
+void writeRecord(const ConsensusRunner::Settings &settings, const QString &name,
+                 const ReportWriter::PairEntry &entry, Result *result)
+{
+    OutputBuffer records(&result->records);
+    switch (settings.output) {
+    case ConsensusRunner::Output::Fasta:
+        if (entry.consensus) {
+            FastaWriter::write(name, entry.consensus->sequence(name), records);
+            records.append('\n');
+            result->written = true;
+        }
+        break;
+    case ConsensusRunner::Output::Fastq:
+        if (entry.consensus) {
+            FastqWriter::write(name, entry.consensus->sequence(name), entry.consensus->qualities,
+                               records);
+            result->written = true;
+        }
+        break;
+    case ConsensusRunner::Output::Report:
+        ReportWriter::writePairRow(settings.reportFormat, entry, records);
+        result->written = true;
+        break;
+    case ConsensusRunner::Output::Conflicts:
+        break;
+    }
+    records.finish();
+}
+
+// Writes the --conflicts table whole to its file; false after a one-line error.
+bool saveConflicts(const QString &file, const QByteArray &table)
+{
+    QString error;
+    if (AtomicFile::save(file, table, &error))
+        return true;
+    std::fprintf(stderr, "cannot write %s: %s\n", file.toLocal8Bit().constData(),
+                 error.toLocal8Bit().constData());
+    return false;
+}
+
+} // namespace
+
+ConsensusRunner::ConsensusRunner(const Settings &settings)
+    : mSettings(settings)
+{ }
+
+bool ConsensusRunner::run(const QStringList &names)
+{
+    QByteArray standardInput;
+    const QVector<BatchRunner::Input> inputs = BatchRunner::expand(names, false, &standardInput);
+    const Usable usable = usableInputs(inputs);
+    bool failed = usable.failed;
+    const QVector<Amplicon> amplicons =
+        ampliconsOf(names, usable, mSettings.pattern ? &*mSettings.pattern : nullptr);
 
     ConsensusBuilder::Settings builderSettings;
     builderSettings.trimCutoff = mSettings.trimCutoff;
@@ -125,83 +247,19 @@ bool ConsensusRunner::run(const QStringList &names)
     const auto job = [&](int a) {
         const Amplicon &amplicon = amplicons.at(a);
         Result result;
-        QVector<ConsensusBuilder::Read> reads;
-        QStringList paths;
-        QString unreadable;
-        for (int i : amplicon.inputs) {
-            const BatchRunner::Input &input = inputs.at(i);
-            // The signal too: a read without quality values is trimmed by called ones.
-            const TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores |
-                TraceFactory::Locations | TraceFactory::Channels;
-            BatchLoader::Result loaded = input.standardInput
-                ? BatchLoader::load(standardInput, contents)
-                : BatchLoader::loadFile(input.nativePath, contents);
-            paths << input.path;
-            for (const QString &warning : loaded.warnings)
-                result.errors += input.path.toUtf8() + ": " + warning.toUtf8() + '\n';
-            if (!loaded.trace) {
-                result.errors += input.path.toUtf8() + ": " + loaded.failure() + '\n';
-                result.failed = true;
-                if (unreadable.isEmpty())
-                    unreadable = loaded.statusName();
-                continue;
-            }
-            Trace &trace = *loaded.trace;
-            BatchRunner::callBases(trace, mSettings.call, true, input.path, &result.errors);
-            if (!QualityTrimmer::hasQualities(trace.baseScores(), trace.baseCount()))
-                result.errors += input.path.toUtf8() + ": no quality values, used untrimmed\n";
-            reads.append(ConsensusBuilder::readOf(input.path, trace));
-        }
-
+        const AmpliconReads loaded =
+            loadReads(amplicon, inputs, standardInput, mSettings.call, &result);
         ReportWriter::PairEntry entry;
         entry.pair = amplicon.name;
-        entry.files = paths;
-        entry.status = unreadable;
+        entry.files = loaded.paths;
+        entry.status = loaded.unreadable;
         Consensus consensus;
-        if (!reads.isEmpty()) {
-            consensus = ConsensusBuilder::build(reads, builderSettings);
+        if (!loaded.reads.isEmpty()) {
+            consensus = ConsensusBuilder::build(loaded.reads, builderSettings);
             entry.consensus = &consensus;
-            bool leftOut = false;
-            for (const Consensus::Read &read : qAsConst(consensus.reads)) {
-                if (read.used)
-                    continue;
-                leftOut = true;
-                result.errors += amplicon.name.toUtf8() + ": " + read.name.toUtf8() +
-                    " left out: " + read.failure.toUtf8() + '\n';
-            }
-            if (amplicon.inputs.size() == 1)
-                result.errors += paths.first().toUtf8() + ": no partner; printed trimmed alone\n";
-            if (entry.status.isEmpty()) {
-                entry.status = leftOut            ? QStringLiteral("reads left out")
-                    : amplicon.inputs.size() == 1 ? QStringLiteral("no partner")
-                                                  : QStringLiteral("ok");
-            }
+            entry.status = statusOf(amplicon, loaded, consensus, &result);
         }
-
-        OutputBuffer records(&result.records);
-        switch (mSettings.output) {
-        case Output::Fasta:
-            if (entry.consensus) {
-                FastaWriter::write(amplicon.name, consensus.sequence(amplicon.name), records);
-                records.append('\n');
-                result.written = true;
-            }
-            break;
-        case Output::Fastq:
-            if (entry.consensus) {
-                FastqWriter::write(amplicon.name, consensus.sequence(amplicon.name),
-                                   consensus.qualities, records);
-                result.written = true;
-            }
-            break;
-        case Output::Report:
-            ReportWriter::writePairRow(mSettings.reportFormat, entry, records);
-            result.written = true;
-            break;
-        case Output::Conflicts:
-            break;
-        }
-        records.finish();
+        writeRecord(mSettings, amplicon.name, entry, &result);
         if (wantsConflicts && entry.consensus) {
             OutputBuffer conflicts(&result.conflicts);
             ConflictWriter::write(amplicon.name, consensus, conflicts);
@@ -249,14 +307,7 @@ bool ConsensusRunner::run(const QStringList &names)
         failed = true;
     }
     conflicts.finish();
-    if (conflictsToFile) {
-        QString error;
-        if (!AtomicFile::save(mSettings.conflictsFile, conflictTable, &error)) {
-            std::fprintf(stderr, "cannot write %s: %s\n",
-                         mSettings.conflictsFile.toLocal8Bit().constData(),
-                         error.toLocal8Bit().constData());
-            failed = true;
-        }
-    }
+    if (conflictsToFile && !saveConflicts(mSettings.conflictsFile, conflictTable))
+        failed = true;
     return !failed;
 }

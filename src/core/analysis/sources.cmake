@@ -32,6 +32,8 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/readassembler.h
     ${CMAKE_CURRENT_LIST_DIR}/readpairing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/readpairing.h
+    ${CMAKE_CURRENT_LIST_DIR}/readreport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/readreport.h
     ${CMAKE_CURRENT_LIST_DIR}/readstatistics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/readstatistics.h
     ${CMAKE_CURRENT_LIST_DIR}/secondarycaller.cpp

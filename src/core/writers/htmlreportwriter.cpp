@@ -2,6 +2,7 @@
 
 #include "outputbuffer.h"
 #include "qualitytrimmer.h"
+#include "readreport.h"
 #include "readstatistics.h"
 #include "trace.h"
 
@@ -325,27 +326,24 @@ QString HtmlReportWriter::wellColor(const QJsonObject &row, const QString &measu
 QJsonObject HtmlReportWriter::rowOf(const ReportWriter::Entry &entry,
                                     const ReportWriter::Options &options)
 {
-    QByteArray bytes;
-    {
-        OutputBuffer out(&bytes);
-        ReportWriter::writeRow(ReportWriter::Format::Json, entry, options, out);
-        out.finish();
-    }
-    return QJsonDocument::fromJson(bytes).object();
+    return ReportWriter::rowOf(ReportWriter::reportOf(entry, options), options);
 }
 
 HtmlReportWriter::Read HtmlReportWriter::readOf(const ReportWriter::Entry &entry,
                                                 const ReportWriter::Options &options)
 {
+    const ReadReport report = ReportWriter::reportOf(entry, options);
     Read read;
     read.file = entry.file;
-    read.row = rowOf(entry, options);
+    read.row = ReportWriter::rowOf(report, options);
     read.well = PlateWell::of(entry.trace, entry.file);
     if (!entry.trace)
         return read;
     const Trace &trace = *entry.trace;
-    const int trimStart = read.row.value(QStringLiteral("trim_start")).toInt(0) - 1;
-    const int trimEnd = read.row.value(QStringLiteral("trim_end")).toInt(0) - 1;
+    // The trimmed range as its row gives it: none without quality values or when nothing is kept.
+    const bool trimmed = report.scored && report.kept.length > 0;
+    const int trimStart = trimmed ? report.kept.start : -1;
+    const int trimEnd = trimmed ? report.kept.start + report.kept.length - 1 : -1;
     read.qualityPlot = qualityPlotOf(trace.baseScores(), trace.baseCount(), trimStart, trimEnd);
     read.thumbnail = thumbnailOf(trace, trimStart, trimEnd);
     return read;

@@ -5,13 +5,11 @@
 #include "outputbuffer.h"
 #include "genomealigner.h"
 #include "readaligner.h"
+#include "readreport.h"
 #include "readstatistics.h"
 #include "trace.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QRegularExpression>
-#include <QVariant>
+#include <QJsonValue>
 
 #include <vector>
 
@@ -23,7 +21,6 @@ constexpr int identityDecimals = 2;
 // ref_start, ref_end, read_start, read_end, strand, identity, substitutions, insertions,
 // deletions.
 constexpr int referenceColumns = 9;
-const char signalLetters[] = {'A', 'C', 'G', 'T'};
 
 // One field of a row: empty, a text, a whole number or a number with fixed decimals.
 struct Field
@@ -61,82 +58,25 @@ struct Field
     }
 };
 
-QString textOf(const Trace &trace, const char *key)
-{
-    const QVariant value = trace.value(QLatin1String(key));
-    if (value.type() == QVariant::ByteArray)
-        return QString::fromUtf8(value.toByteArray()).trimmed();
-    return value.toString().trimmed();
-}
-
-QString firstText(const Trace &trace, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const QString value = textOf(trace, key);
-        if (!value.isEmpty())
-            return value;
-    }
-    return QString();
-}
-
-// The model and the serial number: ABIF keeps the serial among the host's settings
-// ("...;SerialNumber=1404-021;"), and names the machine after it otherwise.
-QString instrumentOf(const Trace &trace)
-{
-    static const QRegularExpression serialPattern(QStringLiteral("SerialNumber=([^;]*)"));
-    const QString model = firstText(trace, {"MODL.1", "MODL"});
-    QString serial = serialPattern.match(textOf(trace, "HCFG.4")).captured(1).trimmed();
-    if (serial.isEmpty())
-        serial = firstText(trace, {"MCHN.1", "MACH"});
-    QStringList parts;
-    for (const QString &part : {model, serial}) {
-        if (!part.isEmpty())
-            parts << part;
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
-// The day the run started, as yyyy-MM-dd where the file says which day it was.
-QString runDateOf(const Trace &trace)
-{
-    const QString iso = QStringLiteral("yyyy-MM-dd");
-    const QVariant abifDate = trace.value(QStringLiteral("RUND.1"));
-    if (abifDate.type() == QVariant::Date)
-        return abifDate.toDate().toString(iso);
-    // SCF comments: "RUND=20091212.095653 - 20091212.114449", or a free DATE.
-    const QString run = textOf(trace, "RUND");
-    const QDate scfDate = QDate::fromString(run.left(8), QStringLiteral("yyyyMMdd"));
-    if (scfDate.isValid())
-        return scfDate.toString(iso);
-    return run.isEmpty() ? firstText(trace, {"RUND.1", "DATE"}) : run;
-}
-
-std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter::Options &options)
+std::vector<Field> fieldsOf(const ReadReport &report, const ReportWriter::Options &options)
 {
     std::vector<Field> fields;
-    fields.push_back(Field::ofText(entry.file));
-    fields.push_back(Field::ofText(entry.format));
-    const Trace *trace = entry.trace;
-    if (!trace) {
+    fields.push_back(Field::ofText(report.file));
+    fields.push_back(Field::ofText(report.format));
+    if (!report.traced) {
         fields.resize(ReportWriter::columns(options).size() - 1);
-        fields.push_back(Field::ofText(entry.failure));
+        fields.push_back(Field::ofText(report.status));
         return fields;
     }
-    const QVector<int> &scores = trace->baseScores();
-    const int bases = trace->baseCount();
-    const bool scored = QualityTrimmer::hasQualities(scores, bases);
-    fields.push_back(Field::ofText(firstText(*trace, {"SMPL.1", "NAME"})));
-    fields.push_back(Field::ofText(instrumentOf(*trace)));
-    fields.push_back(Field::ofText(runDateOf(*trace)));
-    fields.push_back(Field::ofInteger(bases));
-    if (scored) {
-        const QualityTrimmer::Range kept =
-            QualityTrimmer::keptRange(scores, bases, options.trimCutoff);
-        fields.push_back(
-            Field::ofDecimal(ReadStatistics::meanQuality(scores, 0, bases), qualityDecimals));
-        fields.push_back(Field::ofInteger(
-            ReadStatistics::countAtLeast(scores, bases, ReadStatistics::goodQuality)));
-        fields.push_back(Field::ofInteger(ReadStatistics::contiguousReadLength(scores, bases)));
+    fields.push_back(Field::ofText(report.sample));
+    fields.push_back(Field::ofText(report.instrument));
+    fields.push_back(Field::ofText(report.runDate));
+    fields.push_back(Field::ofInteger(report.bases));
+    if (report.scored) {
+        const QualityTrimmer::Range &kept = report.kept;
+        fields.push_back(Field::ofDecimal(report.meanQuality, qualityDecimals));
+        fields.push_back(Field::ofInteger(report.q20Bases));
+        fields.push_back(Field::ofInteger(report.contiguousReadLength));
         if (kept.length > 0) {
             fields.push_back(Field::ofInteger(kept.start + 1));
             fields.push_back(Field::ofInteger(kept.start + kept.length));
@@ -145,31 +85,20 @@ std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter
         }
         fields.push_back(Field::ofInteger(kept.length));
         if (kept.length > 0)
-            fields.push_back(Field::ofDecimal(
-                ReadStatistics::meanQuality(scores, kept.start, kept.length), qualityDecimals));
+            fields.push_back(Field::ofDecimal(report.trimmedMeanQuality, qualityDecimals));
         else
             fields.emplace_back();
     } else {
         fields.resize(fields.size() + 7);
     }
-    for (const char letter : signalLetters) {
-        int count = 0;
-        const double height = ReadStatistics::meanPeakHeight(*trace, letter, &count);
-        fields.push_back(count > 0 ? Field::ofDecimal(height, signalDecimals) : Field());
-    }
-    QString status = scored ? QStringLiteral("ok") : QStringLiteral("no quality values");
-    if (options.aligner || options.genome) {
-        ReadAlignment alignment;
-        if (options.genome) {
-            const GenomePlacement placement = options.genome->place(*trace);
-            alignment = placement.alignment;
-            alignment.aligned = placement.placed;
-            if (!placement.placed)
-                alignment.failure = placement.failure;
-            fields.push_back(Field::ofText(placement.placed ? placement.contigName : QString()));
-        } else {
-            alignment = options.aligner->align(*trace);
-        }
+    for (std::size_t c = 0; c < report.peakHeights.size(); ++c)
+        fields.push_back(report.peakCounts[c] > 0
+                             ? Field::ofDecimal(report.peakHeights[c], signalDecimals)
+                             : Field());
+    if (report.referenceChecked) {
+        const ReadAlignment &alignment = report.alignment;
+        if (report.onGenome)
+            fields.push_back(Field::ofText(report.contig));
         if (alignment.aligned) {
             fields.push_back(Field::ofInteger(alignment.refStart));
             fields.push_back(Field::ofInteger(alignment.refEnd));
@@ -184,12 +113,11 @@ std::vector<Field> fieldsOf(const ReportWriter::Entry &entry, const ReportWriter
             fields.push_back(Field::ofInteger(alignment.deletions));
         } else {
             fields.resize(fields.size() + referenceColumns);
-            status = QStringLiteral("no alignment");
             if (options.alignmentFailure)
                 *options.alignmentFailure = alignment.failure;
         }
     }
-    fields.push_back(Field::ofText(status));
+    fields.push_back(Field::ofText(report.status));
     return fields;
 }
 
@@ -307,11 +235,7 @@ QStringList ReportWriter::columns()
 
 QStringList ReportWriter::metadataKeys()
 {
-    // Those of sample, instrumentOf() and runDateOf().
-    return {QStringLiteral("SMPL.1"), QStringLiteral("NAME"),   QStringLiteral("MODL.1"),
-            QStringLiteral("MODL"),   QStringLiteral("HCFG.4"), QStringLiteral("MCHN.1"),
-            QStringLiteral("MACH"),   QStringLiteral("RUND.1"), QStringLiteral("RUND"),
-            QStringLiteral("DATE")};
+    return ReadReport::metadataKeys();
 }
 
 QStringList ReportWriter::columns(const Options &options)
@@ -354,10 +278,50 @@ void ReportWriter::writeBetween(Format format, OutputBuffer &out)
         out.append(QByteArrayLiteral(",\n"));
 }
 
+ReadReport ReportWriter::reportOf(const Entry &entry, const Options &options)
+{
+    ReadReport::Settings settings;
+    settings.trimCutoff = options.trimCutoff;
+    settings.aligner = options.aligner;
+    settings.genome = options.genome;
+    return ReadReport::of(entry.file, entry.format, entry.trace, entry.failure, settings);
+}
+
 void ReportWriter::writeRow(Format format, const Entry &entry, const Options &options,
                             OutputBuffer &out)
 {
-    writeFields(format, columns(options), fieldsOf(entry, options), out);
+    writeRow(format, reportOf(entry, options), options, out);
+}
+
+void ReportWriter::writeRow(Format format, const ReadReport &report, const Options &options,
+                            OutputBuffer &out)
+{
+    writeFields(format, columns(options), fieldsOf(report, options), out);
+}
+
+QJsonObject ReportWriter::rowOf(const ReadReport &report, const Options &options)
+{
+    const QStringList names = columns(options);
+    const std::vector<Field> fields = fieldsOf(report, options);
+    QJsonObject row;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Field &field = fields[i];
+        QJsonValue value;
+        if (field.kind == Field::Text) {
+            value = QString::fromUtf8(field.text);
+        } else if (field.kind == Field::Integer) {
+            value = double(field.integer);
+        } else if (field.kind == Field::Decimal) {
+            // The number as the JSON report writes it, with its decimals.
+            QByteArray text;
+            OutputBuffer out(&text);
+            appendValue(field, out);
+            out.finish();
+            value = text.toDouble();
+        }
+        row.insert(names.at(int(i)), value);
+    }
+    return row;
 }
 
 QStringList ReportWriter::pairColumns()

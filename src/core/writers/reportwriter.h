@@ -4,6 +4,7 @@
 #include "qualitytrimmer.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ struct Consensus;
 class GenomeAligner;
 class ReadAligner;
 class Trace;
+struct ReadReport;
 
 /// The quality report of a plate: one row per read with its source, quality figures, trimmed
 /// range and signal strength, as a tab-separated table or a JSON array. Numbers are written in
@@ -63,6 +65,14 @@ public:
     /// quality fields; an entry without a trace gets its failure as status and empty fields.
     static void writeRow(Format format, const Entry &entry, const Options &options,
                          OutputBuffer &out);
+    /// One row of a report already worked out (by reportOf(), with the same options).
+    static void writeRow(Format format, const ReadReport &report, const Options &options,
+                         OutputBuffer &out);
+    /// The figures of entry's row, with the options' trim cutoff and reference.
+    static ReadReport reportOf(const Entry &entry, const Options &options);
+    /// The row of a report by column name, with the values that the JSON report holds (null
+    /// for an empty field).
+    static QJsonObject rowOf(const ReadReport &report, const Options &options);
     /// What closes the report after rows rows.
     static void writeEnd(Format format, int rows, OutputBuffer &out);
 

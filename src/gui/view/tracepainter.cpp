@@ -1109,47 +1109,52 @@ void TracePainter::drawTraces(QPainter *painter, const PaintParameters &paramete
         raster->paint(painter);
 }
 
-void TracePainter::drawConfident(QPainter *painter, const PaintParameters &parameters,
-                                 const Trace &trace)
+namespace {
+
+// The quality profile is a step: base i stands at height y_i from its step a_i (the midpoint
+// between the previous location and its own, truncated) to the next step, the last one to its
+// own location. Steps, heights and locations are whole pixels, so the outline is a union of
+// axis-aligned rectangles and the area under it a row of them. Both are drawn as rectangles
+// without antialiasing: the same pixels as stroking and filling the step polygon, apart from
+// half a pixel where a midpoint falls between two columns, at a small fraction of the cost (a
+// polygon fill of a thousand steps, and a width-2 stroke that Qt takes off its fast path, cost
+// more than all the curves at 0.1).
+struct QualityStep
+{
+    int a; // column of the step up or down to this base
+    int x; // column of the base's location
+    int y; // height, five times the score
+};
+
+constexpr int kQualityHalfOutline = 1; // half the outline's width of 2 pixels
+
+// A file may carry fewer scores than bases: the missing ones are drawn as 0. Scores are file
+// values: the height is kept within what the layer's integers hold.
+int qualityHeightOf(int score)
+{
+    return static_cast<int>(std::clamp<qint64>(
+        qint64(kQualityScale) * score, -TraceGeometry::kPixelLimit, TraceGeometry::kPixelLimit));
+}
+
+// The steps of the bases in view. Where several bases stand in one pixel column (thinned
+// parameters, locations ascending), all but the first take their step in that column and end
+// there: the area over the column is the last one's, the outline there (added to outline) the
+// column from the lowest to the highest of them.
+QVector<QualityStep> qualitySteps(const PaintParameters &parameters, const Trace &trace,
+                                  QVector<QRect> *outlineOut)
 {
     const TraceGeometry &geometry = parameters.geometry;
     const QVector<int> &locations = trace.baseLocations();
     const QVector<int> &scores = trace.baseScores();
     const int n = locations.size();
-
-    // The profile is a step: base i stands at height y_i from its step a_i (the midpoint
-    // between the previous location and its own, truncated) to the next step, the last one
-    // to its own location. Steps, heights and locations are whole pixels, so the outline is a
-    // union of axis-aligned rectangles and the area under it a row of them. Both are drawn
-    // as rectangles without antialiasing: the same pixels as stroking and filling the step
-    // polygon, apart from half a pixel where a midpoint falls between two columns, at a
-    // small fraction of the cost (a polygon fill of a thousand steps, and a width-2 stroke
-    // that Qt takes off its fast path, cost more than all the curves at 0.1).
-    struct Step
-    {
-        int a; // column of the step up or down to this base
-        int x; // column of the base's location
-        int y; // height, five times the score
-    };
-    QVector<Step> steps;
+    constexpr int half = kQualityHalfOutline;
+    QVector<QRect> &outline = *outlineOut;
+    QVector<QualityStep> steps;
     qreal px = 0;
     const int first = TraceGeometry::firstFrom(locations, parameters.facts.locationsAscend,
                                                qint64(geometry.scrollX()) - kQualityMargin);
-    // A file may carry fewer scores than bases: the missing ones are drawn as 0. Scores are
-    // file values: the height is kept within what the layer's integers hold.
-    const auto heightOf = [](int score) {
-        return static_cast<int>(std::clamp<qint64>(qint64(kQualityScale) * score,
-                                                   -TraceGeometry::kPixelLimit,
-                                                   TraceGeometry::kPixelLimit));
-    };
+    const auto heightOf = qualityHeightOf;
     const auto scoreOf = [&scores](int i) { return i < scores.size() ? scores[i] : 0; };
-    const int floor = static_cast<int>(kQualityFloor);
-    constexpr int half = 1; // half the outline's width of 2 pixels
-    QVector<QRect> outline;
-    // Where several bases stand in one pixel column, all but the first take their step in that
-    // column and end there: the area over the column is the last one's, the outline there the
-    // column from the lowest to the highest of them. The first and the last of them stay steps,
-    // the outline between is one rectangle.
     const bool thinned = parameters.thinned();
     if (thinned && parameters.facts.locationsAscend) {
         // The same steps, one column at a time: the bases of a column are found by halving and
@@ -1209,50 +1214,63 @@ void TracePainter::drawConfident(QPainter *painter, const PaintParameters &param
             px = x;
         }
     }
-    if (steps.isEmpty())
-        return;
-    outline.reserve(outline.size() + 2 * steps.size() + 2);
-    if (thinned && !parameters.facts.locationsAscend) {
-        QVector<Step> kept;
-        kept.reserve(steps.size());
-        for (int k = 0; k < steps.size();) {
-            int end = k + 1;
-            int low = steps[k].y;
-            int high = steps[k].y;
-            while (end < steps.size() && steps[end].x == steps[k].x && steps[end].a == steps[k].x) {
-                low = std::min(low, steps[end].y);
-                high = std::max(high, steps[end].y);
-                ++end;
-            }
-            kept.append(steps[k]);
-            if (end - k > 1) {
-                kept.append(steps[end - 1]);
-                const int x = steps[k].x;
-                outline.append(
-                    QRect(QPoint(x - half, low - half), QPoint(x + half - 1, high + half - 1)));
-            }
-            k = end;
+    return steps;
+}
+
+// Where several steps of unordered locations stand in one column, the first and the last stay
+// steps and the outline between is one rectangle (added to outline).
+QVector<QualityStep> mergedColumns(const QVector<QualityStep> &steps, QVector<QRect> *outline)
+{
+    constexpr int half = kQualityHalfOutline;
+    QVector<QualityStep> kept;
+    kept.reserve(steps.size());
+    for (int k = 0; k < steps.size();) {
+        int end = k + 1;
+        int low = steps[k].y;
+        int high = steps[k].y;
+        while (end < steps.size() && steps[end].x == steps[k].x && steps[end].a == steps[k].x) {
+            low = std::min(low, steps[end].y);
+            high = std::max(high, steps[end].y);
+            ++end;
         }
-        steps.swap(kept);
+        kept.append(steps[k]);
+        if (end - k > 1) {
+            kept.append(steps[end - 1]);
+            const int x = steps[k].x;
+            outline->append(
+                QRect(QPoint(x - half, low - half), QPoint(x + half - 1, high + half - 1)));
+        }
+        k = end;
     }
-    // From below the bottom edge up to the first base, as the polygon starts at the floor.
-    outline.append(QRect(QPoint(steps.first().a - half, floor - half),
-                         QPoint(steps.first().a + half - 1, steps.first().y + half - 1)));
+    return kept;
+}
+
+// The outline of the profile: from below the bottom edge up to the first base, as the polygon
+// starts at the floor, each base's level and the step to the next, or down to the floor after
+// the last one.
+void appendQualityOutline(const QVector<QualityStep> &steps, int floor, QVector<QRect> *outline)
+{
+    constexpr int half = kQualityHalfOutline;
+    outline->append(QRect(QPoint(steps.first().a - half, floor - half),
+                          QPoint(steps.first().a + half - 1, steps.first().y + half - 1)));
     for (int k = 0; k < steps.size(); ++k) {
-        const Step &step = steps[k];
+        const QualityStep &step = steps[k];
         const bool last = k + 1 == steps.size();
         const int end = last ? step.x : steps[k + 1].a;
-        outline.append(QRect(QPoint(std::min(step.a, end) - half, step.y - half),
-                             QPoint(std::max(step.a, end) + half - 1, step.y + half - 1)));
+        outline->append(QRect(QPoint(std::min(step.a, end) - half, step.y - half),
+                              QPoint(std::max(step.a, end) + half - 1, step.y + half - 1)));
         // The step to the next base, or down to the floor after the last one.
         const int nextY = last ? floor : steps[k + 1].y;
-        outline.append(QRect(QPoint(end - half, std::min(step.y, nextY) - half),
-                             QPoint(end + half - 1, std::max(step.y, nextY) + half - 1)));
+        outline->append(QRect(QPoint(end - half, std::min(step.y, nextY) - half),
+                              QPoint(end + half - 1, std::max(step.y, nextY) + half - 1)));
     }
+}
 
-    // The area as maximal horizontal bands (each row's run under the profile lies in exactly
-    // one band): the cost of a fill follows the number of row runs, and a column per base
-    // would send a thousand runs through every row.
+// The area under the profile as maximal horizontal bands (each row's run under the profile lies
+// in exactly one band): the cost of a fill follows the number of row runs, and a column per base
+// would send a thousand runs through every row.
+QVector<QRect> qualityArea(const QVector<QualityStep> &steps, int floor)
+{
     QVector<QRect> area;
     struct Band
     {
@@ -1271,12 +1289,30 @@ void TracePainter::drawConfident(QPainter *painter, const PaintParameters &param
         }
         return start;
     };
-    for (const Step &step : steps) {
+    for (const QualityStep &step : steps) {
         const int start = closeAbove(step.y, step.a);
         if (open.isEmpty() || open.last().y < step.y)
             open.append({start, step.y});
     }
     closeAbove(floor, steps.last().x);
+    return area;
+}
+
+} // namespace
+
+void TracePainter::drawConfident(QPainter *painter, const PaintParameters &parameters,
+                                 const Trace &trace)
+{
+    QVector<QRect> outline;
+    QVector<QualityStep> steps = qualitySteps(parameters, trace, &outline);
+    if (steps.isEmpty())
+        return;
+    outline.reserve(outline.size() + 2 * steps.size() + 2);
+    if (parameters.thinned() && !parameters.facts.locationsAscend)
+        steps = mergedColumns(steps, &outline);
+    const int floor = static_cast<int>(kQualityFloor);
+    appendQualityOutline(steps, floor, &outline);
+    QVector<QRect> area = qualityArea(steps, floor);
 
     QColor fill = kQualityColor;
     fill.setAlphaF(0.4);
