@@ -230,11 +230,12 @@ void TestGenomeReference::nextReadIsPlacedAgain()
 // and the next load works.
 void TestGenomeReference::cancelLeavesTheWindowAsItWas()
 {
-    // 4 Mb, so that the index takes a while: the read is chr2's of the first genome.
+    // 16 Mb, so that the index takes seconds, long after the progress dialog shows, however
+    // idle the machine: the read is chr2's of the first genome.
     QRandomGenerator random(31);
     QVector<QPair<QByteArray, QByteArray>> records = {{"chr2", mChr2}};
-    for (int i = 0; i < 8; ++i)
-        records.append({"u" + QByteArray::number(i), GenomeTestData::randomBases(random, 500000)});
+    for (int i = 0; i < 16; ++i)
+        records.append({"u" + QByteArray::number(i), GenomeTestData::randomBases(random, 1000000)});
     const QString copy = mDir.filePath(QStringLiteral("copy.fa"));
     writeFile(copy, fasta(records));
     const QString readPath = mDir.filePath(QStringLiteral("cancel.ab1"));
