@@ -23,6 +23,7 @@
 #include "sequencepanelwidget.h"
 #include "trace.h"
 #include "tracefactory.h"
+#include "traceloader.h"
 #include "traceview.h"
 #include "trimendscommand.h"
 #include "updatedialog.h"
@@ -685,11 +686,8 @@ PairWindow *MainWindow::openAmplicon(const QStringList &files)
     for (const QString &file : files) {
         QString reason;
         QStringList warnings;
-        std::unique_ptr<Trace> trace =
-            QFile::exists(file) ? readTrace(file, &reason, &warnings) : nullptr;
+        std::unique_ptr<Trace> trace = readTrace(file, &reason, &warnings);
         if (!trace) {
-            if (reason.isEmpty())
-                reason = tr("no such file");
             QMessageBox::critical(this, tr("Error reading"),
                                   tr("Cannot read file %1: %2").arg(file, reason), QMessageBox::Ok);
             return nullptr;
@@ -780,24 +778,16 @@ void MainWindow::setFilename(const QString &filename)
 std::unique_ptr<Trace> MainWindow::readTrace(const QString &filename, QString *reason,
                                              QStringList *warnings)
 {
-    TraceFactory::LoadResult result = TraceFactory::load(filename);
+    TraceLoader::Result result = TraceLoader::load(filename);
     *warnings = result.warnings;
-    switch (result.error) {
-    case TraceFactory::NoError:
-        if (result.trace && result.trace->isValid())
-            return std::move(result.trace);
-        break;
-    case TraceFactory::CannotOpen:
-        // The system's reason, except for the one a user meets most, said in the box's words.
-        *reason = QFileInfo(filename).isReadable() ? result.errorString : tr("permission denied");
-        return nullptr;
-    case TraceFactory::NotATrace:
-        *reason = tr("not an ABIF or SCF trace");
-        return nullptr;
-    case TraceFactory::Damaged:
-        break;
+    if (result.ok() && !result.trace->isValid()) {
+        result.status = TraceLoader::Status::Damaged;
+        result.trace.reset();
     }
-    *reason = tr("the file is damaged");
+    if (result.ok())
+        return std::move(result.trace);
+    // The words of the batch mode's line, so that a file fails alike in both.
+    *reason = TraceLoader::failureText(result);
     return nullptr;
 }
 
