@@ -40,8 +40,8 @@ std::unique_ptr<Trace> readTrace(const QString &path, QString *error)
     if (loaded.ok() && !loaded.trace->isValid())
         loaded.status = TraceLoader::Status::Damaged;
     if (!loaded.ok()) {
-        *error = QFileInfo(path).fileName() + QStringLiteral(": ") +
-            TraceLoader::failureText(loaded);
+        *error =
+            QFileInfo(path).fileName() + QStringLiteral(": ") + TraceLoader::failureText(loaded);
         return nullptr;
     }
     return std::move(loaded.trace);

@@ -201,11 +201,19 @@ MainWindow::MainWindow(QWidget *parent)
     // The read is aligned again after every change: a load (after the menus are enabled, so
     // that the difference entries end up as the alignment leaves them), an edit, an undo.
     connect(this, &MainWindow::fileChanged, mReference, &ReferenceController::realign);
+    // Every other change of the read (an edit, its undo, its redo) is followed through the
+    // view's one signal; the panels follow it of their own (addPanel).
     // A step may keep the selection but change what lies under it (a reverse complement keeps
     // the positions): the status bar says what is there now. Before the alignment, whose
     // word on a read that no longer aligns is the one to stay.
-    connect(mUndoStack, &QUndoStack::indexChanged, this, &MainWindow::showCurrentSelection);
-    connect(mUndoStack, &QUndoStack::indexChanged, mReference, &ReferenceController::realign);
+    connect(mView, &TraceView::readChanged, this, [this] {
+        if (!mLoading)
+            showCurrentSelection();
+    });
+    connect(mView, &TraceView::readChanged, mReference, [this] {
+        if (!mLoading)
+            mReference->realign();
+    });
     // The title marks unsaved edits.
     connect(mUndoStack, &QUndoStack::cleanChanged, this,
             [this](bool clean) { setWindowModified(!clean); });
@@ -214,8 +222,12 @@ MainWindow::MainWindow(QWidget *parent)
     // The peaks follow every change of the read, like the alignment; a result of the alleles
     // belongs to the read it was found in.
     connect(this, &MainWindow::fileChanged, mMixed, &MixedController::refresh);
-    connect(mUndoStack, &QUndoStack::indexChanged, mMixed, &MixedController::refresh);
-    connect(mUndoStack, &QUndoStack::indexChanged, mAllelesPanel, &AllelesPanelWidget::clear);
+    connect(mView, &TraceView::readChanged, mMixed, [this] {
+        if (!mLoading)
+            mMixed->refresh();
+    });
+    // The title names the read shown.
+    connect(mView, &TraceView::readChanged, this, &MainWindow::showReadName);
     connect(mMixed, &MixedController::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
     connect(mReference, &ReferenceController::referenceChanged, mMixed,
@@ -739,12 +751,12 @@ void MainWindow::setFilename(const QString &filename)
         return;
     // The commands hold indexes into the trace they were made on.
     mUndoStack->clear();
+    // The panels and the title follow the view's change at once.
+    mLoading = true;
     mView->setTrace(std::move(trace), filename);
-    for (AbstractPanelWidget *panel : qAsConst(mPanels))
-        panel->setTrace(mView->trace());
+    mLoading = false;
     // Nothing points to the trace the view replaced any more.
     mView->releaseReplacedTrace();
-    showReadName();
     mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
     if (mView->fitsToHeight())
         showAmplitude();
@@ -1132,6 +1144,7 @@ void MainWindow::showReadName()
 void MainWindow::addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area)
 {
     mPanels.append(panel);
+    panel->setView(mView);
     auto *dock = new QDockWidget;
     dock->setWidget(panel);
     dock->setWindowTitle(panel->windowTitle());
