@@ -6,11 +6,9 @@
 #include "paintparameters.h"
 #include "picturerequest.h"
 #include "trace.h"
-#include "tracefactory.h"
 #include "tracegeometry.h"
 #include "tracepicture.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QTranslator>
 
@@ -35,13 +33,8 @@ constexpr PaintParameters::Layers kPictureLayers = PaintParameters::Layers(
 
 bool drawPicture(const PictureRequest &request)
 {
-    // The command line has read and checked the file; it is read again under this
-    // application object, standard input from the bytes the command line read.
-    QByteArray standardInput = request.standardInput;
-    QBuffer buffer(&standardInput);
-    const std::unique_ptr<Trace> trace(request.trace == QLatin1String("-")
-                                           ? TraceFactory::createTrace(&buffer)
-                                           : TraceFactory::createTrace(request.trace));
+    // The command line has read and checked the file; its trace is drawn as it was loaded.
+    const std::shared_ptr<Trace> &trace = request.trace;
     if (!trace || !trace->isValid() || request.from < 0 || request.from >= trace->baseCount()) {
         std::fprintf(stderr, "this trace file is not supported\n");
         return false;

@@ -74,14 +74,13 @@ bool isTraceEntry(const QByteArray &path, const QByteArray &name)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return named;
-    char start[4];
-    const ssize_t count = ::read(fd, start, sizeof(start));
+    QByteArray start(TraceFactory::magicSize(), Qt::Uninitialized);
+    const ssize_t count = ::read(fd, start.data(), std::size_t(start.size()));
     ::close(fd);
     // Too short to tell (a copy that stopped early, an empty file): a trace when named so.
-    if (count < ssize_t(sizeof(start)))
+    if (count < ssize_t(start.size()))
         return named;
-    const QByteArray magic = QByteArray(start, int(sizeof(start))).toUpper();
-    return magic == "ABIF" || magic == ".SCF";
+    return TraceFactory::typeOfStart(start) != TraceFactory::UnsupportedFile;
 }
 
 // The names of a folder's entries as the system gives them, bytes that need not be text in

@@ -173,21 +173,20 @@ void printNeeds(BatchPrinter::Companion companion)
 // from standard input, whose bytes are kept in standardInput.
 std::unique_ptr<Trace> loadTrace(const QString &filename, QByteArray *standardInput)
 {
-    std::unique_ptr<Trace> trace;
+    TraceLoader::Result loaded;
     if (filename == QLatin1String("-")) {
         QFile in;
         if (in.open(stdin, QIODevice::ReadOnly))
             *standardInput = in.readAll();
-        QBuffer buffer(standardInput);
-        trace.reset(TraceFactory::createTrace(&buffer));
+        loaded = TraceLoader::load(*standardInput);
     } else {
-        trace.reset(TraceFactory::createTrace(filename));
+        loaded = TraceLoader::load(filename);
     }
-    if (!trace || !trace->isValid()) {
+    if (!loaded.ok() || !loaded.trace->isValid()) {
         printError(notSupportedText);
         return nullptr;
     }
-    return trace;
+    return std::move(loaded.trace);
 }
 
 // Pictures are the outputs that neither print nor write a file of their own: the window
@@ -962,7 +961,8 @@ bool CommandLineInterpreter::printMetadatas()
 
 bool CommandLineInterpreter::printPicture()
 {
-    const std::unique_ptr<Trace> trace = loadTrace(filename(), &mPicture.standardInput);
+    QByteArray standardInput;
+    std::unique_ptr<Trace> trace = loadTrace(filename(), &standardInput);
     if (!trace)
         return false;
     if (mPicture.from >= trace->baseCount()) {
@@ -970,7 +970,7 @@ bool CommandLineInterpreter::printPicture()
                      trace->baseCount());
         return false;
     }
-    mPicture.trace = filename();
+    mPicture.trace = std::move(trace);
     return true;
 }
 

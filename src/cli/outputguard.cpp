@@ -1,5 +1,7 @@
 #include "outputguard.h"
 
+#include "tracefactory.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -15,13 +17,12 @@ bool holdsTrace(const QByteArray &path)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    char magic[4];
-    const ssize_t count = ::read(fd, magic, sizeof(magic));
+    QByteArray magic(TraceFactory::magicSize(), Qt::Uninitialized);
+    const ssize_t count = ::read(fd, magic.data(), std::size_t(magic.size()));
     ::close(fd);
-    if (count != ssize_t(sizeof(magic)))
+    if (count != ssize_t(magic.size()))
         return false;
-    const QByteArray bytes = QByteArray(magic, int(sizeof(magic))).toUpper();
-    return bytes == "ABIF" || bytes == ".SCF";
+    return TraceFactory::typeOfStart(magic) != TraceFactory::UnsupportedFile;
 }
 
 } // namespace

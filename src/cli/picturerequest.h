@@ -1,15 +1,19 @@
 #ifndef VELUTRA_PICTUREREQUEST_H
 #define VELUTRA_PICTUREREQUEST_H
 
-#include <QByteArray>
 #include <QString>
+
+#include <memory>
+
+class Trace;
 
 /// What --png or --svg asks for: the trace, the target file and the state of the view that
 /// draws it. The command line fills it; the picture module draws it.
 struct PictureRequest
 {
-    QString trace; // "-" for standard input
-    QByteArray standardInput; // the trace's bytes when it was read from standard input
+    // The trace as the command line loaded and checked it: the picture module draws it without
+    // reading the file again (standard input could not be read twice).
+    std::shared_ptr<Trace> trace;
     QString file;
     bool svg = false;
     int width = 1600; // pixels

@@ -11,4 +11,6 @@ list(APPEND VELUTRA_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/scfsequencetrace.h
     ${CMAKE_CURRENT_LIST_DIR}/tracefactory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tracefactory.h
+    ${CMAKE_CURRENT_LIST_DIR}/traceloader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/traceloader.h
 )

@@ -28,6 +28,7 @@ std::unique_ptr<AbstractTraceReader> readerOf(PagedFile *file, TraceFactory::Con
 struct Format
 {
     TraceFactory::FileType type;
+    const char *name; // as reports and messages name the format
     const char *magic; // the first four bytes, in upper case: files may use any letter case
     const char *suffixes; // separated by spaces
     std::unique_ptr<AbstractTraceReader> (*read)(PagedFile *file, TraceFactory::Contents contents,
@@ -35,8 +36,8 @@ struct Format
 };
 
 const Format formats[] = {
-    {TraceFactory::AbifFile, "ABIF", "ab1 abi abif", &readerOf<AbifSequenceTrace>},
-    {TraceFactory::ScfFile, ".SCF", "scf", &readerOf<ScfSequenceTrace>},
+    {TraceFactory::AbifFile, "ABIF", "ABIF", "ab1 abi abif", &readerOf<AbifSequenceTrace>},
+    {TraceFactory::ScfFile, "SCF", ".SCF", "scf", &readerOf<ScfSequenceTrace>},
 };
 
 const Format *formatOf(const QByteArray &start)
@@ -161,4 +162,32 @@ QStringList TraceFactory::suffixes()
     for (const Format &format : formats)
         all += QString::fromLatin1(format.suffixes).split(QLatin1Char(' '));
     return all;
+}
+
+int TraceFactory::magicSize()
+{
+    return MagicSize;
+}
+
+int TraceFactory::typeOfStart(const QByteArray &start)
+{
+    const Format *format = formatOf(start);
+    return format ? format->type : UnsupportedFile;
+}
+
+QString TraceFactory::formatName(int type)
+{
+    for (const Format &format : formats) {
+        if (format.type == type)
+            return QString::fromLatin1(format.name);
+    }
+    return QString();
+}
+
+QStringList TraceFactory::formatNames()
+{
+    QStringList names;
+    for (const Format &format : formats)
+        names << QString::fromLatin1(format.name);
+    return names;
 }

@@ -78,6 +78,16 @@ public:
     /// The file name suffixes of the known formats, lower case without the dot (ab1, abi, abif,
     /// scf), for file dialogs and drops; the type itself is told by the magic, not the suffix.
     static QStringList suffixes();
+    /// The number of bytes at a file's start that tell its type.
+    static int magicSize();
+    /// The type that the first bytes of a file tell (UnsupportedFile for fewer than
+    /// magicSize() bytes or no known magic, in any letter case).
+    static int typeOfStart(const QByteArray &start);
+    /// The name of a format as reports and messages give it ("ABIF", "SCF"); empty for
+    /// UnsupportedFile.
+    static QString formatName(int type);
+    /// The names of all known formats, in the order of the table.
+    static QStringList formatNames();
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TraceFactory::Contents)

@@ -5,6 +5,7 @@
 #include "outputbuffer.h"
 #include "trace.h"
 #include "tracefactory.h"
+#include "traceloader.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -35,13 +36,12 @@ const ChartExport chartExports[] = {
 
 std::unique_ptr<Trace> readTrace(const QString &path, QString *error)
 {
-    TraceFactory::LoadResult loaded = TraceFactory::load(path);
-    if (!loaded.ok() || !loaded.trace || !loaded.trace->isValid()) {
-        *error = QFileInfo(path).fileName() + QStringLiteral(": ") +
-            (loaded.error == TraceFactory::CannotOpen ? loaded.errorString
-                 : loaded.error == TraceFactory::NotATrace
-                 ? QStringLiteral("not an ABIF or SCF trace")
-                 : QStringLiteral("the file is damaged"));
+    TraceLoader::Result loaded = TraceLoader::load(path);
+    if (loaded.ok() && !loaded.trace->isValid())
+        loaded.status = TraceLoader::Status::Damaged;
+    if (!loaded.ok()) {
+        *error =
+            QFileInfo(path).fileName() + QStringLiteral(": ") + TraceLoader::failureText(loaded);
         return nullptr;
     }
     return std::move(loaded.trace);
@@ -139,7 +139,8 @@ void EditingWindow::browse(QLineEdit *edit)
 {
     const QString file = QFileDialog::getOpenFileName(
         this, tr("Choose a read"), QFileInfo(edit->text()).absolutePath(),
-        tr("Trace files (*.ab1 *.abi *.abif *.scf);;All files (*)"));
+        tr("Trace files (%1);;All files (*)")
+            .arg(QStringLiteral("*.") + TraceFactory::suffixes().join(QStringLiteral(" *."))));
     if (!file.isEmpty())
         edit->setText(file);
 }

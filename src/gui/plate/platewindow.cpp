@@ -6,6 +6,7 @@
 #include "reportwriter.h"
 #include "trace.h"
 #include "tracefactory.h"
+#include "traceloader.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -162,20 +163,18 @@ PlateWindow::PlateWindow(const QStringList &names, QWidget *parent)
         const ReportWriter::Options options;
         for (int i = 0; i < total && !mCancelled; ++i) {
             const QString &file = files.at(i);
-            TraceFactory::LoadResult loaded = TraceFactory::load(file, TraceFactory::AllContents, keys);
+            TraceLoader::Result loaded = TraceLoader::load(file, TraceFactory::AllContents, keys);
             // In a folder, files that are no trace are not the plate's.
-            const bool skip = !named && loaded.error == TraceFactory::NotATrace;
+            const bool skip = !named && loaded.status == TraceLoader::Status::NotATrace;
             ReportWriter::Entry entry;
             entry.file = file;
-            entry.format = loaded.type == TraceFactory::AbifFile ? QStringLiteral("ABIF")
-                : loaded.type == TraceFactory::ScfFile           ? QStringLiteral("SCF")
-                                                                 : QString();
-            if (loaded.ok() && loaded.trace && loaded.trace->isValid())
+            entry.format = loaded.format;
+            if (loaded.ok() && !loaded.trace->isValid())
+                loaded.status = TraceLoader::Status::Damaged;
+            if (loaded.ok())
                 entry.trace = loaded.trace.get();
             else
-                entry.failure = loaded.error == TraceFactory::CannotOpen ? QStringLiteral("unreadable")
-                    : loaded.error == TraceFactory::NotATrace            ? QStringLiteral("not a trace")
-                                                                         : QStringLiteral("damaged");
+                entry.failure = loaded.statusName();
             const QJsonObject row = skip ? QJsonObject() : HtmlReportWriter::rowOf(entry, options);
             const PlateWell well = skip ? PlateWell() : PlateWell::of(entry.trace, file);
             QMetaObject::invokeMethod(

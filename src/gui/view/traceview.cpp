@@ -112,6 +112,7 @@ void TraceView::setTrace(Trace *trace)
     if (trace == mTrace.get()) {
         // The trace shown, handed over again: only what depends on its content is renewed.
         showTrace();
+        emit readChanged();
         return;
     }
     setTrace(std::unique_ptr<Trace>(trace), QString());
@@ -137,11 +138,17 @@ void TraceView::setTrace(std::unique_ptr<Trace> trace, const QString &filename)
         }
     }
     showTrace();
+    emit readChanged();
 }
 
 void TraceView::releaseReplacedTrace()
 {
     mReplacedTrace.reset();
+}
+
+void TraceView::announceTraceChange()
+{
+    emit readChanged();
 }
 
 void TraceView::showTrace()

@@ -124,6 +124,10 @@ public:
     void pasteTrace(Trace *trace);
     /// Reverse-complements the whole trace and repaints; nothing without a valid trace.
     void revert();
+    /// Tells the trace's observers that an edit changed it (readChanged). The edit functions
+    /// here do not, so that an undoable step of several of them is one change: the step calls
+    /// this once when it is done.
+    void announceTraceChange();
 
     /// Replaces the calls of bases pos..pos+letters.size()-1 (Trace::replaceCalls) and
     /// repaints; false, with nothing changed, without a valid trace or when the trace refuses.
@@ -246,6 +250,9 @@ public slots:
     void scrollTo(int value, bool animate = true);
 
 signals:
+    /// The trace shown changed: another one was set (a load), or an edit, its undo or its redo
+    /// changed it (announceTraceChange). Panels, controllers and the title follow it.
+    void readChanged();
     /// The selection after setSelection (clamped) or clearSelection (0, 0).
     void selectionChanged(int pos, int length);
     /// The number of matches, after every search.

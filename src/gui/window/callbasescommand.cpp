@@ -1,39 +1,32 @@
 #include "callbasescommand.h"
 
 #include "mainwindow.h"
-#include "sequencepanelwidget.h"
 #include "traceview.h"
 
 CallBasesCommand::CallBasesCommand(MainWindow *window, const QVector<Trace::Call> &calls)
-    : mWindow(window)
-    , mTrace(window->view()->trace())
+    : TraceEditCommand(window->view())
     , mCalls(calls)
 {
     setText(QStringLiteral("Call bases again (%1 bases)").arg(calls.size()));
 }
 
-bool CallBasesCommand::onOwnTrace() const
+bool CallBasesCommand::applyRedo()
 {
-    return mWindow->view()->trace() == mTrace;
-}
-
-void CallBasesCommand::redo()
-{
-    if (!onOwnTrace() || mApplied || !mTrace)
-        return;
-    const QVector<Trace::Call> records = mTrace->calls(0, mTrace->baseCount());
-    if (!mWindow->view()->setCalls(mCalls))
-        return;
+    if (mApplied)
+        return false;
+    const QVector<Trace::Call> records = ownTrace()->calls(0, ownTrace()->baseCount());
+    if (!view()->setCalls(mCalls))
+        return false;
     mRecords = records;
     mApplied = true;
-    mWindow->panel()->load();
+    return true;
 }
 
-void CallBasesCommand::undo()
+bool CallBasesCommand::applyUndo()
 {
-    if (!onOwnTrace() || !mApplied)
-        return;
-    mWindow->view()->setCalls(mRecords);
+    if (!mApplied)
+        return false;
+    view()->setCalls(mRecords);
     mApplied = false;
-    mWindow->panel()->load();
+    return true;
 }

@@ -2,8 +2,8 @@
 #define VELUTRA_CALLBASESCOMMAND_H
 
 #include "trace.h"
+#include "traceeditcommand.h"
 
-#include <QUndoCommand>
 #include <QVector>
 
 class MainWindow;
@@ -12,20 +12,17 @@ class MainWindow;
 /// caller's calls, peak locations and qualities replace the trace's, marked edited; the
 /// channels stay. Undo puts the trace's own calls back. Like the other edits it works only on
 /// the trace shown when it was made.
-class CallBasesCommand : public QUndoCommand
+class CallBasesCommand : public TraceEditCommand
 {
 public:
     /// Remembers the trace shown now and the calls to put in; touches neither view nor trace.
     CallBasesCommand(MainWindow *window, const QVector<Trace::Call> &calls);
 
-    void undo() override;
-    void redo() override;
+protected:
+    bool applyRedo() override;
+    bool applyUndo() override;
 
 private:
-    bool onOwnTrace() const;
-
-    MainWindow *mWindow = nullptr;
-    const Trace *mTrace = nullptr;
     QVector<Trace::Call> mCalls;
     // The calls the last redo replaced, for undo.
     QVector<Trace::Call> mRecords;

@@ -1,13 +1,11 @@
 #include "callmixedbasescommand.h"
 
 #include "mainwindow.h"
-#include "sequencepanelwidget.h"
 #include "traceview.h"
 
 CallMixedBasesCommand::CallMixedBasesCommand(MainWindow *window, const QVector<int> &bases,
                                              const QByteArray &codes)
-    : mWindow(window)
-    , mTrace(window->view()->trace())
+    : TraceEditCommand(window->view())
     , mBases(bases)
     , mCodes(codes)
 {
@@ -15,35 +13,28 @@ CallMixedBasesCommand::CallMixedBasesCommand(MainWindow *window, const QVector<i
                               : QStringLiteral("Call %1 mixed bases").arg(bases.size()));
 }
 
-bool CallMixedBasesCommand::onOwnTrace() const
+bool CallMixedBasesCommand::applyRedo()
 {
-    return mWindow->view()->trace() == mTrace;
-}
-
-void CallMixedBasesCommand::redo()
-{
-    if (!onOwnTrace() || mApplied)
-        return;
-    TraceView *view = mWindow->view();
+    if (mApplied)
+        return false;
     mRecords.clear();
     for (int k = 0; k < mBases.size() && k < mCodes.size(); ++k) {
-        const QVector<Trace::Call> record = mTrace->calls(mBases[k], 1);
-        if (record.size() != 1 || !view->replaceCalls(mBases[k], mCodes.mid(k, 1)))
+        const QVector<Trace::Call> record = ownTrace()->calls(mBases[k], 1);
+        if (record.size() != 1 || !view()->replaceCalls(mBases[k], mCodes.mid(k, 1)))
             break;
         mRecords.append(record.constFirst());
     }
     mApplied = true;
-    mWindow->panel()->load();
+    return true;
 }
 
-void CallMixedBasesCommand::undo()
+bool CallMixedBasesCommand::applyUndo()
 {
-    if (!onOwnTrace() || !mApplied)
-        return;
-    TraceView *view = mWindow->view();
+    if (!mApplied)
+        return false;
     // Backwards, so that each base gets back exactly what it had.
     for (int k = mRecords.size() - 1; k >= 0; --k)
-        view->restoreCalls(mBases[k], {mRecords[k]});
+        view()->restoreCalls(mBases[k], {mRecords[k]});
     mApplied = false;
-    mWindow->panel()->load();
+    return true;
 }

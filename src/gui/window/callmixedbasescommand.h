@@ -2,9 +2,9 @@
 #define VELUTRA_CALLMIXEDBASESCOMMAND_H
 
 #include "trace.h"
+#include "traceeditcommand.h"
 
 #include <QByteArray>
-#include <QUndoCommand>
 #include <QVector>
 
 class MainWindow;
@@ -13,21 +13,18 @@ class MainWindow;
 /// window's trace: only the called letters change (and are marked edited), not the channels,
 /// the peaks or the qualities. Like the other edits it works only on the trace shown when it
 /// was made.
-class CallMixedBasesCommand : public QUndoCommand
+class CallMixedBasesCommand : public TraceEditCommand
 {
 public:
     /// Remembers the bases (0-based) and their new letters, one each, and the trace shown now;
     /// touches neither view nor trace.
     CallMixedBasesCommand(MainWindow *window, const QVector<int> &bases, const QByteArray &codes);
 
-    void undo() override;
-    void redo() override;
+protected:
+    bool applyRedo() override;
+    bool applyUndo() override;
 
 private:
-    bool onOwnTrace() const;
-
-    MainWindow *mWindow = nullptr;
-    const Trace *mTrace = nullptr;
     QVector<int> mBases;
     QByteArray mCodes;
     // The calls the last redo replaced, in the order of mBases, for undo.

@@ -2,6 +2,7 @@
 
 #include "trace.h"
 #include "tracefactory.h"
+#include "traceloader.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -200,8 +201,9 @@ CloneWindow::CloneWindow(const Reference &reference, const QStringList &files, Q
     QVector<CloneVerifier::Read> reads;
     QStringList unreadable;
     for (const QString &file : files) {
-        const std::unique_ptr<Trace> trace(TraceFactory::createTrace(file));
-        if (!trace || !trace->isValid()) {
+        const TraceLoader::Result loaded = TraceLoader::load(file);
+        const Trace *trace = loaded.trace.get();
+        if (!loaded.ok() || !trace->isValid()) {
             unreadable << QFileInfo(file).fileName();
             continue;
         }

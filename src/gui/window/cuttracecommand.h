@@ -1,7 +1,7 @@
 #ifndef VELUTRA_CUTTRACECOMMAND_H
 #define VELUTRA_CUTTRACECOMMAND_H
 
-#include <QUndoCommand>
+#include "traceeditcommand.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class Trace;
 /// The undoable removal of bases pos..pos+length-1 from the window's trace. It works only on
 /// the trace that was shown when it was made: once the view shows another one, undo and redo do
 /// nothing.
-class CutTraceCommand : public QUndoCommand
+class CutTraceCommand : public TraceEditCommand
 {
 public:
     /// Remembers the window, the range and the trace shown now; touches neither view nor trace.
@@ -19,24 +19,19 @@ public:
     CutTraceCommand(MainWindow *window, int pos, int length, QUndoCommand *parent = nullptr);
     ~CutTraceCommand() override;
 
-    /// Puts the cut piece back and selects it, then refreshes the sequence panel.
-    void undo() override;
-    /// Cuts the bases out (keeping the piece for undo), then refreshes the sequence panel.
-    void redo() override;
-
     /// The piece of the last redo, owned by the command; null before the first one.
     const Trace *cutPiece() const { return mCutTrace.get(); }
 
-private:
-    /// Whether the view still shows the trace this command was made on (valid or not).
-    bool onOwnTrace() const;
-    void refreshPanel() const;
+protected:
+    /// Cuts the bases out, keeping the piece for undo.
+    bool applyRedo() override;
+    /// Puts the cut piece back and selects it.
+    bool applyUndo() override;
 
-    MainWindow *mWindow = nullptr;
+private:
     std::unique_ptr<Trace> mCutTrace;
     int mPos = 0;
     int mLength = 0;
-    const Trace *mTrace = nullptr;
 };
 
 #endif

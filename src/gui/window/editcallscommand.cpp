@@ -1,7 +1,6 @@
 #include "editcallscommand.h"
 
 #include "mainwindow.h"
-#include "sequencepanelwidget.h"
 #include "traceview.h"
 
 namespace {
@@ -12,8 +11,7 @@ const QString dash = QStringLiteral("\u2013");
 } // namespace
 
 EditCallsCommand::EditCallsCommand(MainWindow *window, Kind kind, int pos, int length, char letter)
-    : mWindow(window)
-    , mTrace(window->view()->trace())
+    : TraceEditCommand(window->view())
     , mKind(kind)
     , mPos(pos)
     , mLength(kind == Replace ? length : 1)
@@ -22,8 +20,9 @@ EditCallsCommand::EditCallsCommand(MainWindow *window, Kind kind, int pos, int l
     const int first = window->view()->firstBaseNumber();
     const QString number = QString::number(pos + first);
     const QString newLetter = QString(QLatin1Char(letter));
-    const QString oldLetter = mTrace && pos >= 0 && pos < mTrace->baseCount()
-        ? QString(QLatin1Char(mTrace->sequence().at(pos)))
+    const Trace *trace = ownTrace();
+    const QString oldLetter = trace && pos >= 0 && pos < trace->baseCount()
+        ? QString(QLatin1Char(trace->sequence().at(pos)))
         : QString();
     switch (kind) {
     case Replace:
@@ -44,25 +43,13 @@ EditCallsCommand::EditCallsCommand(MainWindow *window, Kind kind, int pos, int l
     }
 }
 
-bool EditCallsCommand::onOwnTrace() const
+bool EditCallsCommand::applyRedo()
 {
-    return mWindow->view()->trace() == mTrace;
-}
-
-void EditCallsCommand::refreshPanel() const
-{
-    mWindow->panel()->load();
-}
-
-void EditCallsCommand::redo()
-{
-    if (!onOwnTrace())
-        return;
-    TraceView *view = mWindow->view();
+    TraceView *view = this->view();
     bool done = false;
     switch (mKind) {
     case Replace:
-        mRecords = mTrace->calls(mPos, mLength);
+        mRecords = ownTrace()->calls(mPos, mLength);
         done = view->replaceCalls(mPos, QByteArray(mLength, mLetter));
         break;
     case Insert:
@@ -76,14 +63,14 @@ void EditCallsCommand::redo()
     }
     }
     mApplied = done;
-    refreshPanel();
+    return done;
 }
 
-void EditCallsCommand::undo()
+bool EditCallsCommand::applyUndo()
 {
-    if (!onOwnTrace() || !mApplied)
-        return;
-    TraceView *view = mWindow->view();
+    if (!mApplied)
+        return false;
+    TraceView *view = this->view();
     switch (mKind) {
     case Replace:
         view->restoreCalls(mPos, mRecords);
@@ -96,5 +83,5 @@ void EditCallsCommand::undo()
         break;
     }
     mApplied = false;
-    refreshPanel();
+    return true;
 }

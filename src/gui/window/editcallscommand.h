@@ -2,8 +2,8 @@
 #define VELUTRA_EDITCALLSCOMMAND_H
 
 #include "trace.h"
+#include "traceeditcommand.h"
 
-#include <QUndoCommand>
 #include <QVector>
 
 class MainWindow;
@@ -11,7 +11,7 @@ class MainWindow;
 /// An undoable change of base calls in the window's trace: calls replaced by a letter, a base
 /// inserted, or a call removed. The channels never change. Like a cut, it works only on the
 /// trace that was shown when it was made.
-class EditCallsCommand : public QUndoCommand
+class EditCallsCommand : public TraceEditCommand
 {
 public:
     enum Kind {
@@ -24,15 +24,11 @@ public:
     /// with the base numbers the view shows; touches neither view nor trace.
     EditCallsCommand(MainWindow *window, Kind kind, int pos, int length, char letter);
 
-    void undo() override;
-    void redo() override;
+protected:
+    bool applyRedo() override;
+    bool applyUndo() override;
 
 private:
-    bool onOwnTrace() const;
-    void refreshPanel() const;
-
-    MainWindow *mWindow = nullptr;
-    const Trace *mTrace = nullptr;
     Kind mKind;
     int mPos;
     int mLength;

@@ -23,6 +23,7 @@
 #include "sequencepanelwidget.h"
 #include "trace.h"
 #include "tracefactory.h"
+#include "traceloader.h"
 #include "traceview.h"
 #include "trimendscommand.h"
 #include "updatedialog.h"
@@ -217,11 +218,19 @@ MainWindow::MainWindow(QWidget *parent)
     // The read is aligned again after every change: a load (after the menus are enabled, so
     // that the difference entries end up as the alignment leaves them), an edit, an undo.
     connect(this, &MainWindow::fileChanged, mReference, &ReferenceController::realign);
+    // Every other change of the read (an edit, its undo, its redo) is followed through the
+    // view's one signal; the panels follow it of their own (addPanel).
     // A step may keep the selection but change what lies under it (a reverse complement keeps
     // the positions): the status bar says what is there now. Before the alignment, whose
     // word on a read that no longer aligns is the one to stay.
-    connect(mUndoStack, &QUndoStack::indexChanged, this, &MainWindow::showCurrentSelection);
-    connect(mUndoStack, &QUndoStack::indexChanged, mReference, &ReferenceController::realign);
+    connect(mView, &TraceView::readChanged, this, [this] {
+        if (!mLoading)
+            showCurrentSelection();
+    });
+    connect(mView, &TraceView::readChanged, mReference, [this] {
+        if (!mLoading)
+            mReference->realign();
+    });
     // The title marks unsaved edits.
     connect(mUndoStack, &QUndoStack::cleanChanged, this,
             [this](bool clean) { setWindowModified(!clean); });
@@ -230,8 +239,12 @@ MainWindow::MainWindow(QWidget *parent)
     // The peaks follow every change of the read, like the alignment; a result of the alleles
     // belongs to the read it was found in.
     connect(this, &MainWindow::fileChanged, mMixed, &MixedController::refresh);
-    connect(mUndoStack, &QUndoStack::indexChanged, mMixed, &MixedController::refresh);
-    connect(mUndoStack, &QUndoStack::indexChanged, mAllelesPanel, &AllelesPanelWidget::clear);
+    connect(mView, &TraceView::readChanged, mMixed, [this] {
+        if (!mLoading)
+            mMixed->refresh();
+    });
+    // The title names the read shown.
+    connect(mView, &TraceView::readChanged, this, &MainWindow::showReadName);
     connect(mMixed, &MixedController::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
     connect(mReference, &ReferenceController::referenceChanged, mMixed,
@@ -702,11 +715,8 @@ PairWindow *MainWindow::openAmplicon(const QStringList &files)
     for (const QString &file : files) {
         QString reason;
         QStringList warnings;
-        std::unique_ptr<Trace> trace =
-            QFile::exists(file) ? readTrace(file, &reason, &warnings) : nullptr;
+        std::unique_ptr<Trace> trace = readTrace(file, &reason, &warnings);
         if (!trace) {
-            if (reason.isEmpty())
-                reason = tr("no such file");
             QMessageBox::critical(this, tr("Error reading"),
                                   tr("Cannot read file %1: %2").arg(file, reason), QMessageBox::Ok);
             return nullptr;
@@ -758,12 +768,12 @@ void MainWindow::setFilename(const QString &filename)
         return;
     // The commands hold indexes into the trace they were made on.
     mUndoStack->clear();
+    // The panels and the title follow the view's change at once.
+    mLoading = true;
     mView->setTrace(std::move(trace), filename);
-    for (AbstractPanelWidget *panel : qAsConst(mPanels))
-        panel->setTrace(mView->trace());
+    mLoading = false;
     // Nothing points to the trace the view replaced any more.
     mView->releaseReplacedTrace();
-    showReadName();
     mScaleSlider->setValue(sliderValue(mScaleSlider, mView->xFactor(), scaleStepsPerUnit));
     if (mView->fitsToHeight())
         showAmplitude();
@@ -797,24 +807,16 @@ void MainWindow::setFilename(const QString &filename)
 std::unique_ptr<Trace> MainWindow::readTrace(const QString &filename, QString *reason,
                                              QStringList *warnings)
 {
-    TraceFactory::LoadResult result = TraceFactory::load(filename);
+    TraceLoader::Result result = TraceLoader::load(filename);
     *warnings = result.warnings;
-    switch (result.error) {
-    case TraceFactory::NoError:
-        if (result.trace && result.trace->isValid())
-            return std::move(result.trace);
-        break;
-    case TraceFactory::CannotOpen:
-        // The system's reason, except for the one a user meets most, said in the box's words.
-        *reason = QFileInfo(filename).isReadable() ? result.errorString : tr("permission denied");
-        return nullptr;
-    case TraceFactory::NotATrace:
-        *reason = tr("not an ABIF or SCF trace");
-        return nullptr;
-    case TraceFactory::Damaged:
-        break;
+    if (result.ok() && !result.trace->isValid()) {
+        result.status = TraceLoader::Status::Damaged;
+        result.trace.reset();
     }
-    *reason = tr("the file is damaged");
+    if (result.ok())
+        return std::move(result.trace);
+    // The words of the batch mode's line, so that a file fails alike in both.
+    *reason = TraceLoader::failureText(result);
     return nullptr;
 }
 
@@ -1182,6 +1184,7 @@ void MainWindow::showReadName()
 void MainWindow::addPanel(AbstractPanelWidget *panel, Qt::DockWidgetArea area)
 {
     mPanels.append(panel);
+    panel->setView(mView);
     auto *dock = new QDockWidget;
     dock->setWidget(panel);
     dock->setWindowTitle(panel->windowTitle());

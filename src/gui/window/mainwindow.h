@@ -235,6 +235,9 @@ private:
     DifferencesPanelWidget *mDifferencesPanel = nullptr;
     AllelesPanelWidget *mAllelesPanel = nullptr;
     MixedController *mMixed = nullptr;
+    // While setFilename hands a new read to the view: the window's menus follow it only at the
+    // end of the load, and the controllers after them.
+    bool mLoading = false;
     QAction *mUndoAction = nullptr;
     QAction *mRedoAction = nullptr;
     QAction *mFitAction = nullptr;

@@ -1,13 +1,11 @@
 #include "reversecomplementcommand.h"
 
 #include "mainwindow.h"
-#include "sequencepanelwidget.h"
 #include "trace.h"
 #include "traceview.h"
 
 ReverseComplementCommand::ReverseComplementCommand(MainWindow *window)
-    : mWindow(window)
-    , mTrace(window->view()->trace())
+    : TraceEditCommand(window->view())
 {
     setText(QStringLiteral("Reverse complement"));
 }
@@ -22,36 +20,27 @@ QString ReverseComplementCommand::refusal(const Trace &trace)
 
 bool ReverseComplementCommand::apply()
 {
-    TraceView *view = mWindow->view();
-    if (view->trace() != mTrace || !view->isValid() || !refusal(*mTrace).isEmpty())
+    if (!view()->isValid() || !refusal(*ownTrace()).isEmpty())
         return false;
-    view->revert();
+    view()->revert();
     return true;
 }
 
-void ReverseComplementCommand::refreshPanel()
-{
-    mWindow->panel()->setText(mTrace->sequence().toString(Sequence::OneLetter));
-}
-
-void ReverseComplementCommand::undo()
+bool ReverseComplementCommand::applyUndo()
 {
     if (!apply())
-        return;
+        return false;
     // The complements of the IUPAC codes pair up, so reversing again gives back every letter
     // a base caller writes; U (to A) and letters without a complement (to '?') do not come
     // back that way, so the calls are put back as they were.
-    if (mTrace->sequence().byteArray() != mLetters)
-        mWindow->view()->restoreCalls(0, mCalls);
-    refreshPanel();
+    if (ownTrace()->sequence().byteArray() != mLetters)
+        view()->restoreCalls(0, mCalls);
+    return true;
 }
 
-void ReverseComplementCommand::redo()
+bool ReverseComplementCommand::applyRedo()
 {
-    if (mTrace && mWindow->view()->trace() == mTrace) {
-        mLetters = mTrace->sequence().byteArray();
-        mCalls = mTrace->calls(0, mTrace->baseCount());
-    }
-    if (apply())
-        refreshPanel();
+    mLetters = ownTrace()->sequence().byteArray();
+    mCalls = ownTrace()->calls(0, ownTrace()->baseCount());
+    return apply();
 }

@@ -2,11 +2,11 @@
 #define VELUTRA_REVERSECOMPLEMENTCOMMAND_H
 
 #include "trace.h"
+#include "traceeditcommand.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
-#include <QUndoCommand>
 #include <QVector>
 
 class MainWindow;
@@ -15,7 +15,7 @@ class MainWindow;
 /// puts back the calls that have no complement to return from), so that the undo stack stays
 /// one line: a cut made before it is undone on the trace it was made
 /// on. Like a cut, it works only on the trace that was shown when it was made.
-class ReverseComplementCommand : public QUndoCommand
+class ReverseComplementCommand : public TraceEditCommand
 {
     Q_DECLARE_TR_FUNCTIONS(ReverseComplementCommand)
 public:
@@ -27,18 +27,16 @@ public:
     /// reversed back: a read without T keeps its orientation.
     static QString refusal(const Trace &trace);
 
-    /// Reverse-complements the trace back and refreshes the sequence panel.
-    void undo() override;
-    /// Reverse-complements the trace and refreshes the sequence panel.
-    void redo() override;
+protected:
+    /// Reverse-complements the trace back.
+    bool applyUndo() override;
+    /// Reverse-complements the trace.
+    bool applyRedo() override;
 
 private:
-    // Reverses the trace through the view; false when it is not the command's own trace.
+    // Reverses the trace through the view; false when it cannot be reversed.
     bool apply();
-    void refreshPanel();
 
-    MainWindow *mWindow = nullptr;
-    const Trace *mTrace = nullptr;
     // The calls as they were before the reverse complement, for letters it cannot give back.
     QByteArray mLetters;
     QVector<Trace::Call> mCalls;

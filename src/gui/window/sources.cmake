@@ -35,6 +35,8 @@ list(APPEND VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.h
     ${CMAKE_CURRENT_LIST_DIR}/sequencepanelwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sequencepanelwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/traceeditcommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/traceeditcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/trimendscommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/trimendscommand.h
     ${CMAKE_CURRENT_LIST_DIR}/updatedialog.cpp

@@ -6,6 +6,7 @@
 #include "traceview.h"
 
 TrimEndsCommand::TrimEndsCommand(MainWindow *window, int keptStart, int keptLength)
+    : TraceEditCommand(window->view())
 {
     setText(QStringLiteral("Trim ends [%1:%2]")
                 .arg(keptStart + window->view()->firstBaseNumber())
@@ -19,4 +20,16 @@ TrimEndsCommand::TrimEndsCommand(MainWindow *window, int keptStart, int keptLeng
         new CutTraceCommand(window, keptEnd, bases - keptEnd, this);
     if (keptStart > 0)
         new CutTraceCommand(window, 0, keptStart, this);
+}
+
+bool TrimEndsCommand::applyRedo()
+{
+    QUndoCommand::redo();
+    return childCount() > 0;
+}
+
+bool TrimEndsCommand::applyUndo()
+{
+    QUndoCommand::undo();
+    return childCount() > 0;
 }

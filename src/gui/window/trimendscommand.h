@@ -1,7 +1,7 @@
 #ifndef VELUTRA_TRIMENDSCOMMAND_H
 #define VELUTRA_TRIMENDSCOMMAND_H
 
-#include <QUndoCommand>
+#include "traceeditcommand.h"
 
 class MainWindow;
 
@@ -9,12 +9,17 @@ class MainWindow;
 /// It is made of two cuts (the right end first, so that the left one keeps its indexes), each
 /// bound like any cut to the trace that was shown when the command was made: on another trace
 /// undo and redo do nothing.
-class TrimEndsCommand : public QUndoCommand
+class TrimEndsCommand : public TraceEditCommand
 {
 public:
     /// Keeps bases keptStart..keptStart+keptLength-1 of the trace shown now; an end of no base
     /// gets no cut. Touches neither view nor trace.
     TrimEndsCommand(MainWindow *window, int keptStart, int keptLength);
+
+protected:
+    /// The cuts, one change for both.
+    bool applyRedo() override;
+    bool applyUndo() override;
 };
 
 #endif
