@@ -230,6 +230,15 @@ void TestGenomeOutputs::repeatIsSaid()
              placed.err.constData());
     const Run view = run("samtools", {"view", "out.sam"}, dir.path());
     QCOMPARE(view.out.split('\t').value(4), QByteArray("0")); // MAPQ 0
+
+    // One record chosen by name: the read has one place there.
+    const Run chosen = velutra({"--ref", "b@genome.fa", "--bam", "b.sam", "read.ab1"}, dir.path());
+    QCOMPARE(chosen.status, 0);
+    QVERIFY2(!chosen.err.contains("repeat"), chosen.err.constData());
+    const QList<QByteArray> record = run("samtools", {"view", "b.sam"}, dir.path()).out.split('\t');
+    QCOMPARE(record.value(2), QByteArray("b"));
+    QCOMPARE(record.value(3), QByteArray("120101"));
+    QCOMPARE(record.value(4), QByteArray("60"));
 }
 
 void TestGenomeOutputs::smallReferenceOfManyRecords()
