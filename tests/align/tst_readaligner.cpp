@@ -1,6 +1,7 @@
 #include "basecaller.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
+#include "testfiles.h"
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -43,23 +44,8 @@ QString corpusDir()
     return QStringLiteral(VELUTRA_CORPUS_DIR);
 }
 
-// Complements written out here, apart from the code under test: the ambiguity codes go to the
-// code of the complementary bases (R, A or G, to Y).
-char complementOf(char c)
-{
-    static const QByteArray from = "ACGTRYSWKMBDHVN";
-    static const QByteArray to = "TGCAYRSWMKVHDBN";
-    const int i = from.indexOf(c);
-    return i < 0 ? 'N' : to.at(i);
-}
-
-QByteArray reverseComplement(const QByteArray &bases)
-{
-    QByteArray out;
-    for (int i = bases.size() - 1; i >= 0; --i)
-        out.append(complementOf(bases.at(i)));
-    return out;
-}
+using TestFiles::complementOf;
+using TestFiles::reverseComplement;
 
 QByteArray randomBases(QRandomGenerator &random, int count)
 {

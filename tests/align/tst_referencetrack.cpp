@@ -1,5 +1,6 @@
 #include "readaligner.h"
 #include "referencetrack.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -19,13 +20,7 @@ namespace {
 
 const QByteArray core = "ATGGCTAGCAGTCCATGACTGAGCTTACGATCGTTAGCCAGTTCAGAGGTACCTTGACAC";
 
-QByteArray reverseComplement(const QByteArray &bases)
-{
-    QByteArray rc;
-    for (int i = bases.size() - 1; i >= 0; --i)
-        rc.append("TGCA"[QByteArray("ACGT").indexOf(bases.at(i))]);
-    return rc;
-}
+using TestFiles::reverseComplement;
 
 } // namespace
 

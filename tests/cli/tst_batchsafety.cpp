@@ -1,4 +1,5 @@
 #include "batchrun.h"
+#include "testfiles.h"
 #include "tracefixture.h"
 
 #include <QTemporaryDir>
@@ -29,16 +30,11 @@ private slots:
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return TestFiles::write(path, bytes);
 }
 
 // A read whose calls hold a line break, a record mark, a tab, a carriage return and control

@@ -1,5 +1,6 @@
 #include "batchrun.h"
 #include "scfwriter.h"
+#include "testfiles.h"
 #include "trace.h"
 #include "tracefactory.h"
 #include "tracefixture.h"
@@ -31,11 +32,7 @@ private:
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
 // The called bases of a FASTA record on one or more lines.
 QByteArray fastaBases(const QByteArray &out)

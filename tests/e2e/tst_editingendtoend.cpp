@@ -3,6 +3,7 @@
 // the edited read saved as SCF on the way out, two reads in two windows.
 
 #include "desktopdriver.h"
+#include "runningprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,15 +77,7 @@ void TestEditingEndToEnd::typeABaseLetterAndSaveOnClose()
     const QString trace = QDir(QStringLiteral(VELUTRA_CORPUS_DIR)).filePath("3730.ab1");
     const QByteArray bases = DesktopDriver::corpusBases(QStringLiteral("3730.ab1"));
     QVERIFY(!bases.isEmpty());
-    QProcess app;
-    app.setProcessEnvironment(mDriver.environment());
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto stop = qScopeGuard([&app] {
-        if (app.state() != QProcess::NotRunning) {
-            app.kill();
-            app.waitForFinished();
-        }
-    });
+    RunningProgram app(mDriver.environment());
     const QString window = mDriver.startWindow(app, {trace}, QStringLiteral("3730.ab1"));
     QVERIFY2(!window.isEmpty(), "no window titled 3730.ab1 appeared");
 
@@ -130,15 +123,7 @@ void TestEditingEndToEnd::twoReadsInTwoWindows()
     QVERIFY(!otherBases.isEmpty());
     const QString settingsFile = mHome.filePath("config/Fennwick/Velutra.conf");
     QSettings(settingsFile, QSettings::IniFormat).remove(QStringLiteral("size"));
-    QProcess app;
-    app.setProcessEnvironment(mDriver.environment());
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto stop = qScopeGuard([&app] {
-        if (app.state() != QProcess::NotRunning) {
-            app.kill();
-            app.waitForFinished();
-        }
-    });
+    RunningProgram app(mDriver.environment());
     // One window per file named.
     const QString first =
         mDriver.startWindow(app, {corpus.filePath("3730.ab1"), corpus.filePath("3100.ab1")},

@@ -3,6 +3,7 @@
 
 #include "desktopdriver.h"
 #include "heterozygousmixture.h"
+#include "runningprogram.h"
 #include "scfwriter.h"
 #include "secondarycaller.h"
 #include "trace.h"
@@ -148,15 +149,7 @@ private slots:
             settings.setValue(QStringLiteral("capture/path"), capture);
         }
 
-        QProcess app;
-        app.setProcessEnvironment(mEnvironment);
-        app.setProcessChannelMode(QProcess::ForwardedChannels);
-        const auto stop = qScopeGuard([&app] {
-            if (app.state() != QProcess::NotRunning) {
-                app.kill();
-                app.waitForFinished();
-            }
-        });
+        RunningProgram app(mEnvironment);
 
         // The window is titled with the file name.
         mWindow = startWindow(app, trace);
@@ -217,15 +210,7 @@ private slots:
             file.write(">clone\n" + ref + "\n");
         }
 
-        QProcess app;
-        app.setProcessEnvironment(mEnvironment);
-        app.setProcessChannelMode(QProcess::ForwardedChannels);
-        const auto stop = qScopeGuard([&app] {
-            if (app.state() != QProcess::NotRunning) {
-                app.kill();
-                app.waitForFinished();
-            }
-        });
+        RunningProgram app(mEnvironment);
         mWindow = startWindow(app, trace);
         QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
         QString found;
@@ -309,15 +294,7 @@ private slots:
             settings.setValue(QStringLiteral("secondary/shown"), shown);
         }
 
-        QProcess app;
-        app.setProcessEnvironment(mEnvironment);
-        app.setProcessChannelMode(QProcess::ForwardedChannels);
-        const auto stop = qScopeGuard([&app] {
-            if (app.state() != QProcess::NotRunning) {
-                app.kill();
-                app.waitForFinished();
-            }
-        });
+        RunningProgram app(mEnvironment);
         mWindow = startWindow(app, trace);
         QVERIFY2(!mWindow.isEmpty(), "no window titled mixture.scf appeared");
         QThread::msleep(300);
@@ -384,15 +361,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(">named\n" + ref + "\n");
         }
-        QProcess app;
-        app.setProcessEnvironment(mEnvironment);
-        app.setProcessChannelMode(QProcess::ForwardedChannels);
-        const auto stop = qScopeGuard([&app] {
-            if (app.state() != QProcess::NotRunning) {
-                app.kill();
-                app.waitForFinished();
-            }
-        });
+        RunningProgram app(mEnvironment);
         mWindow = mDriver.startWindow(app, {trace, fasta}, QStringLiteral("3730.ab1"));
         QVERIFY2(!mWindow.isEmpty(), "no window titled 3730.ab1 appeared");
         QString found;

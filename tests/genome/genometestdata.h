@@ -1,6 +1,7 @@
 #ifndef VELUTRA_GENOMETESTDATA_H
 #define VELUTRA_GENOMETESTDATA_H
 
+#include "testfiles.h"
 #include "tracefixture.h"
 
 #include <QByteArray>
@@ -19,15 +20,7 @@ inline QByteArray randomBases(QRandomGenerator &random, int length)
     return bases;
 }
 
-inline QByteArray reverseComplement(const QByteArray &bases)
-{
-    QByteArray out(bases.size(), 'N');
-    for (int i = 0; i < bases.size(); ++i) {
-        const char c = bases.at(bases.size() - 1 - i);
-        out[i] = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : c == 'T' ? 'A' : 'N';
-    }
-    return out;
-}
+using TestFiles::reverseComplement;
 
 /// A clean ABIF read of these bases, all at quality 40: one peak a base, ten samples apart.
 inline QByteArray abifRead(const QByteArray &bases, const QByteArray &sample = "S1")

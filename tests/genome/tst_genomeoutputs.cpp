@@ -2,6 +2,7 @@
 // planted at known places, checked by samtools and bcftools.
 
 #include "genometestdata.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,9 +44,7 @@ Run velutra(const QStringList &arguments, const QString &folder)
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    QVERIFY(TestFiles::write(path, bytes));
 }
 
 void writeFasta(const QString &path, const QVector<QPair<QByteArray, QByteArray>> &records)

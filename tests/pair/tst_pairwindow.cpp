@@ -11,6 +11,7 @@
 #include "pairview.h"
 #include "pairwindow.h"
 #include "scfwriter.h"
+#include "testfiles.h"
 #include "tracefactory.h"
 #include "traceview.h"
 #include "windowtestsupport.h"
@@ -86,8 +87,7 @@ PairWindow *pairWindowOf(const MainWindow &window)
 
 QByteArray contents(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestFiles::readAll(path);
 }
 
 // Presses the button of the first message box that opens with this text, noting the box's

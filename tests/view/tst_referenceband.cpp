@@ -1,5 +1,6 @@
 #include "readaligner.h"
 #include "referencetrack.h"
+#include "testfiles.h"
 #include "tracepainter.h"
 #include "viewtesthelpers.h"
 
@@ -37,13 +38,7 @@ constexpr int kCell = int(ViewTest::kSpacing * kScale);
 constexpr int kRow = 25;
 const QColor kDifference(0xd6, 0x1f, 0x1f);
 
-QByteArray reverseComplement(const QByteArray &bases)
-{
-    QByteArray rc;
-    for (int i = bases.size() - 1; i >= 0; --i)
-        rc.append("TGCA"[QByteArray("ACGT").indexOf(bases.at(i))]);
-    return rc;
-}
+using TestFiles::reverseComplement;
 
 // A pixel near the top left corner of base i's cell in the row, clear of its letter.
 QColor cellColor(const QImage &image, int base, int row)

@@ -3,6 +3,7 @@
 #include "executablerun.h"
 #include "mainwindow.h"
 #include "scfwriter.h"
+#include "testfiles.h"
 #include "tracefactory.h"
 #include "traceview.h"
 #include "windowtestsupport.h"
@@ -42,11 +43,7 @@ private:
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
 QAction *saveEntry(MainWindow &window)
 {

@@ -1,5 +1,6 @@
 #include "scfsequencetrace.h"
 #include "scfwriter.h"
+#include "testfiles.h"
 #include "trace.h"
 #include "tracefactory.h"
 
@@ -96,10 +97,7 @@ bool runScfDump(const QString &path, Dump *dump, QString *error)
 
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
+    return TestFiles::write(path, bytes) ? path : QString();
 }
 
 // The quality a call keeps in the file: its own letter's probability, or for an N or an

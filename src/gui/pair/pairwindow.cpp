@@ -4,26 +4,25 @@
 #include "conflictwriter.h"
 #include "consensusbuilder.h"
 #include "consensusoverridecommand.h"
+#include "exporttable.h"
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "glyphicons.h"
 #include "pairview.h"
+#include "savedialogs.h"
 #include "trace.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSvgGenerator>
 #include <QUndoStack>
-
-#include <cstring>
 
 namespace {
 
@@ -59,13 +58,16 @@ const PairExport pairExports[] = {
      QT_TRANSLATE_NOOP("PairWindow", "SVG image")},
 };
 
-const PairExport *findExport(const QString &format)
+// The table as the window's menu and dialogs take it, in the window's words.
+QVector<ExportRow> exportRows()
 {
-    for (const PairExport &form : pairExports) {
-        if (format == QLatin1String(form.format))
-            return &form;
-    }
-    return nullptr;
+    QVector<ExportRow> rows;
+    for (const PairExport &form : pairExports)
+        rows.append({QString::fromLatin1(form.format),
+                     QCoreApplication::translate("PairWindow", form.text), QChar(form.glyph),
+                     QString::fromLatin1(form.suffix),
+                     QCoreApplication::translate("PairWindow", form.filter)});
+    return rows;
 }
 
 QString baseName(const QString &file)
@@ -135,13 +137,11 @@ void PairWindow::setupMenus()
 {
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
     QMenu *exportMenu = fileMenu->addMenu(tr("Export"));
-    for (const PairExport &form : pairExports) {
-        QAction *action = exportMenu->addAction(GlyphIcons::icon(QChar(form.glyph)), tr(form.text));
-        action->setProperty("format", QString::fromLatin1(form.format));
+    for (QAction *action :
+         ExportRow::addActions(exportMenu, exportRows(), this, &PairWindow::exportFile)) {
         // The consensus is what is exported most.
-        if (std::strcmp(form.format, "FASTA") == 0)
+        if (action->property("format").toString() == QLatin1String("FASTA"))
             action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-        connect(action, &QAction::triggered, this, &PairWindow::exportFile);
     }
     fileMenu->addSeparator();
     QAction *closeAction = fileMenu->addAction(GlyphIcons::icon(closeGlyph), tr("Close"));
@@ -269,19 +269,17 @@ void PairWindow::exportFile()
 
 bool PairWindow::exportForm(const QString &format)
 {
-    const PairExport *form = findExport(format);
+    const QVector<ExportRow> rows = exportRows();
+    const ExportRow *form = ExportRow::find(rows, format);
     if (!form)
         return false;
     const QString folder = mFiles.isEmpty() ? QString() : QFileInfo(mFiles.first()).absolutePath();
-    QFileDialog dialog(this, tr(form->text).remove(QStringLiteral("...")), folder,
-                       tr("%1 (*.%2)").arg(tr(form->filter), QLatin1String(form->suffix)));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QLatin1String(form->suffix));
-    dialog.selectFile(mName + QLatin1Char('.') + QLatin1String(form->suffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file =
+        SaveDialogs::askSaveFile(this, QString(form->text).remove(QStringLiteral("...")),
+                                 form->form, form->suffix, folder, mName);
+    if (file.isEmpty())
         return false;
-    const QString file = dialog.selectedFiles().first();
-    if (!exportTo(QLatin1String(form->format), file)) {
+    if (!exportTo(form->format, file)) {
         statusBar()->showMessage(tr("Cannot write %1").arg(file));
         return false;
     }
@@ -298,24 +296,21 @@ void PairWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    QMessageBox box(QMessageBox::Question, tr("Unsaved consensus"),
-                    tr("The consensus of %1 has letters typed over it that are not written "
-                       "to a file.")
-                        .arg(mName),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setInformativeText(tr("Write the consensus as FASTA first?"));
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
-    case QMessageBox::Save:
+    switch (SaveDialogs::askUnsaved(
+        this, tr("Unsaved consensus"),
+        tr("The consensus of %1 has letters typed over it that are not written to a file.")
+            .arg(mName),
+        true, tr("Write the consensus as FASTA first?"))) {
+    case SaveDialogs::Answer::Save:
         if (exportForm(QStringLiteral("FASTA")))
             event->accept();
         else
             event->ignore();
         break;
-    case QMessageBox::Discard:
+    case SaveDialogs::Answer::Discard:
         event->accept();
         break;
-    default:
+    case SaveDialogs::Answer::Cancel:
         event->ignore();
         break;
     }

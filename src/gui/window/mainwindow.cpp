@@ -18,6 +18,8 @@
 #include "readpairing.h"
 #include "readsheet.h"
 #include "referencecontroller.h"
+#include "exporttable.h"
+#include "savedialogs.h"
 #include "reversecomplementcommand.h"
 #include "searchbar.h"
 #include "sequencepanelwidget.h"
@@ -337,11 +339,7 @@ void MainWindow::setupFileMenu()
     connect(this, &MainWindow::fileChanged, saveMenu->menuAction(), &QAction::setEnabled);
 
     QMenu *exportMenu = fileMenu->addMenu(tr("Export As"));
-    for (const ViewExport &form : ViewExport::all()) {
-        QAction *action = exportMenu->addAction(GlyphIcons::icon(QChar(form.glyph)), tr(form.text));
-        action->setProperty("format", QString::fromLatin1(form.format));
-        connect(action, &QAction::triggered, this, &MainWindow::exportFile);
-    }
+    ExportRow::addActions(exportMenu, exportRows(), this, &MainWindow::exportFile);
     QAction *printAction = fileMenu->addAction(GlyphIcons::icon(Glyph::print), tr("Print..."));
     printAction->setShortcut(QKeySequence::Print);
     connect(printAction, &QAction::triggered, this, &MainWindow::print);
@@ -1059,7 +1057,9 @@ void MainWindow::exportFile()
         return;
     const QString format = action->property("format").toString();
     const ViewExport *form = ViewExport::find(format);
-    if (!form)
+    const QVector<ExportRow> rows = exportRows();
+    const ExportRow *row = ExportRow::find(rows, format);
+    if (!form || !row)
         return;
     // The pictures folder, or where the read is when there is none: a suggestion in a folder
     // that does not exist could only fail.
@@ -1067,8 +1067,8 @@ void MainWindow::exportFile()
     const QFileInfo read(mView->filename());
     if (!QFileInfo(location).isDir() && !read.completeBaseName().isEmpty())
         location = read.absolutePath();
-    const QString file = askSaveFile(QStringLiteral("save as ") + format, tr(form->text),
-                                     QString::fromLatin1(form->suffix), location);
+    const QString file =
+        askSaveFile(QStringLiteral("save as ") + format, row->form, row->suffix, location);
     if (file.isEmpty())
         return;
     if (format == QLatin1String("PDF")) {
@@ -1088,27 +1088,22 @@ void MainWindow::exportFile()
         QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file, QMessageBox::Ok);
 }
 
+QVector<ExportRow> MainWindow::exportRows()
+{
+    QVector<ExportRow> rows;
+    for (const ViewExport &form : ViewExport::all())
+        rows.append({QString::fromLatin1(form.format), tr(form.text), QChar(form.glyph),
+                     QString::fromLatin1(form.suffix), tr(form.text)});
+    return rows;
+}
+
 QString MainWindow::askSaveFile(const QString &caption, const QString &form, const QString &suffix,
                                 const QString &folder)
 {
     // The trace's name with the format's suffix, so that a user who only confirms gets a file
     // named after the read.
-    const QString base = QFileInfo(mView->filename()).completeBaseName();
-    const QDir directory(folder);
-    QFileDialog dialog(this, caption, directory.path(), tr("%1 (*.%2)").arg(form, suffix));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    if (!base.isEmpty())
-        dialog.selectFile(directory.filePath(base + QLatin1Char('.') + suffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString file = dialog.selectedFiles().constFirst();
-    if (file.isEmpty())
-        return QString();
-    // Not every platform's dialog adds the default suffix.
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QLatin1Char('.') + suffix;
-    return file;
+    return SaveDialogs::askSaveFile(this, caption, form, suffix, folder,
+                                    QFileInfo(mView->filename()).completeBaseName());
 }
 
 bool MainWindow::saveAsScf()
@@ -1142,28 +1137,18 @@ bool MainWindow::settleUnsavedEdits()
     // brings it all back.
     if (mUndoStack->isClean())
         return true;
-    const bool savable = mView->isValid();
-    QMessageBox box(QMessageBox::Question, tr("Unsaved edits"),
-                    tr("The read %1 has edits that are not saved.").arg(readName()),
-                    (savable ? QMessageBox::Save : QMessageBox::NoButton) | QMessageBox::Discard |
-                        QMessageBox::Cancel,
-                    this);
-    if (savable) {
-        box.setInformativeText(tr("Save them as an SCF trace first?"));
-        box.setDefaultButton(QMessageBox::Save);
-    } else {
-        box.setInformativeText(
-            tr("No base is left to save; \"Undo\" in the Edit menu brings the bases back."));
-        box.setDefaultButton(QMessageBox::Cancel);
-    }
-    switch (box.exec()) {
-    case QMessageBox::Save:
+    switch (SaveDialogs::askUnsaved(
+        this, tr("Unsaved edits"), tr("The read %1 has edits that are not saved.").arg(readName()),
+        mView->isValid(), tr("Save them as an SCF trace first?"),
+        tr("No base is left to save; \"Undo\" in the Edit menu brings the bases back."))) {
+    case SaveDialogs::Answer::Save:
         return saveAsScf();
-    case QMessageBox::Discard:
+    case SaveDialogs::Answer::Discard:
         return true;
-    default:
-        return false;
+    case SaveDialogs::Answer::Cancel:
+        break;
     }
+    return false;
 }
 
 QString MainWindow::readName() const

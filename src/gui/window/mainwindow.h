@@ -10,6 +10,7 @@
 
 #include <memory>
 
+struct ExportRow;
 class AbstractPanelWidget;
 class AllelesPanelWidget;
 class DifferencesPanelWidget;
@@ -199,6 +200,8 @@ private:
     QString askSaveFile(const QString &caption, const QString &form, const QString &suffix,
                         const QString &folder);
     void setupFileMenu();
+    /// The rows of "Export As": the view's exports, in the window's words.
+    static QVector<ExportRow> exportRows();
     /// The Open dialogs' filters: trace files, then all files.
     static QString traceFilters();
     void setupEditMenu();

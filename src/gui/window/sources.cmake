@@ -31,6 +31,8 @@ list(APPEND VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/referencecontroller.h
     ${CMAKE_CURRENT_LIST_DIR}/reversecomplementcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reversecomplementcommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/savedialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/savedialogs.h
     ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sequencehighlighter.h
     ${CMAKE_CURRENT_LIST_DIR}/sequencepanelwidget.cpp
