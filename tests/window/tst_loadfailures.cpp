@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace WindowTest;
@@ -59,6 +60,9 @@ private slots:
                                    << "the file is damaged";
         QTest::newRow("short .ab1") << "short.ab1" << QByteArray("AB") << "file"
                                     << "not an ABIF or SCF trace";
+        // A named pipe with no writer: refused at once, nothing waits on it.
+        QTest::newRow("named pipe") << "pipe.ab1" << QByteArray() << "fifo"
+                                     << "not a regular file (use - for standard input)";
     }
     void sameWords()
     {
@@ -74,6 +78,8 @@ private slots:
             QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         } else if (kind == QLatin1String("file")) {
             QVERIFY(!write(name, content).isEmpty());
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
 
         // The core's words.

@@ -197,6 +197,10 @@ void ReferenceController::takeReferenceOf(const ReferenceController &other)
 
 bool ReferenceController::openIfReference(const QString &path)
 {
+    // A pipe or a device is no reference, and reading one to tell could wait for ever: the
+    // loader of traces refuses it with its words.
+    if (!QFileInfo(path).isFile())
+        return false;
     // A bgzip-compressed genome ("genome.fa.gz") is known by its name.
     const QString inner = path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)
         ? QFileInfo(path.left(path.size() - 3)).suffix().toLower()
