@@ -27,7 +27,8 @@ std::unique_ptr<QTemporaryDir> plateOf(int reads)
         return nullptr;
     const int columns = reads > 96 ? 24 : 12;
     for (int i = 0; i < reads; ++i) {
-        const QString name = QStringLiteral("read_%1%2.ab1").arg(QChar('A' + i / columns)).arg(i % columns + 1);
+        const QString name =
+            QStringLiteral("read_%1%2.ab1").arg(QChar('A' + i / columns)).arg(i % columns + 1);
         QFile::link(plate.filePath(sources.at(i % sources.size())), dir->filePath(name));
     }
     return dir;
@@ -45,7 +46,7 @@ void BM_PlateWindow(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto window = std::make_unique<PlateWindow>(QStringList{plate->path()});
+        auto window = std::make_unique<PlateWindow>(QStringList {plate->path()});
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         while (window->readCount() == 0)
@@ -71,7 +72,8 @@ void BM_HtmlReport(benchmark::State &state)
     const QString page = plate->filePath(QStringLiteral("report.html"));
     for (auto _ : state) {
         QProcess process;
-        process.start(QStringLiteral(VELUTRA_EXECUTABLE), {QStringLiteral("--html"), page, plate->path()});
+        process.start(QStringLiteral(VELUTRA_EXECUTABLE),
+                      {QStringLiteral("--html"), page, plate->path()});
         process.waitForFinished(60000);
     }
 }

@@ -16,11 +16,11 @@
 namespace {
 
 // A trace of any format (the input's magic decides), written as SCF and read again, is the
-// same read: the same calls (a call that is no IUPAC letter as N) and base locations, the same samples and qualities within what
-// SCF holds (samples 0..65535, qualities 0..255 in the called letter's channel, the four
-// channels padded to the longest), and every comment line written comes back as metadata.
-// The SCF written for the read again is the same file, comments aside (their order changes
-// once the usual SCF keys are keys of the read).
+// same read: the same calls (a call that is no IUPAC letter as N) and base locations, the same
+// samples and qualities within what SCF holds (samples 0..65535, qualities 0..255 in the called
+// letter's channel, the four channels padded to the longest), and every comment line written comes
+// back as metadata. The SCF written for the read again is the same file, comments aside (their
+// order changes once the usual SCF keys are keys of the read).
 std::unique_ptr<Trace> load(QByteArray bytes)
 {
     QBuffer buffer(&bytes);

@@ -374,8 +374,8 @@ CommandLineInterpreter::CommandLineInterpreter(QCoreApplication *app)
                                          text("first base of the picture (default 0)"),
                                          QStringLiteral("N")));
     mParser.addOption(QCommandLineOption(
-        QStringLiteral("features"),
-        text("list the features of a GenBank map as TSV, every record"), QStringLiteral("MAP")));
+        QStringLiteral("features"), text("list the features of a GenBank map as TSV, every record"),
+        QStringLiteral("MAP")));
     mParser.addOption(QCommandLineOption(
         QStringLiteral("verify"),
         text("check a clone: align every read to the --ref map, give coverage, differences, "
@@ -653,8 +653,7 @@ bool CommandLineInterpreter::processGenome()
         return false;
     }
     if (chosenPrinter(mParser) || mParser.isSet(QStringLiteral("html"))) {
-        std::fprintf(stderr, "--%s goes with no other output option but --bam and --vcf\n",
-                     option);
+        std::fprintf(stderr, "--%s goes with no other output option but --bam and --vcf\n", option);
         return false;
     }
     GenomeRunner::Settings settings;
@@ -899,8 +898,8 @@ bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
         return false;
     {
         QByteArray errors;
-        BatchRunner::callBases(*trace, mSettings.call, mSettings.trim && printer.trims,
-                               filename(), &errors);
+        BatchRunner::callBases(*trace, mSettings.call, mSettings.trim && printer.trims, filename(),
+                               &errors);
         std::fputs(errors.constData(), stderr);
     }
     // The writer puts N for them, as every output does; said once.

@@ -8,8 +8,8 @@
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "orderedpool.h"
-#include "progressline.h"
 #include "outputbuffer.h"
+#include "progressline.h"
 #include "readpairing.h"
 #include "trace.h"
 

@@ -80,13 +80,14 @@ bool readSheet(const QString &sheet, QVector<Sample> *samples, QString *error)
         const QStringList fields = line.split(QLatin1Char('\t'));
         // A first line that names a column anywhere (control, edited, guide or donor) is the
         // header, whatever the order of its columns.
-        const bool header = first && std::any_of(fields.begin(), fields.end(), [](const QString &f) {
-            for (const char *name : {"control", "edited", "guide", "donor"}) {
-                if (f.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    return true;
-            }
-            return false;
-        });
+        const bool header =
+            first && std::any_of(fields.begin(), fields.end(), [](const QString &f) {
+                for (const char *name : {"control", "edited", "guide", "donor"}) {
+                    if (f.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+                return false;
+            });
         if (header) {
             const char *names[] = {"control", "edited", "guide", "donor"};
             for (int k = 0; k < 4; ++k) {
@@ -294,7 +295,8 @@ bool EditRunner::runCommandLine(const QCommandLineParser &parser)
             return false;
         }
         if (ends.size() != 2 || !okFrom || !okTo || from < 1 || to < from || to > length) {
-            std::fprintf(stderr, "invalid --edit-window '%s': positions FROM-TO of the guide, 1 to %d\n",
+            std::fprintf(stderr,
+                         "invalid --edit-window '%s': positions FROM-TO of the guide, 1 to %d\n",
                          text.toLocal8Bit().constData(), length);
             return false;
         }

@@ -185,8 +185,9 @@ bool GenomeReference::open(const QString &argument, bool circular,
     const QFileInfo info(mFileName);
     if (!info.isFile()) {
         *error = QStringLiteral("cannot read reference file '%1': %2")
-                     .arg(mFileName, info.exists() ? QStringLiteral("not a regular file")
-                                                   : QStringLiteral("no such file"));
+                     .arg(mFileName,
+                          info.exists() ? QStringLiteral("not a regular file")
+                                        : QStringLiteral("no such file"));
         return false;
     }
     const bool compressed = fileStart(mFileName, 2) == QByteArray("\x1f\x8b");
@@ -221,8 +222,8 @@ bool GenomeReference::open(const QString &argument, bool circular,
     }
     QVector<Reference> records;
     const QStringList wanted =
-        recordName.isEmpty() ? recordNames(mFileName) : QStringList{recordName};
-    for (const QString &name : wanted.isEmpty() ? QStringList{QString()} : wanted) {
+        recordName.isEmpty() ? recordNames(mFileName) : QStringList {recordName};
+    for (const QString &name : wanted.isEmpty() ? QStringList {QString()} : wanted) {
         QFile file(mFileName);
         if (!file.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("cannot read reference file '%1': %2")
@@ -231,7 +232,8 @@ bool GenomeReference::open(const QString &argument, bool circular,
         }
         file.close();
         // Through the reader of --ref, so that an annotated map keeps its own topology.
-        Reference record = Reference::load(name.isEmpty() ? mFileName : name + QLatin1Char('@') + mFileName, error);
+        Reference record = Reference::load(
+            name.isEmpty() ? mFileName : name + QLatin1Char('@') + mFileName, error);
         if (record.isNull())
             return false;
         if (circular)
@@ -297,8 +299,8 @@ bool GenomeRunner::run(const QStringList &names)
             placed.failed = true;
             return placed;
         }
-        TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores |
-            TraceFactory::Metadata;
+        TraceFactory::Contents contents =
+            TraceFactory::Bases | TraceFactory::Scores | TraceFactory::Metadata;
         if (wantsVariants)
             contents |= TraceFactory::AllContents;
         const QStringList keys = {QStringLiteral("SMPL.1"), QStringLiteral("NAME")};
@@ -312,8 +314,8 @@ bool GenomeRunner::run(const QStringList &names)
         }
         const Trace &trace = *loaded.trace;
         placed.loaded = true;
-        placed.sample = pairedSample.at(i).isEmpty() ? sampleOf(input.path, trace)
-                                                      : pairedSample.at(i);
+        placed.sample =
+            pairedSample.at(i).isEmpty() ? sampleOf(input.path, trace) : pairedSample.at(i);
         placed.bases = trace.sequence().byteArray();
         placed.scores = trace.baseScores();
         placed.placement = aligner->place(trace);
@@ -329,8 +331,8 @@ bool GenomeRunner::run(const QStringList &names)
             }
         }
         if (!placed.placement.placed)
-            placed.errors = input.path.toUtf8() + ": no alignment: " +
-                placed.placement.failure.toUtf8() + '\n';
+            placed.errors =
+                input.path.toUtf8() + ": no alignment: " + placed.placement.failure.toUtf8() + '\n';
         else if (placed.placement.repeat)
             placed.errors = input.path.toUtf8() + ": in a repeat, equally good at " +
                 placed.placement.equalPlaces.join(QStringLiteral(", ")).toUtf8() + '\n';
@@ -366,11 +368,12 @@ bool GenomeRunner::run(const QStringList &names)
         read.placement = placed.placement;
         samReads.append(read);
         if (wantsVariants && placed.heterozygousIndel)
-            variants.addAlleles({placed.sample, placed.placement1, placed.allele1, placed.scores, {}},
-                                {placed.sample, placed.placement2, placed.allele2, placed.scores, {}});
+            variants.addAlleles(
+                {placed.sample, placed.placement1, placed.allele1, placed.scores, {}},
+                {placed.sample, placed.placement2, placed.allele2, placed.scores, {}});
         else if (wantsVariants)
-            variants.add({placed.sample, placed.placement, placed.bases, placed.scores,
-                          placed.calls});
+            variants.add(
+                {placed.sample, placed.placement, placed.bases, placed.scores, placed.calls});
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int threads = int(std::min(cores, maxThreads));

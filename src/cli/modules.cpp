@@ -56,7 +56,6 @@ void *Velutra::moduleEntry(const char *module, const char *symbol)
     return nullptr;
 }
 
-
 void Velutra::execSibling(const char *program, const QStringList &arguments)
 {
     std::vector<QByteArray> bytes;

@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <cstdlib>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -43,12 +43,12 @@ QByteArray local(const QString &path)
 QString cachedName(const QString &path, const QString &cacheFolder, const QString &suffix)
 {
     const QFileInfo info(path);
-    const QByteArray key = local(info.absoluteFilePath()) + '\0' +
-        QByteArray::number(info.size()) + '\0' +
-        QByteArray::number(info.lastModified().toMSecsSinceEpoch());
-    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16);
-    return QDir(cacheFolder).filePath(info.fileName() + QLatin1Char('.') +
-                                      QString::fromLatin1(hash) + suffix);
+    const QByteArray key = local(info.absoluteFilePath()) + '\0' + QByteArray::number(info.size()) +
+        '\0' + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+    const QByteArray hash =
+        QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16);
+    return QDir(cacheFolder)
+        .filePath(info.fileName() + QLatin1Char('.') + QString::fromLatin1(hash) + suffix);
 }
 
 bool folderWritable(const QString &path)
@@ -114,10 +114,11 @@ public:
               const GenomeTools::Progress &progress, QString *error)
     {
         if (!QFileInfo(path).isFile()) {
-            setError(error, QStringLiteral("cannot read reference file '%1': %2")
-                                .arg(path, QFileInfo::exists(path)
-                                               ? QStringLiteral("not a regular file")
-                                               : QStringLiteral("no such file")));
+            setError(error,
+                     QStringLiteral("cannot read reference file '%1': %2")
+                         .arg(path,
+                              QFileInfo::exists(path) ? QStringLiteral("not a regular file")
+                                                      : QStringLiteral("no such file")));
             return false;
         }
         if (!openFasta(path, cacheFolder, error))
@@ -148,8 +149,7 @@ public:
         {
             // A FASTA index reads through one file handle: one reader at a time.
             const std::lock_guard<std::mutex> lock(mFetchLock);
-            bases = faidx_fetch_seq64(mFai, mNames.at(contig).constData(), start, end - 1,
-                                      &length);
+            bases = faidx_fetch_seq64(mFai, mNames.at(contig).constData(), start, end - 1, &length);
         }
         if (!bases || length <= 0) {
             std::free(bases);
@@ -209,9 +209,10 @@ private:
             mFai = fai_load3(file.constData(), fai.constData(), gzi.constData(), FAI_CREATE);
         }
         if (!mFai) {
-            setError(error, QStringLiteral("cannot read reference file '%1': not a FASTA file "
-                                           "that can be indexed (plain or bgzip-compressed)")
-                                .arg(path));
+            setError(error,
+                     QStringLiteral("cannot read reference file '%1': not a FASTA file "
+                                    "that can be indexed (plain or bgzip-compressed)")
+                         .arg(path));
             return false;
         }
         const int count = faidx_nseq(mFai);
@@ -280,7 +281,8 @@ private:
         for (int i = 0; i < mNames.size(); ++i)
             byName.insert(mNames.at(i), i);
         for (uint32_t rid = 0; rid < mMinimap->n_seq; ++rid)
-            mContigOfMinimap.insert(int(rid), byName.value(QByteArray(mMinimap->seq[rid].name), -1));
+            mContigOfMinimap.insert(int(rid),
+                                    byName.value(QByteArray(mMinimap->seq[rid].name), -1));
         return true;
     }
 
@@ -350,15 +352,18 @@ bool HtsGenomeTools::writeAlignments(const QString &path, const QByteArray &samT
     samFile *out = sam_open(local(target).constData(), mode);
     if (!out) {
         sam_hdr_destroy(header);
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        setError(error,
+                 QStringLiteral("cannot write %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     if (cram && hts_set_fai_filename(out, local(referencePath).constData()) != 0) {
         sam_close(out);
         sam_hdr_destroy(header);
         QFile::remove(target);
-        setError(error, QStringLiteral("cannot write %1: CRAM needs the reference's .fai index")
-                            .arg(path));
+        setError(
+            error,
+            QStringLiteral("cannot write %1: CRAM needs the reference's .fai index").arg(path));
         return false;
     }
     bool ok = sam_hdr_write(out, header) == 0;
@@ -390,7 +395,9 @@ bool HtsGenomeTools::writeAlignments(const QString &path, const QByteArray &samT
         return true;
     if (std::rename(local(target).constData(), local(path).constData()) != 0) {
         QFile::remove(target);
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        setError(error,
+                 QStringLiteral("cannot write %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     if ((bam || cram) && sam_index_build(local(path).constData(), 0) != 0) {
@@ -423,7 +430,9 @@ bool HtsGenomeTools::writeVariants(const QString &path, const QByteArray &vcfTex
     htsFile *out = hts_open(local(target).constData(), mode);
     if (!out) {
         bcf_hdr_destroy(header);
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        setError(error,
+                 QStringLiteral("cannot write %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     bool ok = bcf_hdr_write(out, header) == 0;
@@ -455,7 +464,9 @@ bool HtsGenomeTools::writeVariants(const QString &path, const QByteArray &vcfTex
         return true;
     if (std::rename(local(target).constData(), local(path).constData()) != 0) {
         QFile::remove(target);
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        setError(error,
+                 QStringLiteral("cannot write %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     if ((bcf || gz) && bcf_index_build3(local(path).constData(), nullptr, bcf ? 14 : 0, 1) != 0) {

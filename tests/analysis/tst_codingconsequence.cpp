@@ -213,7 +213,8 @@ void TestCodingConsequence::firstCodonThatIsNoStart()
                             "ORIGIN\n"
                             "        1 cccaaaggctggtaaccccccccccccccc\n//\n";
     QString error;
-    const Reference reference = Reference::fromBytes(text, QString(), QStringLiteral("f.gb"), &error);
+    const Reference reference =
+        Reference::fromBytes(text, QString(), QStringLiteral("f.gb"), &error);
     QVERIFY2(!reference.isNull(), qPrintable(error));
     const auto consequence = [&](int position, char read) {
         ReadAlignment::Difference d;

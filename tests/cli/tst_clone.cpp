@@ -416,9 +416,9 @@ void TestClone::plasmidReadsWithoutQualities()
     const QString folder = QStringLiteral(VELUTRA_CORPUS_DIR "/plasmid");
     if (!QFileInfo(folder).isDir())
         QSKIP("the corpus is needed");
-    const Result result = ExecutableRun::run({QStringLiteral("--ref"), folder + "/sample.fa",
-                                              QStringLiteral("--circular"),
-                                              QStringLiteral("--verify"), folder});
+    const Result result =
+        ExecutableRun::run({QStringLiteral("--ref"), folder + "/sample.fa",
+                            QStringLiteral("--circular"), QStringLiteral("--verify"), folder});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err.count("no quality values, called from the signal"), 4);
     const QList<QByteArray> lines = result.out.split('\n');
@@ -442,10 +442,9 @@ void TestClone::plasmidReadsWithoutQualities()
 
     // The consensus of each covered stretch, one record a stretch; without the map the two
     // reads that overlap join into the same consensus.
-    const Result stretches = ExecutableRun::run({QStringLiteral("--ref"), folder + "/sample.fa",
-                                                 QStringLiteral("--circular"),
-                                                 QStringLiteral("--verify"),
-                                                 QStringLiteral("--fasta"), folder});
+    const Result stretches = ExecutableRun::run(
+        {QStringLiteral("--ref"), folder + "/sample.fa", QStringLiteral("--circular"),
+         QStringLiteral("--verify"), QStringLiteral("--fasta"), folder});
     QCOMPARE(stretches.status, 0);
     QHash<QByteArray, QByteArray> records;
     QByteArray name;

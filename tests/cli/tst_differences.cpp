@@ -48,7 +48,8 @@ private:
 
 namespace {
 
-const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n";
+const QByteArray header =
+    "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n";
 
 QByteArray fasta(const QByteArray &name, const QByteArray &bases)
 {

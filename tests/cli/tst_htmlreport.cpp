@@ -45,9 +45,14 @@ QString chromium()
 // start otherwise), without its sandbox.
 QStringList browserArguments(const QString &profile)
 {
-    QStringList arguments = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                             "--disable-background-networking", "--disable-component-update",
-                             "--disable-sync", "--user-data-dir=" + profile};
+    QStringList arguments = {"--headless",
+                             "--disable-gpu",
+                             "--disable-quic",
+                             "--no-first-run",
+                             "--disable-background-networking",
+                             "--disable-component-update",
+                             "--disable-sync",
+                             "--user-data-dir=" + profile};
     if (geteuid() == 0)
         arguments << "--no-sandbox";
     return arguments;
@@ -159,10 +164,11 @@ void TestHtmlReport::sortsInTheBrowser()
     if (browser.isEmpty())
         QSKIP("chromium is needed");
     QTemporaryDir profile;
-    const QString url = QUrl::fromLocalFile(mPage).toString() + "#sort=" +
-        (descending ? "-" : "") + column;
-    const Run dom = run(browser, browserArguments(profile.path())
-                                     << "--virtual-time-budget=2000" << "--dump-dom" << url);
+    const QString url =
+        QUrl::fromLocalFile(mPage).toString() + "#sort=" + (descending ? "-" : "") + column;
+    const Run dom = run(browser,
+                        browserArguments(profile.path()) << "--virtual-time-budget=2000"
+                                                         << "--dump-dom" << url);
     QVERIFY2(dom.status == 0, dom.err.constData());
     const QStringList shown = rowFiles(dom.out);
     QCOMPARE(shown.size(), 10);
@@ -203,10 +209,11 @@ void TestHtmlReport::mapColoursMatchTheData()
     QTemporaryDir profile;
     const QString shot = profile.filePath("shot.png");
     const QString url = QUrl::fromLocalFile(mPage).toString() + "#measure=" + measure;
-    const Run shown = run(browser, browserArguments(profile.path())
-                                       << "--window-size=1200,900" << "--hide-scrollbars"
-                                       << "--virtual-time-budget=2000" << "--screenshot=" + shot
-                                       << url);
+    const Run shown = run(browser,
+                          browserArguments(profile.path()) << "--window-size=1200,900"
+                                                           << "--hide-scrollbars"
+                                                           << "--virtual-time-budget=2000"
+                                                           << "--screenshot=" + shot << url);
     QVERIFY2(shown.status == 0, shown.err.constData());
     const QImage image = QImage(shot).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!image.isNull());

@@ -316,8 +316,8 @@ private slots:
         const auto isCell = [](const QColor &c) {
             // The two shades, and each under the trimmed ends' grey (35 % of #808080).
             const auto near = [&c](int value) { return std::abs(c.red() - value) <= 1; };
-            return (near(0xF5) || near(0xEA) || near(0xCC) || near(0xC5)) &&
-                c.green() == c.red() && c.blue() == c.red();
+            return (near(0xF5) || near(0xEA) || near(0xCC) || near(0xC5)) && c.green() == c.red() &&
+                c.blue() == c.red();
         };
         int band = -1;
         for (int y = 0; y < std::min(image.height(), 200) && band < 0; ++y) {

@@ -28,8 +28,8 @@ Run run(const QString &program, const QStringList &arguments, const QString &fol
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.isEmpty() ? QDir::tempPath()
-                                                                          : folder + "/cache");
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                       folder.isEmpty() ? QDir::tempPath() : folder + "/cache");
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.waitForFinished(120000);
@@ -144,8 +144,8 @@ void TestGenomeOutputs::plantedInLargeGenome()
     writeFile(dir.filePath("read.ab1"),
               GenomeTestData::abifRead(reverse ? GenomeTestData::reverseComplement(read) : read));
 
-    const Run placed = velutra({"--ref", "genome.fa", "--bam", bam, "--vcf", "out.vcf", "read.ab1"},
-                               dir.path());
+    const Run placed =
+        velutra({"--ref", "genome.fa", "--bam", bam, "--vcf", "out.vcf", "read.ab1"}, dir.path());
     QVERIFY2(placed.status == 0, placed.err.constData());
     QVERIFY(QFile::exists(dir.filePath(bam + (bam.endsWith("cram") ? ".crai" : ".bai"))));
     QCOMPARE(run("samtools", {"quickcheck", bam}, dir.path()).status, 0);
@@ -182,8 +182,8 @@ void TestGenomeOutputs::plantedInLargeGenome()
             .arg(chr2.at(deleted - 1)),
     };
     // An indel in a run of its letter stands at the run's start: compare after bcftools norm.
-    const Run normalised = run("bcftools", {"norm", "--check-ref", "e", "-f", "genome.fa", "out.vcf"},
-                               dir.path());
+    const Run normalised =
+        run("bcftools", {"norm", "--check-ref", "e", "-f", "genome.fa", "out.vcf"}, dir.path());
     QVERIFY2(normalised.status == 0, normalised.err.constData());
     QVERIFY2(normalised.err.contains("/0/0/0"), normalised.err.constData()); // nothing realigned
     QCOMPARE(variantsOf(vcf), expected);
@@ -192,7 +192,8 @@ void TestGenomeOutputs::plantedInLargeGenome()
     QCOMPARE(run("bcftools", {"view", "-H", "out.vcf"}, dir.path()).status, 0);
 
     // The same place and differences in the tables of the batch mode, with the contig named.
-    const Run differences = velutra({"--ref", "genome.fa", "--differences", "read.ab1"}, dir.path());
+    const Run differences =
+        velutra({"--ref", "genome.fa", "--differences", "read.ab1"}, dir.path());
     QVERIFY2(differences.status == 0, differences.err.constData());
     const QList<QByteArray> rows = differences.out.trimmed().split('\n');
     QVERIFY(rows.value(0).endsWith("\tconsequence\tcontig"));
@@ -251,7 +252,8 @@ void TestGenomeOutputs::smallReferenceOfManyRecords()
     writeFasta(dir.filePath("two.fa"), {{"first", first}, {"second", second}});
     QByteArray read = second.mid(1000, 500);
     read[250] = second.at(1250) == 'C' ? 'A' : 'C';
-    writeFile(dir.filePath("read.ab1"), GenomeTestData::abifRead(GenomeTestData::reverseComplement(read)));
+    writeFile(dir.filePath("read.ab1"),
+              GenomeTestData::abifRead(GenomeTestData::reverseComplement(read)));
     const Run sam = velutra({"--ref", "two.fa", "--bam", "-", "read.ab1"}, dir.path());
     QVERIFY2(sam.status == 0, sam.err.constData());
     QVERIFY(sam.out.startsWith("@HD\tVN:1.6\tSO:coordinate\n@SQ\tSN:first\tLN:4000\n"
@@ -283,11 +285,13 @@ void TestGenomeOutputs::samplesAndReadGroups()
     QByteArray sample = genome.mid(2000, 800);
     sample[400] = genome.at(2400) == 'T' ? 'G' : 'T';
     writeFile(dir.filePath("S7_F.ab1"), GenomeTestData::abifRead(sample.left(600), "well A1"));
-    writeFile(dir.filePath("S7_R.ab1"),
-              GenomeTestData::abifRead(GenomeTestData::reverseComplement(sample.mid(200)), "well A1"));
-    writeFile(dir.filePath("sample9.ab1"), GenomeTestData::abifRead(genome.mid(5000, 500), "well B1"));
-    const Run placed = velutra({"--ref", "ref.fa", "--bam", "out.bam", "--vcf", "out.bcf", "."},
-                               dir.path());
+    writeFile(
+        dir.filePath("S7_R.ab1"),
+        GenomeTestData::abifRead(GenomeTestData::reverseComplement(sample.mid(200)), "well A1"));
+    writeFile(dir.filePath("sample9.ab1"),
+              GenomeTestData::abifRead(genome.mid(5000, 500), "well B1"));
+    const Run placed =
+        velutra({"--ref", "ref.fa", "--bam", "out.bam", "--vcf", "out.bcf", "."}, dir.path());
     QVERIFY2(placed.status == 0, placed.err.constData());
     const Run header = run("samtools", {"view", "-H", "out.bam"}, dir.path());
     QCOMPARE(header.out.count("@RG\t"), 3);
@@ -296,9 +300,10 @@ void TestGenomeOutputs::samplesAndReadGroups()
     QCOMPARE(run("samtools", {"view", "-c", "out.bam"}, dir.path()).out.trimmed(), QByteArray("3"));
     const Run samples = run("bcftools", {"query", "-l", "out.bcf"}, dir.path());
     QCOMPARE(samples.out, QByteArray("S7\nwell B1\n"));
-    const Run calls = run("bcftools", {"query", "-f", "%POS %REF %ALT [%GT ]\n", "out.bcf"},
-                          dir.path());
-    QCOMPARE(calls.out, QByteArray("2401 ") + genome.at(2400) + ' ' + sample.at(400) + " 1/1 ./. \n");
+    const Run calls =
+        run("bcftools", {"query", "-f", "%POS %REF %ALT [%GT ]\n", "out.bcf"}, dir.path());
+    QCOMPARE(calls.out,
+             QByteArray("2401 ") + genome.at(2400) + ' ' + sample.at(400) + " 1/1 ./. \n");
     QVERIFY(QFile::exists(dir.filePath("out.bcf.csi")));
 }
 
@@ -324,9 +329,9 @@ void TestGenomeOutputs::plateIsAccepted()
     QByteArray &changed = records.first().second;
     changed[200] = changed.at(200) == 'A' ? 'C' : 'A';
     writeFasta(dir.filePath("amplicons.fa"), records);
-    const Run placed = velutra({"--ref", "amplicons.fa", "--bam", "plate.bam", "--vcf",
-                                "plate.vcf.gz", plate},
-                               dir.path());
+    const Run placed =
+        velutra({"--ref", "amplicons.fa", "--bam", "plate.bam", "--vcf", "plate.vcf.gz", plate},
+                dir.path());
     QVERIFY2(placed.status == 0, placed.err.constData());
     QCOMPARE(run("samtools", {"quickcheck", "plate.bam"}, dir.path()).status, 0);
     QCOMPARE(run("samtools", {"view", "-c", "-F", "4", "plate.bam"}, dir.path()).out.trimmed(),
@@ -334,16 +339,14 @@ void TestGenomeOutputs::plateIsAccepted()
     const Run calmd = run("samtools", {"calmd", "plate.bam", "amplicons.fa"}, dir.path());
     QVERIFY2(calmd.status == 0 && !calmd.err.contains("different"), calmd.err.constData());
     QCOMPARE(run("bcftools", {"view", "-H", "plate.vcf.gz"}, dir.path()).status, 0);
-    const Run checked = run("bcftools", {"norm", "--check-ref", "e", "-f", "amplicons.fa",
-                                         "plate.vcf.gz"},
-                            dir.path());
+    const Run checked = run(
+        "bcftools", {"norm", "--check-ref", "e", "-f", "amplicons.fa", "plate.vcf.gz"}, dir.path());
     QVERIFY2(checked.status == 0, checked.err.constData());
     const Run samples = run("bcftools", {"query", "-l", "plate.vcf.gz"}, dir.path());
     QCOMPARE(samples.out.count('\n'), 5);
     const QByteArray first = consensus.out.mid(1, consensus.out.indexOf('\n') - 1);
-    const Run planted = run("bcftools", {"query", "-r", first + ":201", "-f", "[%GT ]\n",
-                                         "plate.vcf.gz"},
-                            dir.path());
+    const Run planted = run(
+        "bcftools", {"query", "-r", first + ":201", "-f", "[%GT ]\n", "plate.vcf.gz"}, dir.path());
     QVERIFY2(planted.out.startsWith("1/1 "), planted.out.constData());
 }
 
@@ -355,8 +358,8 @@ void TestGenomeOutputs::heterozygousDeletion()
     if (!haveTools() || !QFileInfo(folder).isDir())
         QSKIP("bcftools and the corpus are needed");
     QTemporaryDir dir;
-    const Run called = velutra({"--ref", folder + "/sample.fa", "--vcf", "-", folder + "/sample.abi"},
-                               dir.path());
+    const Run called =
+        velutra({"--ref", folder + "/sample.fa", "--vcf", "-", folder + "/sample.abi"}, dir.path());
     QVERIFY2(called.status == 0, called.err.constData());
     int deletions = 0;
     int records = 0;
@@ -379,25 +382,26 @@ void TestGenomeOutputs::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("no reference") << QStringList{"--bam", "x.bam", "r.ab1"}
+    QTest::newRow("no reference") << QStringList {"--bam", "x.bam", "r.ab1"}
                                   << QByteArray("--bam needs --ref\n");
     QTest::newRow("with another output")
-        << QStringList{"--ref", "r.fa", "--vcf", "x.vcf", "--fasta", "r.ab1"}
+        << QStringList {"--ref", "r.fa", "--vcf", "x.vcf", "--fasta", "r.ab1"}
         << QByteArray("--vcf goes with no other output option but --bam and --vcf\n");
     QTest::newRow("both on standard output")
-        << QStringList{"--ref", "r.fa", "--vcf", "-", "--bam", "-", "r.ab1"}
+        << QStringList {"--ref", "r.fa", "--vcf", "-", "--bam", "-", "r.ab1"}
         << QByteArray("--bam and --vcf cannot both write to standard output\n");
     QTest::newRow("one file for both")
-        << QStringList{"--ref", "r.fa", "--vcf", "z.bam", "--bam", "z.bam", "r.ab1"}
+        << QStringList {"--ref", "r.fa", "--vcf", "z.bam", "--bam", "z.bam", "r.ab1"}
         << QByteArray("--bam and --vcf cannot write the same file\n");
     QTest::newRow("no known suffix")
-        << QStringList{"--ref", "r.fa", "--bam", "x.txt", "r.ab1"}
+        << QStringList {"--ref", "r.fa", "--bam", "x.txt", "r.ab1"}
         << QByteArray("invalid --bam 'x.txt': a name ending in .sam, .bam or .cram, or -\n");
     QTest::newRow("with the HTML report")
-        << QStringList{"--ref", "r.fa", "--vcf", "x.vcf", "--html", "x.html", "r.ab1"}
+        << QStringList {"--ref", "r.fa", "--vcf", "x.vcf", "--html", "x.html", "r.ab1"}
         << QByteArray("--vcf goes with no other output option but --bam and --vcf\n");
-    QTest::newRow("missing reference") << QStringList{"--ref", "none.fa", "--vcf", "x.vcf", "r.ab1"}
-                                       << QByteArray("cannot read reference file 'none.fa': no such file\n");
+    QTest::newRow("missing reference")
+        << QStringList {"--ref", "none.fa", "--vcf", "x.vcf", "r.ab1"}
+        << QByteArray("cannot read reference file 'none.fa': no such file\n");
 }
 
 void TestGenomeOutputs::refusals()
@@ -414,10 +418,10 @@ void TestGenomeOutputs::refusals()
 void TestGenomeOutputs::neverWritesOverATrace_data()
 {
     QTest::addColumn<QStringList>("output");
-    QTest::newRow("--vcf, a trace") << QStringList{"--vcf", "other.vcf"};
-    QTest::newRow("--vcf, the read") << QStringList{"--vcf", "read.ab1"};
-    QTest::newRow("--bam") << QStringList{"--bam", "other.sam"};
-    QTest::newRow("--html") << QStringList{"--html", "other.sam"};
+    QTest::newRow("--vcf, a trace") << QStringList {"--vcf", "other.vcf"};
+    QTest::newRow("--vcf, the read") << QStringList {"--vcf", "read.ab1"};
+    QTest::newRow("--bam") << QStringList {"--bam", "other.sam"};
+    QTest::newRow("--html") << QStringList {"--html", "other.sam"};
 }
 
 // An OUT forgotten takes the next name, most often the read itself or another trace: refused,
@@ -435,7 +439,7 @@ void TestGenomeOutputs::neverWritesOverATrace()
     writeFile(dir.filePath("other.vcf"), read);
     QStringList arguments = output;
     if (output.first() != QLatin1String("--html"))
-        arguments = QStringList{"--ref", "ref.fa"} + arguments;
+        arguments = QStringList {"--ref", "ref.fa"} + arguments;
     const Run refused = velutra(arguments << "read.ab1", dir.path());
     QCOMPARE(refused.status, 1);
     // Refused as a trace, or as a name of no format the option writes.

@@ -62,7 +62,7 @@ private slots:
                                     << "not an ABIF or SCF trace";
         // A named pipe with no writer: refused at once, nothing waits on it.
         QTest::newRow("named pipe") << "pipe.ab1" << QByteArray() << "fifo"
-                                     << "not a regular file (use - for standard input)";
+                                    << "not a regular file (use - for standard input)";
     }
     void sameWords()
     {

@@ -81,11 +81,11 @@ private slots:
             menus.append(action->text());
         QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
         // Without recent files the "&File" menu has no submenu for them.
-        QCOMPARE(menuTexts(bar, {"&File"}),
-                 QStringList({"&Open", "Open pair...", "Open plate...", "Genome editing...",
-                              "Save As", "Export As", "Print...", "-", "Load reference...",
-                              "Circular reference", "Clear reference", "Verify clone...", "-",
-                              "Close", "&Quit"}));
+        QCOMPARE(
+            menuTexts(bar, {"&File"}),
+            QStringList({"&Open", "Open pair...", "Open plate...", "Genome editing...", "Save As",
+                         "Export As", "Print...", "-", "Load reference...", "Circular reference",
+                         "Clear reference", "Verify clone...", "-", "Close", "&Quit"}));
         QCOMPARE(menuTexts(bar, {"&File", "Save As"}), QStringList({"SCF trace"}));
         QCOMPARE(menuTexts(bar, {"&File", "Export As"}),
                  QStringList({"PNG Image", "SVG Image", "CSV dataset", "FASTA dna", "FASTA protein",
@@ -116,11 +116,26 @@ private slots:
                               "Next difference",
                               "Previous difference"}));
         QCOMPARE(menuTexts(bar, {"&View"}),
-                 QStringList({"Show quality", "Show aminoacid", "Show trimmed ends",
-                              "Fit peaks to height", "Count bases from 1", "Zoom in", "Zoom out",
-                              "Fit whole read", "-", "Show secondary peaks", "Next mixed base",
-                              "Previous mixed base", "Separate alleles", "-", "Sequence",
-                              "Metadata", "Differences", "Alleles", "-", "Window transparent"}));
+                 QStringList({"Show quality",
+                              "Show aminoacid",
+                              "Show trimmed ends",
+                              "Fit peaks to height",
+                              "Count bases from 1",
+                              "Zoom in",
+                              "Zoom out",
+                              "Fit whole read",
+                              "-",
+                              "Show secondary peaks",
+                              "Next mixed base",
+                              "Previous mixed base",
+                              "Separate alleles",
+                              "-",
+                              "Sequence",
+                              "Metadata",
+                              "Differences",
+                              "Alleles",
+                              "-",
+                              "Window transparent"}));
         QCOMPARE(menuTexts(bar, {"&Help"}),
                  QStringList({"Check update", "Send issue", "-", "Join fennwick", "Donate", "-",
                               "&About", "About Qt"}));

@@ -8,13 +8,13 @@
 #include "traceview.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QComboBox>
 #include <QtTest>
 
 class TestPlateWindow : public QObject
@@ -54,7 +54,7 @@ void TestPlateWindow::fillsAsReadsArrive()
     int wells = 0;
     for (int r = 0; r < 16; ++r) {
         for (int c = 0; c < 24; ++c) {
-            const QVector<int> reads = window->map()->readsOf(PlateWell{r, c});
+            const QVector<int> reads = window->map()->readsOf(PlateWell {r, c});
             if (reads.isEmpty())
                 continue;
             ++wells;
@@ -110,7 +110,8 @@ void TestPlateWindow::cancelStops()
     QTemporaryDir dir;
     const QString source = QDir(mPlate).filePath("Dmel_BBDCN941-10_1_F.ab1");
     for (int i = 0; i < 384; ++i) {
-        const QString name = QStringLiteral("read_%1%2.ab1").arg(QChar('A' + i / 24)).arg(i % 24 + 1);
+        const QString name =
+            QStringLiteral("read_%1%2.ab1").arg(QChar('A' + i / 24)).arg(i % 24 + 1);
         QVERIFY(QFile::link(source, dir.filePath(name)));
     }
     PlateWindow window({dir.path()});
@@ -129,7 +130,8 @@ void TestPlateWindow::filesThatAreNoTrace()
     note.write("not a trace\n");
     note.close();
     // An SCF file names no well: its file name does.
-    QVERIFY(QFile::copy(QStringLiteral(VELUTRA_CORPUS_DIR "/chad100.scf"), dir.filePath("chad_B2.scf")));
+    QVERIFY(QFile::copy(QStringLiteral(VELUTRA_CORPUS_DIR "/chad100.scf"),
+                        dir.filePath("chad_B2.scf")));
     PlateWindow window({dir.path()});
     QSignalSpy finished(&window, &PlateWindow::loadingFinished);
     QVERIFY(finished.wait(10000));

@@ -148,8 +148,9 @@ void TestPrinting::cancelledPdfWritesNothing()
     poll.stop();
     QCOMPARE(cancels, 1);
     QVERIFY(!QFile::exists(path + QStringLiteral(".pdf")));
-    QCOMPARE(QDir(mFiles.path()).entryList({QStringLiteral("*cancelled*")}, QDir::Files | QDir::Hidden),
-             QStringList());
+    QCOMPARE(
+        QDir(mFiles.path()).entryList({QStringLiteral("*cancelled*")}, QDir::Files | QDir::Hidden),
+        QStringList());
     QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("cancelled")),
              qPrintable(window.statusBar()->currentMessage()));
 }

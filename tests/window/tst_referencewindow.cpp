@@ -673,8 +673,8 @@ void TestReferenceWindow::genBankMapShowsFeaturesAndConsequences()
         "\n                     /gene=\"COI\"\n     misc_feature    complement(1..900)\n"
         "                     /label=flank\nORIGIN\n";
     for (int i = 0; i < mReferenceBases.size(); i += 60)
-        text += QByteArray::number(i + 1).rightJustified(9) + ' ' + mReferenceBases.mid(i, 60) +
-            '\n';
+        text +=
+            QByteArray::number(i + 1).rightJustified(9) + ' ' + mReferenceBases.mid(i, 60) + '\n';
     const QString map = writeFile(QStringLiteral("coi.gb"), text + "//\n");
 
     MainWindow window;

@@ -36,7 +36,8 @@ void TestDifferenceWriter::table_data()
 {
     QTest::addColumn<bool>("reverse");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray header = "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n";
+    const QByteArray header =
+        "file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n";
     // Reference: 20 flank bases, then the core; read qualities are 30 + index, the last
     // base without a score.
     QTest::newRow("forward") << false
@@ -87,8 +88,9 @@ void TestDifferenceWriter::unalignedReadWritesNoRows()
     ReadAlignment alignment;
     alignment.failure = QStringLiteral("identity 40.0% is below the floor of 80%");
     alignment.differences.append(ReadAlignment::Difference());
-    QCOMPARE(DifferenceWriter::table(QStringLiteral("x.ab1"), alignment),
-             QByteArray("file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n"));
+    QCOMPARE(
+        DifferenceWriter::table(QStringLiteral("x.ab1"), alignment),
+        QByteArray("file\tstrand\tref_pos\tref\tread\tread_pos\tquality\tkind\tconsequence\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDifferenceWriter)

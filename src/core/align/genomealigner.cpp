@@ -66,8 +66,8 @@ GenomePlacement choose(const QVector<Candidate> &candidates)
             best = i;
     }
     if (best < 0) {
-        placement.failure = failure.isEmpty() ? QStringLiteral("no place found in the reference")
-                                              : failure;
+        placement.failure =
+            failure.isEmpty() ? QStringLiteral("no place found in the reference") : failure;
         return placement;
     }
     const Candidate &chosen = candidates.at(best);
@@ -81,7 +81,8 @@ GenomePlacement choose(const QVector<Candidate> &candidates)
     QVector<int> seen = {best};
     for (int i = 0; i < candidates.size(); ++i) {
         const Candidate &other = candidates.at(i);
-        if (i == best || !other.alignment.aligned || other.alignment.score != chosen.alignment.score)
+        if (i == best || !other.alignment.aligned ||
+            other.alignment.score != chosen.alignment.score)
             continue;
         const bool known = std::any_of(seen.begin(), seen.end(), [&](int s) {
             const Candidate &c = candidates.at(s);
@@ -205,8 +206,8 @@ GenomePlacement GenomeAligner::placeInIndex(const QByteArray &bases,
         candidate.contig = hit.contig;
         candidate.name = contig.name;
         candidate.length = contig.length;
-        candidate.alignment = ReadAligner(Reference(contig.name, window), mSettings)
-                                  .align(bases, scores);
+        candidate.alignment =
+            ReadAligner(Reference(contig.name, window), mSettings).align(bases, scores);
         if (candidate.alignment.aligned)
             shiftOnto(candidate.alignment, int(start), contig.length);
         candidates.append(candidate);

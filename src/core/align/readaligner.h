@@ -31,8 +31,8 @@ class Trace;
 /// A read "does not align" when fewer than Settings::minimumAlignedBases (alignedBasesFloor,
 /// 50, unless set) of its bases take part, or half of a read or reference shorter than twice
 /// that, when every base it aligns lies over reference N, or when the identity over the aligned
-/// range (over the columns whose reference letter is not N) is below identityFloor. A caller may ask
-/// for a fraction of the read's (or the reference's) bases besides (Settings::minimumCoverage).
+/// range (over the columns whose reference letter is not N) is below identityFloor. A caller may
+/// ask for a fraction of the read's (or the reference's) bases besides (Settings::minimumCoverage).
 class ReadAligner
 {
 public:

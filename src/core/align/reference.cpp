@@ -219,9 +219,9 @@ Reference Reference::fromBytes(const QByteArray &bytes, const QString &recordNam
         return reference;
     }
     setError(errorMessage,
-             recordName.isEmpty() ? where + QStringLiteral(" holds no GenBank record")
-                                  : where +
-                     QStringLiteral(" has no record named '%1'").arg(recordName));
+             recordName.isEmpty()
+                 ? where + QStringLiteral(" holds no GenBank record")
+                 : where + QStringLiteral(" has no record named '%1'").arg(recordName));
     return Reference();
 }
 

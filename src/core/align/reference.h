@@ -33,9 +33,9 @@ public:
     const QVector<SequenceFeature> &features() const { return mFeatures; }
     void setFeatures(const QVector<SequenceFeature> &features) { mFeatures = features; }
 
-    /// Reads a reference named by argument: a FASTA or GenBank file, whose first record is taken, or
-    /// "NAME@FILE" for the record NAME of FILE (an argument that names an existing file is always
-    /// taken as a file name, even when it holds '@'). A null reference after a failure, with
+    /// Reads a reference named by argument: a FASTA or GenBank file, whose first record is taken,
+    /// or "NAME@FILE" for the record NAME of FILE (an argument that names an existing file is
+    /// always taken as a file name, even when it holds '@'). A null reference after a failure, with
     /// one line saying why in errorMessage (a missing or empty file, a file that is not FASTA,
     /// a record that is not there, holds no letters or holds a letter that is no nucleotide
     /// code).

@@ -12,11 +12,16 @@ constexpr int maxGenotypeQuality = 99;
 int letterIndex(char base)
 {
     switch (base) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    default: return -1;
+    case 'A':
+        return 0;
+    case 'C':
+        return 1;
+    case 'G':
+        return 2;
+    case 'T':
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -89,8 +94,8 @@ void VariantCaller::normalize(const GenomeAligner &aligner, int contig, int *pos
     }
     if (ref.isEmpty() || alt.isEmpty()) {
         // At the first base of a contig the base after the indel anchors it.
-        const QByteArray after = aligner.fetch(contig, *position - 1 + ref.size(),
-                                               *position + ref.size());
+        const QByteArray after =
+            aligner.fetch(contig, *position - 1 + ref.size(), *position + ref.size());
         ref.append(after);
         alt.append(after);
     }
@@ -107,7 +112,7 @@ void VariantCaller::addCall(int sample, int contig, int position, QByteArray ref
         normalize(mAligner, contig, &position, &reference, &call.alternate);
     if (reference.isEmpty() || call.alternate.isEmpty() || reference == call.alternate)
         return;
-    QMap<int, Call> &calls = mCalls[Key{contig, position, reference}];
+    QMap<int, Call> &calls = mCalls[Key {contig, position, reference}];
     auto known = calls.find(sample);
     // Two reads of one sample: the call of the better quality stands.
     if (known == calls.end() || call.quality > known->quality)
@@ -143,7 +148,9 @@ void VariantCaller::add(const Read &read)
         return readIndex >= 0 && readIndex < read.calls.size() ? &read.calls.at(readIndex)
                                                                : nullptr;
     };
-    const auto refBase = [&](int position) { return mAligner.fetch(contig, position - 1, position); };
+    const auto refBase = [&](int position) {
+        return mAligner.fetch(contig, position - 1, position);
+    };
 
     QVector<bool> differing(read.bases.size(), false);
     for (const ReadAlignment::Difference &difference : alignment.differences) {
@@ -256,8 +263,8 @@ void VariantCaller::addAlleles(const Read &allele1, const Read &allele2)
     for (auto site = one.mCalls.begin(); site != one.mCalls.end(); ++site) {
         Call call = site.value().first();
         const auto other = two.mCalls.find(site.key());
-        const bool both = other != two.mCalls.end() &&
-            other.value().first().alternate == call.alternate;
+        const bool both =
+            other != two.mCalls.end() && other.value().first().alternate == call.alternate;
         call.homozygous = both && call.homozygous && other.value().first().homozygous;
         merged.insert(site.key(), call);
     }
@@ -296,11 +303,11 @@ QVector<VariantCaller::Site> VariantCaller::sites() const
         for (int s = 0; s < mSamples.size(); ++s) {
             Genotype &genotype = out.genotypes[s];
             const int end = out.position + out.reference.size() - 1;
-            genotype.covered = std::any_of(mCoverage.at(s).begin(), mCoverage.at(s).end(),
-                                           [&](const Span &span) {
-                                               return span.contig == out.contig &&
-                                                   span.start <= out.position && span.end >= end;
-                                           });
+            genotype.covered =
+                std::any_of(mCoverage.at(s).begin(), mCoverage.at(s).end(), [&](const Span &span) {
+                    return span.contig == out.contig && span.start <= out.position &&
+                        span.end >= end;
+                });
             const auto call = site.value().find(s);
             if (call == site.value().end()) {
                 if (genotype.covered)
@@ -312,8 +319,8 @@ QVector<VariantCaller::Site> VariantCaller::sites() const
             if (!call->second.isEmpty())
                 genotype.alleles = {first, alleleOf(call->second)};
             else
-                genotype.alleles = call->homozygous ? QVector<int>{first, first}
-                                                    : QVector<int>{0, first};
+                genotype.alleles =
+                    call->homozygous ? QVector<int> {first, first} : QVector<int> {0, first};
             genotype.quality = call->quality;
             genotype.peaks = call->peaks;
         }
@@ -369,10 +376,9 @@ QByteArray VariantCaller::vcf(const QString &version, const QString &referencePa
             (quality >= 0 ? QByteArray::number(quality) : QByteArray(".")) + "\tPASS\t.\tGT:GQ:PH";
         for (const Genotype &genotype : site.genotypes) {
             text += '\t';
-            text += genotype.alleles.size() == 2
-                ? QByteArray::number(genotype.alleles.at(0)) + '/' +
-                    QByteArray::number(genotype.alleles.at(1))
-                : QByteArray("./.");
+            text += genotype.alleles.size() == 2 ? QByteArray::number(genotype.alleles.at(0)) +
+                    '/' + QByteArray::number(genotype.alleles.at(1))
+                                                 : QByteArray("./.");
             text += ':' +
                 (genotype.quality >= 0 ? QByteArray::number(genotype.quality) : QByteArray("."));
             if (genotype.peaks.size() == 4) {

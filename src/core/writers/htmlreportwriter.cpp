@@ -78,8 +78,8 @@ QString qualityPlotOf(const QVector<int> &scores, int bases, int trimStart, int 
         return QString();
     const auto x = [&](double base) { return base * plotWidth / bases; };
     const auto y = [&](int quality) {
-        return plotHeight - double(std::clamp(quality, 0, plotTopQuality)) * plotHeight /
-            plotTopQuality;
+        return plotHeight -
+            double(std::clamp(quality, 0, plotTopQuality)) * plotHeight / plotTopQuality;
     };
     QString svg = QStringLiteral("<svg class=\"plot\" viewBox=\"0 0 %1 %2\" width=\"%1\" "
                                  "height=\"%2\" role=\"img\"><title>quality along the read"
@@ -158,8 +158,8 @@ QString thumbnailOf(const Trace &trace, int trimStart, int trimEnd)
             if (low > high)
                 continue;
             const auto y = [&](int value) {
-                return number(thumbHeight - 1 - double(std::clamp(value, 0, top)) *
-                                  (thumbHeight - 2) / top,
+                return number(thumbHeight - 1 -
+                                  double(std::clamp(value, 0, top)) * (thumbHeight - 2) / top,
                               1);
             };
             points += QStringLiteral("%1,%2 ").arg(column).arg(y(low));
@@ -275,7 +275,7 @@ QString HtmlReportWriter::cellText(const QString &column, const QJsonValue &valu
         if (column.startsWith(QLatin1String("signal_")))
             return QString::number(v, 'f', 1);
         return v == std::floor(v) && std::abs(v) < 1e15 ? QString::number(qint64(v))
-                                                         : QString::number(v, 'f', 2);
+                                                        : QString::number(v, 'f', 2);
     }
     return value.isString() ? value.toString() : QString();
 }
@@ -286,11 +286,21 @@ QString HtmlReportWriter::escaped(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
         default:
             // Control characters would break nothing but show as nothing: a visible mark.
             out += c.unicode() < 0x20 ? QChar(0xfffd) : c;
@@ -390,9 +400,10 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
                 .arg(reads.size())
                 .arg(escaped(instrumentList.isEmpty() ? QStringLiteral("not given")
                                                       : instrumentList.join(QStringLiteral(", "))),
-                     escaped(dates.isEmpty()           ? QStringLiteral("not given")
-                                 : dates.first() == dates.last() ? dates.first()
-                                                                 : dates.first() + QStringLiteral(" to ") + dates.last()));
+                     escaped(dates.isEmpty() ? QStringLiteral("not given")
+                                 : dates.first() == dates.last()
+                                 ? dates.first()
+                                 : dates.first() + QStringLiteral(" to ") + dates.last()));
     html += QStringLiteral("<p class=\"meta\">Made by velutra %1 on %2: <code>%3</code></p>\n")
                 .arg(escaped(page.version), escaped(page.generated), escaped(page.commandLine));
 
@@ -411,7 +422,7 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
     for (int r = 0; r < rows; ++r) {
         html += QStringLiteral("<div class=\"label\">%1</div>").arg(QChar('A' + r));
         for (int c = 0; c < columns; ++c) {
-            const PlateWell well{r, c};
+            const PlateWell well {r, c};
             const QVector<int> here = byWell.value(r * 24 + c);
             if (here.isEmpty()) {
                 html += QStringLiteral("<div class=\"well empty\" style=\"background:%1\" "
@@ -425,9 +436,12 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
             for (int i : here) {
                 const QJsonObject &r2 = reads.at(i).row;
                 tips << QStringLiteral("%1 — CRL %2, Q20 %3, %4")
-                            .arg(reads.at(i).file, cellText(QStringLiteral("crl"), r2.value(QStringLiteral("crl"))),
-                                 cellText(QStringLiteral("q20_bases"), r2.value(QStringLiteral("q20_bases"))),
-                                 cellText(QStringLiteral("status"), r2.value(QStringLiteral("status"))));
+                            .arg(reads.at(i).file,
+                                 cellText(QStringLiteral("crl"), r2.value(QStringLiteral("crl"))),
+                                 cellText(QStringLiteral("q20_bases"),
+                                          r2.value(QStringLiteral("q20_bases"))),
+                                 cellText(QStringLiteral("status"),
+                                          r2.value(QStringLiteral("status"))));
             }
             html += QStringLiteral("<div class=\"well%1\" style=\"background:%2\"")
                         .arg(here.size() > 1 ? QStringLiteral(" many") : QString(),
@@ -539,7 +553,9 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
         const Read &read = reads.at(i);
         // Wells sort as A1, A2, ..., not A1, A10, A11.
         const QString wellKey = read.well.isValid()
-            ? QStringLiteral("%1%2").arg(QChar('A' + read.well.row)).arg(read.well.column + 1, 2, 10, QLatin1Char('0'))
+            ? QStringLiteral("%1%2")
+                  .arg(QChar('A' + read.well.row))
+                  .arg(read.well.column + 1, 2, 10, QLatin1Char('0'))
             : QString();
         html += QStringLiteral("<tr data-order=\"%1\"><td data-value=\"%2\">%3</td>")
                     .arg(i)
@@ -547,8 +563,8 @@ QByteArray HtmlReportWriter::page(const QVector<Read> &reads, const Page &page)
         for (int c = 0; c < page.columns.size(); ++c) {
             const QJsonValue value = read.row.value(page.columns.at(c));
             const QString text = cellText(page.columns.at(c), value);
-            const QString sortValue = value.isDouble() ? QString::number(value.toDouble(), 'g', 17)
-                                                       : text;
+            const QString sortValue =
+                value.isDouble() ? QString::number(value.toDouble(), 'g', 17) : text;
             if (c == 0) {
                 // The file's name, its folder in the tip: a plate's folder is the same for all.
                 html += QStringLiteral("<td data-value=\"%1\" title=\"%1\">%2</td><td>%3</td>"

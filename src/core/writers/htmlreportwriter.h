@@ -41,7 +41,8 @@ public:
     };
 
     /// The report's row of entry, by column name (as --report --report-format json writes it).
-    static QJsonObject rowOf(const ReportWriter::Entry &entry, const ReportWriter::Options &options);
+    static QJsonObject rowOf(const ReportWriter::Entry &entry,
+                             const ReportWriter::Options &options);
     /// The report's row and the pictures of entry (a trace or a failure).
     static Read readOf(const ReportWriter::Entry &entry, const ReportWriter::Options &options);
 

@@ -2,8 +2,8 @@
 
 #include "consensus.h"
 #include "differencewriter.h"
-#include "outputbuffer.h"
 #include "genomealigner.h"
+#include "outputbuffer.h"
 #include "readaligner.h"
 #include "readreport.h"
 #include "readstatistics.h"

@@ -67,8 +67,8 @@ QByteArray SamWriter::header(const QVector<GenomeContig> &contigs,
 {
     QByteArray text = "@HD\tVN:1.6\tSO:coordinate\n";
     for (const GenomeContig &contig : contigs)
-        text += "@SQ\tSN:" + readName(contig.name) + "\tLN:" + QByteArray::number(contig.length) +
-            '\n';
+        text +=
+            "@SQ\tSN:" + readName(contig.name) + "\tLN:" + QByteArray::number(contig.length) + '\n';
     for (const ReadGroup &group : readGroups) {
         text += "@RG\tID:" + fieldText(group.id) + "\tPL:CAPILLARY";
         if (!group.sample.isEmpty())
@@ -109,8 +109,8 @@ QByteArray SamWriter::record(const Read &read, const GenomeAligner &aligner)
         qual = "*";
 
     QByteArray line = readName(read.name);
-    const QByteArray group = read.readGroup.isEmpty() ? QByteArray()
-                                                      : "\tRG:Z:" + fieldText(read.readGroup);
+    const QByteArray group =
+        read.readGroup.isEmpty() ? QByteArray() : "\tRG:Z:" + fieldText(read.readGroup);
     if (!placement.placed || alignment.columns.isEmpty()) {
         line += "\t4\t*\t0\t0\t*\t*\t0\t0\t" + seq + '\t' + qual + group + '\n';
         return line;
@@ -200,8 +200,8 @@ QByteArray SamWriter::record(const Read &read, const GenomeAligner &aligner)
     appendCigar(cigar, n - 1 - lastSeq, 'S');
 
     line += '\t' + QByteArray::number(reverse ? 16 : 0) + '\t' + readName(placement.contigName) +
-        '\t' + QByteArray::number(firstRef + 1) + '\t' + QByteArray::number(placement.mapq) +
-        '\t' + cigar + "\t*\t0\t0\t" + seq + '\t' + qual + "\tNM:i:" + QByteArray::number(nm) +
+        '\t' + QByteArray::number(firstRef + 1) + '\t' + QByteArray::number(placement.mapq) + '\t' +
+        cigar + "\t*\t0\t0\t" + seq + '\t' + qual + "\tNM:i:" + QByteArray::number(nm) +
         "\tMD:Z:" + md + group + '\n';
     return line;
 }

@@ -18,7 +18,8 @@ const QColor emptyWell(0xf0, 0xf0, 0xf0);
 QString figure(const QJsonValue &value)
 {
     if (value.isDouble())
-        return QString::number(value.toDouble(), 'f', value.toDouble() == std::floor(value.toDouble()) ? 0 : 2);
+        return QString::number(value.toDouble(), 'f',
+                               value.toDouble() == std::floor(value.toDouble()) ? 0 : 2);
     return value.toString();
 }
 
@@ -78,8 +79,9 @@ QColor PlateMapWidget::wellColor(const PlateWell &well) const
 
 double PlateMapWidget::cell() const
 {
-    return std::max(8.0, std::min((width() - labelSpace) / double(columns()),
-                                  (height() - labelSpace) / double(rows())));
+    return std::max(8.0,
+                    std::min((width() - labelSpace) / double(columns()),
+                             (height() - labelSpace) / double(rows())));
 }
 
 QPointF PlateMapWidget::origin() const
@@ -126,13 +128,14 @@ void PlateMapWidget::paintEvent(QPaintEvent *)
                          QString(QChar('A' + r)));
     for (int r = 0; r < rows(); ++r) {
         for (int c = 0; c < columns(); ++c) {
-            const PlateWell well{r, c};
+            const PlateWell well {r, c};
             const QColor color = wellColor(well);
             const QRectF box(labelSpace + c * size + 1.5, labelSpace + r * size + 1.5, size - 3,
                              size - 3);
             const bool many = mWells.value(r * 24 + c).size() > 1;
-            painter.setPen(QPen(color.isValid() ? QColor(0x99, 0x99, 0x99) : QColor(0xdd, 0xdd, 0xdd),
-                                many ? 2 : 1));
+            painter.setPen(
+                QPen(color.isValid() ? QColor(0x99, 0x99, 0x99) : QColor(0xdd, 0xdd, 0xdd),
+                     many ? 2 : 1));
             painter.setBrush(color.isValid() ? color : emptyWell);
             painter.drawEllipse(box);
         }

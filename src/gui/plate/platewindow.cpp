@@ -27,8 +27,8 @@
 namespace {
 
 // The columns of the table: the report's that a plate is judged by.
-const char *const tableColumns[] = {"file",  "sample",  "bases",    "mean_quality", "q20_bases",
-                                    "crl",   "trim_start", "trim_end", "status"};
+const char *const tableColumns[] = {"file", "sample",     "bases",    "mean_quality", "q20_bases",
+                                    "crl",  "trim_start", "trim_end", "status"};
 
 // A number sorts as a number and reads as the report writes it.
 class FigureItem : public QTableWidgetItem
@@ -147,9 +147,8 @@ PlateWindow::PlateWindow(const QStringList &names, QWidget *parent)
             [this] { mMap->setMeasure(mMeasure->currentData().toString()); });
     connect(mCancel, &QPushButton::clicked, this, &PlateWindow::cancel);
     connect(mMap, &PlateMapWidget::readActivated, this, &PlateWindow::openRead);
-    connect(mTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        openRead(mTable->item(row, 0)->data(Qt::UserRole).toInt());
-    });
+    connect(mTable, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { openRead(mTable->item(row, 0)->data(Qt::UserRole).toInt()); });
 
     // The reads come from a thread of their own; each is handed to this window's thread as it
     // is read. A call queued for a window that is gone is dropped by Qt.
@@ -186,7 +185,8 @@ PlateWindow::PlateWindow(const QStringList &names, QWidget *parent)
                 },
                 Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(this, [this] { finishLoading(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finishLoading(); }, Qt::QueuedConnection);
     });
 }
 

@@ -61,7 +61,7 @@ private:
     QLabel *mStatus = nullptr;
     QStringList mFiles;
     bool mLoading = true;
-    std::atomic<bool> mCancelled{false};
+    std::atomic<bool> mCancelled {false};
     std::thread mLoader;
 };
 

@@ -90,9 +90,8 @@ struct PaintParameters
     int selectionLength = 0;
     /// Colour of the selection (the palette's highlight).
     QColor highlight;
-    Layers layers =
-        Layers(Bases | Edited | Positions | Selection | AminoAcid | Curves | Quality | Reference |
-               Features);
+    Layers layers = Layers(Bases | Edited | Positions | Selection | AminoAcid | Curves | Quality |
+                           Reference | Features);
     /// The channel curves and the quality profile are cut off above this row (pixels from the
     /// top), so that what is taller than their area does not run over the bands; 0 lets them
     /// rise over everything.

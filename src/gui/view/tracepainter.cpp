@@ -521,8 +521,8 @@ void TracePainter::drawFeatures(QPainter *painter, const PaintParameters &parame
         const int head = std::min(row / 2, bar.width());
         const int tip = along ? bar.right() + 1 : bar.left();
         const int base = along ? tip - head : tip + head;
-        const QPolygon arrow({QPoint(base, top + 1), QPoint(tip, top + row / 2),
-                              QPoint(base, top + row - 1)});
+        const QPolygon arrow(
+            {QPoint(base, top + 1), QPoint(tip, top + row / 2), QPoint(base, top + row - 1)});
         painter->setBrush(colour.darker(130));
         painter->drawPolygon(arrow);
         const QString label = track.features().at(run.feature).label();

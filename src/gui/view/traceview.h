@@ -209,7 +209,8 @@ public:
     bool toPdf(const QString &filename) const;
     /// toPdf() that calls progress before each page (see ReadSheet::print); a stop writes
     /// nothing and gives false.
-    bool toPdf(const QString &filename, const std::function<bool(int page, int pages)> &progress) const;
+    bool toPdf(const QString &filename,
+               const std::function<bool(int page, int pages)> &progress) const;
     /// Writes the trace, with its edited calls, as an SCF file of version 3.00 (see ScfWriter).
     /// False, writing nothing, without a valid trace or when the file cannot be written.
     bool toScf(const QString &filename) const;

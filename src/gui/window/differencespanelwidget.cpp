@@ -42,9 +42,8 @@ DifferencesPanelWidget::DifferencesPanelWidget(ReferenceController *controller, 
     mSummary = new QLabel;
     mSummary->setWordWrap(true);
     mTable = new QTableWidget(0, ColumnCount);
-    mTable->setHorizontalHeaderLabels(
-        {tr("Ref"), tr("Ref bases"), tr("Read bases"), tr("Base"), tr("Quality"), tr("Kind"),
-         tr("Consequence")});
+    mTable->setHorizontalHeaderLabels({tr("Ref"), tr("Ref bases"), tr("Read bases"), tr("Base"),
+                                       tr("Quality"), tr("Kind"), tr("Consequence")});
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -119,9 +118,12 @@ void DifferencesPanelWidget::refill()
     for (int row = 0; row < differences.size(); ++row) {
         const ReadAlignment::Difference &d = differences.at(row);
         const QStringList texts = {
-            english.toString(d.refPos),       QString::fromLatin1(d.refBases),
-            QString::fromLatin1(d.readBases), QString::number(d.readIndex + first),
-            qualityText(d.qualities),         ReadAlignment::kindName(d.kind),
+            english.toString(d.refPos),
+            QString::fromLatin1(d.refBases),
+            QString::fromLatin1(d.readBases),
+            QString::number(d.readIndex + first),
+            qualityText(d.qualities),
+            ReadAlignment::kindName(d.kind),
             CodingConsequence::describe(CodingConsequence::of(reference, d))};
         for (int column = 0; column < ColumnCount; ++column) {
             auto *item = new QTableWidgetItem(texts.at(column));
@@ -168,8 +170,8 @@ bool DifferencesPanelWidget::saveDifferences()
         path += QStringLiteral(".tsv");
     QString error;
     const QString label = readFile.isEmpty() ? QStringLiteral("-") : info.fileName();
-    if (!AtomicFile::save(path, DifferenceWriter::table(label, alignment, &mController->reference()),
-                          &error)) {
+    if (!AtomicFile::save(
+            path, DifferenceWriter::table(label, alignment, &mController->reference()), &error)) {
         QMessageBox::warning(this, tr("Error"), tr("Cannot write file %1: %2").arg(path, error),
                              QMessageBox::Ok);
         return false;

@@ -60,8 +60,9 @@ ReferenceController::ReferenceController(TraceView *view, QWidget *dialogParent)
         const int position = mTrack.refPos(index);
         if (names.isEmpty() || position <= 0)
             return;
-        emit message(tr("ref %1: %2").arg(number(position + int(contigOffset())),
-                                          names.join(QStringLiteral(", "))));
+        emit message(
+            tr("ref %1: %2")
+                .arg(number(position + int(contigOffset())), names.join(QStringLiteral(", "))));
     });
 }
 
@@ -124,7 +125,8 @@ bool ReferenceController::loadGenome(const QString &path)
     if (trace && mView->isValid()) {
         place = GenomePlacer::place(path, *trace, mDialogParent);
         if (place.cancelled) {
-            emit message(tr("Loading the reference %1 was cancelled").arg(QFileInfo(path).fileName()));
+            emit message(
+                tr("Loading the reference %1 was cancelled").arg(QFileInfo(path).fileName()));
             return false;
         }
     }
@@ -221,8 +223,8 @@ void ReferenceController::chooseReference()
     for (const QString &suffix : Reference::suffixes())
         patterns << QStringLiteral("*.%1.gz").arg(suffix);
     const QString filters = tr("FASTA files (%1)").arg(patterns.join(QLatin1Char(' '))) +
-        QStringLiteral(";;") + tr("GenBank maps (*.gb *.gbk *.genbank)") +
-        QStringLiteral(";;") + tr("All files (*)");
+        QStringLiteral(";;") + tr("GenBank maps (*.gb *.gbk *.genbank)") + QStringLiteral(";;") +
+        tr("All files (*)");
     const QString start = mReferenceFile.isEmpty()
         ? (mView->filename().isEmpty() ? QString() : QFileInfo(mView->filename()).path())
         : QFileInfo(mReferenceFile).path();
@@ -265,8 +267,7 @@ void ReferenceController::realign()
     const Trace *trace = mView->trace();
     const bool genome = !mGenomeFile.isEmpty();
     // A new read on a genome is placed first; an edit keeps the place of its read.
-    if (genome && trace && mView->isValid() &&
-        (!mPlaceKnown || mPlacedFor != mView->filename()))
+    if (genome && trace && mView->isValid() && (!mPlaceKnown || mPlacedFor != mView->filename()))
         placeRead();
     if (!hasReference()) {
         mAlignment = ReadAlignment();
