@@ -128,12 +128,17 @@ Trace EditedPool::make(const Trace &read, const QVector<Allele> &alleles, double
     const double sd = noise * (peaks.isEmpty() ? 0 : peaks[peaks.size() / 2]);
     std::mt19937 random(seed);
     std::normal_distribution<double> gauss(0.0, 1.0);
+    // The channels in the order of their letters, not of the hash, whose order changes from run
+    // to run: the same seed gives the same pool.
+    QList<QChar> letters = mixed.keys();
+    std::sort(letters.begin(), letters.end());
     QHash<QChar, QVector<int>> channels;
-    for (auto it = mixed.constBegin(); it != mixed.constEnd(); ++it) {
-        QVector<int> signal(it.value().size());
+    for (const QChar &letter : letters) {
+        const auto &from = mixed[letter];
+        QVector<int> signal(from.size());
         for (int t = 0; t < signal.size(); ++t)
-            signal[t] = std::max(0, int(std::lround(it.value()[t] + sd * gauss(random))));
-        channels.insert(it.key(), signal);
+            signal[t] = std::max(0, int(std::lround(from[t] + sd * gauss(random))));
+        channels.insert(letter, signal);
     }
     return Trace(channels, locations, read.baseScores(), read.sequence(), read.metadatas());
 }
