@@ -425,6 +425,8 @@ QStringList CommandLineInterpreter::filenames() const
 bool CommandLineInterpreter::process()
 {
     ScopedMessageHandler quiet;
+    if (!refuseUnreadCompanions())
+        return false;
     if (CloneRunner::wanted(mParser))
         return CloneRunner(mParser).run();
     if (mParser.isSet(QStringLiteral("bam")) || mParser.isSet(QStringLiteral("vcf")))
@@ -641,6 +643,42 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
         settings.pattern = pattern;
     }
     mConsensus = settings;
+    return true;
+}
+
+bool CommandLineInterpreter::refuseUnreadCompanions()
+{
+    // The runner that takes the run, in the order process() hands it on; the genome-editing
+    // runner checks every option itself.
+    const OwnOutput *row = nullptr;
+    for (const char *option : {"verify", "assemble", "features", "bam", "vcf", "html"}) {
+        if (mParser.isSet(QLatin1String(option))) {
+            row = OwnOutput::find(option);
+            break;
+        }
+    }
+    if (!row)
+        return true;
+    const struct
+    {
+        BatchPrinter::Companion companion;
+        const char *options[2];
+    } companions[] = {
+        {BatchPrinter::Trim, {"trim", "trim-cutoff"}},
+        {BatchPrinter::Secondary, {"secondary", nullptr}},
+        {BatchPrinter::SecondaryRatio, {"secondary-ratio", nullptr}},
+        {BatchPrinter::ReportFormat, {"report-format", nullptr}},
+    };
+    for (const auto &entry : companions) {
+        if (row->accepts(entry.companion))
+            continue;
+        for (const char *option : entry.options) {
+            if (option && mParser.isSet(QLatin1String(option))) {
+                std::fprintf(stderr, "--%s cannot go with --%s\n", row->option, option);
+                return false;
+            }
+        }
+    }
     return true;
 }
 

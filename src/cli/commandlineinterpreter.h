@@ -74,6 +74,9 @@ private:
     bool readPictureRequest();
     // Runs --bam and --vcf: the reads placed on the --ref reference, for the genomics toolchain.
     bool processGenome();
+    // Refuses, in one line, a companion option that the runner of its own taking the run does
+    // not read (--secondary beside --verify); true when there is none.
+    bool refuseUnreadCompanions();
     // Runs --html: the quality report of the files as one HTML page.
     bool processHtml();
     // Reads --ref and its companions and makes the aligner; false after a one-line error.

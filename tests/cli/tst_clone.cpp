@@ -492,6 +492,15 @@ void TestClone::refusals_data()
     QTest::newRow("features of FASTA")
         << QStringList {QStringLiteral("--features"), QStringLiteral("plasmid.fa")}
         << QByteArray("not GenBank");
+    // Options the clone check does not read are refused, not passed over.
+    QTest::newRow("verify with --secondary")
+        << QStringList {QStringLiteral("--ref"), QStringLiteral("MAP"), QStringLiteral("--verify"),
+                        QStringLiteral("--secondary"), QStringLiteral("READS")}
+        << QByteArray("--verify cannot go with --secondary\n");
+    QTest::newRow("assemble with --report-format")
+        << QStringList {QStringLiteral("--assemble"), QStringLiteral("--report-format"),
+                        QStringLiteral("json"), QStringLiteral("READS")}
+        << QByteArray("--assemble cannot go with --report-format\n");
 }
 
 void TestClone::refusals()

@@ -399,6 +399,12 @@ void TestGenomeOutputs::refusals_data()
     QTest::newRow("with the HTML report")
         << QStringList {"--ref", "r.fa", "--vcf", "x.vcf", "--html", "x.html", "r.ab1"}
         << QByteArray("--vcf goes with no other output option but --bam and --vcf\n");
+    QTest::newRow("an option it does not read")
+        << QStringList {"--ref", "r.fa", "--vcf", "x.vcf", "--secondary-ratio", "0.4", "r.ab1"}
+        << QByteArray("--vcf cannot go with --secondary-ratio\n");
+    QTest::newRow("a format it does not write")
+        << QStringList {"--ref", "r.fa", "--bam", "x.bam", "--report-format", "json", "r.ab1"}
+        << QByteArray("--bam cannot go with --report-format\n");
     QTest::newRow("missing reference")
         << QStringList {"--ref", "none.fa", "--vcf", "x.vcf", "r.ab1"}
         << QByteArray("cannot read reference file 'none.fa': no such file\n");
