@@ -310,6 +310,63 @@ bool hasSuffix(const QString &path, const char *suffix)
     return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
+// Where the header of a text ends: after the last of its first lines that begin with marker.
+int headerEndOf(const QByteArray &text, char marker)
+{
+    int end = 0;
+    while (end < text.size() && text.at(end) == marker) {
+        const int next = text.indexOf('\n', end);
+        end = next < 0 ? text.size() : next + 1;
+    }
+    return end;
+}
+
+// Hands each non-empty line of text from from on to take, until it returns false; false then.
+template<typename Take> bool eachLine(const QByteArray &text, int from, Take take)
+{
+    kstring_t line = KS_INITIALIZE;
+    bool ok = true;
+    int at = from;
+    while (ok && at < text.size()) {
+        int next = text.indexOf('\n', at);
+        if (next < 0)
+            next = text.size();
+        ks_clear(&line);
+        kputsn(text.constData() + at, size_t(next - at), &line);
+        at = next + 1;
+        if (line.l > 0)
+            ok = take(&line);
+    }
+    ks_free(&line);
+    return ok;
+}
+
+// After a whole file was written to target (written tells whether it was): puts it in place of
+// path, or removes it. kind names the text in the failure ("SAM", "VCF").
+bool putInPlace(const QString &target, const QString &path, bool written, const char *kind,
+                QString *error)
+{
+    const bool standardOutput = target == QLatin1String("-");
+    if (!written) {
+        if (!standardOutput)
+            QFile::remove(target);
+        setError(error,
+                 QStringLiteral("cannot write %1: a record is not valid %2")
+                     .arg(path, QLatin1String(kind)));
+        return false;
+    }
+    if (standardOutput)
+        return true;
+    if (std::rename(local(target).constData(), local(path).constData()) != 0) {
+        QFile::remove(target);
+        setError(error,
+                 QStringLiteral("cannot write %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 HtsGenomeTools *HtsGenomeTools::instance()
@@ -339,11 +396,7 @@ bool HtsGenomeTools::writeAlignments(const QString &path, const QByteArray &samT
     const char *mode = cram ? "wc" : (bam ? "wb" : "w");
 
     // The header is the text up to the first line that is no header line.
-    int headerEnd = 0;
-    while (headerEnd < samText.size() && samText.at(headerEnd) == '@') {
-        const int next = samText.indexOf('\n', headerEnd);
-        headerEnd = next < 0 ? samText.size() : next + 1;
-    }
+    const int headerEnd = headerEndOf(samText, '@');
     sam_hdr_t *header = sam_hdr_parse(size_t(headerEnd), samText.constData());
     if (!header) {
         setError(error, QStringLiteral("cannot write %1: the header is not valid SAM").arg(path));
@@ -366,40 +419,18 @@ bool HtsGenomeTools::writeAlignments(const QString &path, const QByteArray &samT
             QStringLiteral("cannot write %1: CRAM needs the reference's .fai index").arg(path));
         return false;
     }
-    bool ok = sam_hdr_write(out, header) == 0;
     bam1_t *record = bam_init1();
-    kstring_t line = KS_INITIALIZE;
-    int at = headerEnd;
-    while (ok && at < samText.size()) {
-        int next = samText.indexOf('\n', at);
-        if (next < 0)
-            next = samText.size();
-        ks_clear(&line);
-        kputsn(samText.constData() + at, size_t(next - at), &line);
-        at = next + 1;
-        if (line.l == 0)
-            continue;
-        ok = sam_parse1(&line, header, record) >= 0 && sam_write1(out, header, record) >= 0;
-    }
-    ks_free(&line);
+    bool ok =
+        sam_hdr_write(out, header) == 0 && eachLine(samText, headerEnd, [&](kstring_t *line) {
+            return sam_parse1(line, header, record) >= 0 && sam_write1(out, header, record) >= 0;
+        });
     bam_destroy1(record);
     ok = sam_close(out) == 0 && ok;
     sam_hdr_destroy(header);
-    if (!ok) {
-        if (target != QLatin1String("-"))
-            QFile::remove(target);
-        setError(error, QStringLiteral("cannot write %1: a record is not valid SAM").arg(path));
+    if (!putInPlace(target, path, ok, "SAM", error))
         return false;
-    }
     if (target == QLatin1String("-"))
         return true;
-    if (std::rename(local(target).constData(), local(path).constData()) != 0) {
-        QFile::remove(target);
-        setError(error,
-                 QStringLiteral("cannot write %1: %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        return false;
-    }
     if ((bam || cram) && sam_index_build(local(path).constData(), 0) != 0) {
         setError(error, QStringLiteral("cannot write the index of %1").arg(path));
         return false;
@@ -414,11 +445,7 @@ bool HtsGenomeTools::writeVariants(const QString &path, const QByteArray &vcfTex
     const QString target = path == QLatin1String("-") ? path : temporaryBeside(path);
     const char *mode = bcf ? "wb" : (gz ? "wz" : "w");
 
-    int headerEnd = 0;
-    while (headerEnd < vcfText.size() && vcfText.at(headerEnd) == '#') {
-        const int next = vcfText.indexOf('\n', headerEnd);
-        headerEnd = next < 0 ? vcfText.size() : next + 1;
-    }
+    const int headerEnd = headerEndOf(vcfText, '#');
     QByteArray headerText = vcfText.left(headerEnd);
     bcf_hdr_t *header = bcf_hdr_init("r");
     if (!header || bcf_hdr_parse(header, headerText.data()) != 0) {
@@ -435,40 +462,18 @@ bool HtsGenomeTools::writeVariants(const QString &path, const QByteArray &vcfTex
                      .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
-    bool ok = bcf_hdr_write(out, header) == 0;
     bcf1_t *record = bcf_init();
-    kstring_t line = KS_INITIALIZE;
-    int at = headerEnd;
-    while (ok && at < vcfText.size()) {
-        int next = vcfText.indexOf('\n', at);
-        if (next < 0)
-            next = vcfText.size();
-        ks_clear(&line);
-        kputsn(vcfText.constData() + at, size_t(next - at), &line);
-        at = next + 1;
-        if (line.l == 0)
-            continue;
-        ok = vcf_parse(&line, header, record) == 0 && bcf_write(out, header, record) == 0;
-    }
-    ks_free(&line);
+    bool ok =
+        bcf_hdr_write(out, header) == 0 && eachLine(vcfText, headerEnd, [&](kstring_t *line) {
+            return vcf_parse(line, header, record) == 0 && bcf_write(out, header, record) == 0;
+        });
     bcf_destroy(record);
     ok = hts_close(out) == 0 && ok;
     bcf_hdr_destroy(header);
-    if (!ok) {
-        if (target != QLatin1String("-"))
-            QFile::remove(target);
-        setError(error, QStringLiteral("cannot write %1: a record is not valid VCF").arg(path));
+    if (!putInPlace(target, path, ok, "VCF", error))
         return false;
-    }
     if (target == QLatin1String("-"))
         return true;
-    if (std::rename(local(target).constData(), local(path).constData()) != 0) {
-        QFile::remove(target);
-        setError(error,
-                 QStringLiteral("cannot write %1: %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        return false;
-    }
     if ((bcf || gz) && bcf_index_build3(local(path).constData(), nullptr, bcf ? 14 : 0, 1) != 0) {
         setError(error, QStringLiteral("cannot write the index of %1").arg(path));
         return false;
