@@ -299,12 +299,12 @@ bool GenomeRunner::run(const QStringList &names)
             placed.failed = true;
             return placed;
         }
-        TraceFactory::Contents contents =
-            TraceFactory::Bases | TraceFactory::Scores | TraceFactory::Metadata;
-        if (wantsVariants)
-            contents |= TraceFactory::AllContents;
+        // The signal too: a read without quality values gets the caller's, as in every other
+        // alignment of the batch mode.
+        TraceFactory::Contents contents = TraceFactory::Bases | TraceFactory::Scores |
+            TraceFactory::Metadata | TraceFactory::Locations | TraceFactory::Channels;
         const QStringList keys = {QStringLiteral("SMPL.1"), QStringLiteral("NAME")};
-        const BatchLoader::Result loaded = input.standardInput
+        BatchLoader::Result loaded = input.standardInput
             ? BatchLoader::load(standardInput, contents, keys)
             : BatchLoader::load(input.path, contents, keys);
         if (!loaded.trace) {
@@ -312,6 +312,7 @@ bool GenomeRunner::run(const QStringList &names)
             placed.failed = true;
             return placed;
         }
+        BatchRunner::callBases(*loaded.trace, false, true, input.path, &placed.errors);
         const Trace &trace = *loaded.trace;
         placed.loaded = true;
         placed.sample =
@@ -331,10 +332,10 @@ bool GenomeRunner::run(const QStringList &names)
             }
         }
         if (!placed.placement.placed)
-            placed.errors =
+            placed.errors +=
                 input.path.toUtf8() + ": no alignment: " + placed.placement.failure.toUtf8() + '\n';
         else if (placed.placement.repeat)
-            placed.errors = input.path.toUtf8() + ": in a repeat, equally good at " +
+            placed.errors += input.path.toUtf8() + ": in a repeat, equally good at " +
                 placed.placement.equalPlaces.join(QStringLiteral(", ")).toUtf8() + '\n';
         return placed;
     };

@@ -94,6 +94,7 @@ private slots:
     void samplesAndReadGroups();
     void plateIsAccepted();
     void heterozygousDeletion();
+    void readsWithoutQualities();
     void refusals_data();
     void refusals();
     void neverWritesOverATrace_data();
@@ -376,6 +377,40 @@ void TestGenomeOutputs::heterozygousDeletion()
     }
     QCOMPARE(deletions, 1);
     QVERIFY2(records < 20, qPrintable(QString::number(records)));
+}
+
+// Reads stored without quality values are placed as the other outputs place them: trimmed by
+// the qualities the caller gives them, not aligned with their junk tails.
+void TestGenomeOutputs::readsWithoutQualities()
+{
+    const QString folder = QStringLiteral(VELUTRA_CORPUS_DIR "/plasmid");
+    if (!haveTools() || !QFileInfo(folder).isDir())
+        QSKIP("samtools and the corpus are needed");
+    QTemporaryDir dir;
+    const QStringList reference = {"--ref", folder + "/sample.fa", "--circular"};
+    const Run report = velutra(reference + QStringList {"--report", folder}, dir.path());
+    QCOMPARE(report.status, 0);
+    const QList<QByteArray> lines = report.out.trimmed().split('\n');
+    const int start = lines.first().split('\t').indexOf("ref_start");
+    QHash<QByteArray, QByteArray> starts;
+    for (const QByteArray &line : lines.mid(1)) {
+        const QList<QByteArray> fields = line.split('\t');
+        starts.insert(QFileInfo(QString(fields.first())).completeBaseName().toUtf8(),
+                      fields.value(start));
+    }
+    QCOMPARE(starts.size(), 4);
+    const Run sam = velutra(reference + QStringList {"--bam", "-", folder}, dir.path());
+    QCOMPARE(sam.status, 0);
+    QCOMPARE(sam.err.count("called from the signal"), 4);
+    int records = 0;
+    for (const QByteArray &line : sam.out.split('\n')) {
+        if (line.isEmpty() || line.startsWith('@'))
+            continue;
+        const QList<QByteArray> fields = line.split('\t');
+        QCOMPARE(fields.value(3), starts.value(fields.value(0)));
+        ++records;
+    }
+    QCOMPARE(records, 4);
 }
 
 void TestGenomeOutputs::refusals_data()
