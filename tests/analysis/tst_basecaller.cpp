@@ -220,9 +220,11 @@ void TestBaseCaller::plateAgainstPeer()
         theirs += peerGood.at(i);
     }
     qInfo("Q20 bases on the plate: %d, peer %d", ours, theirs);
-    // Over the plate the calibrated qualities give as many Q20 bases as the peer's, within
-    // 2 %: some reads more, some fewer.
-    QVERIFY2(ours * 100 >= theirs * 98,
+    // Over the plate the calibrated qualities give nearly as many Q20 bases as the peer's
+    // (within 4 %). The peer's values are not calibrated on these reads: against the pairs'
+    // consensus its calls of Q25 to Q34 fail several times as often as their values say, while
+    // ours hold within a factor of 2 on reads held out of the fit (bench/calibration-basecaller).
+    QVERIFY2(ours * 100 >= theirs * 96,
              qPrintable(QStringLiteral("%1 < %2").arg(ours).arg(theirs)));
 }
 

@@ -19,12 +19,6 @@ constexpr double narrowestSpacing = 3.0;
 constexpr double widestSpacing = 60.0;
 // Share of the read's typical block height below which a call at an end of the read is noise.
 constexpr double endShare = 0.1;
-// The raw score's weights (fitted with the calibration; see the header).
-constexpr double rawOffset = 20.0;
-constexpr double ratioWeight = 8.0;
-constexpr double deviationWeight = 20.0;
-constexpr double neighbourDeviationWeight = 10.0;
-constexpr double neighbourRatioWeight = 3.0;
 // Calls on each side whose spacing deviation, and whose ratio, count for a call.
 constexpr int deviationReach = 2;
 constexpr int ratioReach = 3;
@@ -32,6 +26,15 @@ constexpr int ratioReach = 3;
 constexpr double strongShare = 0.25;
 // Peaks closer than this share of the spacing are one base.
 constexpr double mergeShare = 0.6;
+// The bound on the spacing: trendCap times a line through the distances between the
+// trendWindow bases around that are no longer than trendRoom times their trendShare quantile.
+constexpr int trendWindow = 200;
+constexpr double trendShare = 0.5;
+constexpr double trendRoom = 1.15;
+constexpr double trendCap = 1.06;
+constexpr int trendStep = 8;
+// Calls on each side whose distances give the spacing a call's deviation is measured against.
+constexpr int closeReach = 6;
 // Bases on each side whose called heights give a base's local level.
 constexpr int levelReach = 10;
 
@@ -87,6 +90,49 @@ std::vector<double> localSpacing(const std::vector<Peak> &bases)
             window.push_back(bases[k].position - bases[k - 1].position);
         spacing[i] = std::clamp(median(window), narrowestSpacing, widestSpacing);
     }
+    // Where peaks merge (runs of one letter late in the read) the distances between them grow
+    // and so would the median, which then merges more. Distances of merged peaks are the long
+    // ones: a line through the shorter distances over a wider window (a line, since the
+    // spacing drifts along the read and the window is one-sided at its ends) bounds the
+    // spacing.
+    const int wide = trendWindow / 2;
+    std::vector<double> spread;
+    double bound = widestSpacing;
+    for (int i = 0; i < n; ++i) {
+        // The line changes slowly: it is drawn again every trendStep bases.
+        if (i % trendStep != 0) {
+            spacing[i] = std::clamp(std::min(spacing[i], bound), narrowestSpacing, widestSpacing);
+            continue;
+        }
+        bound = widestSpacing;
+        spread.clear();
+        const int first = std::max(1, i - wide);
+        const int last = std::min(n - 1, i + wide);
+        for (int k = first; k <= last; ++k)
+            spread.push_back(bases[k].position - bases[k - 1].position);
+        const auto at = spread.begin() + long(trendShare * double(spread.size() - 1));
+        std::nth_element(spread.begin(), at, spread.end());
+        const double shortOnes = *at * trendRoom;
+        double sw = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+        for (int k = first; k <= last; ++k) {
+            const double y = bases[k].position - bases[k - 1].position;
+            if (y > shortOnes)
+                continue;
+            const double x = k - i;
+            sw += 1.0;
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        if (sw < 3.0)
+            continue;
+        const double det = sw * sxx - sx * sx;
+        const double slope = det > 0.0 ? (sw * sxy - sx * sy) / det : 0.0;
+        const double here = (sy - slope * sx) / sw;
+        bound = here * trendCap;
+        spacing[i] = std::clamp(std::min(spacing[i], bound), narrowestSpacing, widestSpacing);
+    }
     return spacing;
 }
 
@@ -115,18 +161,47 @@ std::vector<Peak> merged(const std::vector<Peak> &peaks, const std::vector<Peak>
 
 } // namespace
 
-const std::array<int, BaseCaller::rawScores> &BaseCaller::calibration()
+const std::array<double, BaseCaller::predictorCount> &BaseCaller::weights()
 {
-    // Fitted on the plate reads against their own calls in the range the instrument's
-    // qualities keep at 1 error in 100, three single reads likewise, and the plasmid reads
-    // against their plasmid (bench/calibrate_basecaller --fit): the observed error rate of
-    // the calls of each raw score, made to fall as the score rises, as a Phred value.
-    static const std::array<int, rawScores> table = {
-        5,  6,  6,  6,  6,  7,  7,  7,  7,  7,  7,  10, 10, 10, 10, 13, 13, 13, 13, 20, 20, 20,
-        20, 20, 20, 20, 20, 20, 20, 20, 20, 24, 24, 24, 25, 25, 27, 34, 34, 34, 34, 34, 34, 34,
-        34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34,
+    // Fitted by bench/calibrate_basecaller --fit on the reads of known truth listed in
+    // bench/calibration-basecaller (logistic regression of a call being wrong on its
+    // predictors).
+    static const std::array<double, predictorCount> fitted = {
+        -2.4518, -0.3997, 1.7856,  0.6783, -1.7747, -0.3694,
+        -0.7598, 0.2726,  -0.4159, 0.7276, 0.7196,
     };
-    return table;
+    return fitted;
+}
+
+std::array<double, BaseCaller::predictorCount> BaseCaller::predictors(const Features &f)
+{
+    return {1.0,
+            std::log(f.ratio),
+            f.deviation,
+            f.neighbourDeviation,
+            std::log(f.neighbourRatio),
+            std::log(f.level),
+            f.resolution,
+            f.filled ? 1.0 : 0.0,
+            std::log(f.surroundingRatio),
+            f.surroundingDeviation,
+            std::log(f.decay)};
+}
+
+double BaseCaller::errorProbability(const Features &features,
+                                    const std::array<double, predictorCount> &w)
+{
+    const std::array<double, predictorCount> x = predictors(features);
+    double z = 0.0;
+    for (int k = 0; k < predictorCount; ++k)
+        z += w[k] * x[k];
+    return 1.0 / (1.0 + std::exp(-z));
+}
+
+int BaseCaller::phred(double errorProbability)
+{
+    const double p = std::max(errorProbability, 1e-12);
+    return std::clamp(int(std::lround(-10.0 * std::log10(p))), 1, highestQuality);
 }
 
 BaseCaller::Result BaseCaller::call(const Trace &trace)
@@ -196,6 +271,19 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
     }
     std::stable_sort(peaks.begin(), peaks.end(),
                      [](const Peak &a, const Peak &b) { return a.position < b.position; });
+    // Before the read's first and after its last strong peak, noise is no read; its peaks would
+    // set the spacing of the read's ends.
+    {
+        const double least = endShare * typical;
+        const auto first = std::find_if(peaks.begin(), peaks.end(),
+                                        [&](const Peak &p) { return p.height >= least; });
+        const auto last = std::find_if(peaks.rbegin(), peaks.rend(),
+                                       [&](const Peak &p) { return p.height >= least; });
+        if (first == peaks.end())
+            peaks.clear();
+        else
+            peaks = std::vector<Peak>(first, last.base());
+    }
     if (peaks.empty()) {
         result.failure = QStringLiteral("no channel has a peak");
         return result;
@@ -291,17 +379,13 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
     result.bases.resize(n);
     result.locations.resize(n);
     result.qualities.resize(n);
-    result.rawScores.resize(n);
     result.features.resize(n);
     std::vector<double> window;
-    const std::array<int, rawScores> &table = calibration();
     for (int i = 0; i < n; ++i) {
         const Peak &p = calls[i];
         result.locations[i] = p.position;
         if (p.channel < 0) {
             result.bases[i] = 'N';
-            result.qualities[i] = 0;
-            result.rawScores[i] = 0;
             continue;
         }
         result.bases[i] = channelLetters[p.channel];
@@ -317,37 +401,83 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
             for (int t = first; t <= last; ++t)
                 other = std::max(other, v[t]);
         }
-        const double ratio = std::clamp(double(p.height) / std::max(other, 1), 1.0, 100.0);
-        const double before = i > 0 ? p.position - calls[i - 1].position : s;
-        const double after = i + 1 < n ? calls[i + 1].position - p.position : s;
-        const double deviation = std::min(2.0, (std::abs(before - s) + std::abs(after - s)) / s);
+        Features &f = result.features[i];
+        f.ratio = std::clamp(double(p.height) / std::max(other, 1), 1.0, 100.0);
+        // Against the spacing of the calls close around: near the read's start the spacing
+        // changes faster than the wide window follows.
+        window.clear();
+        for (int k = std::max(1, i - closeReach); k <= std::min(n - 1, i + closeReach); ++k)
+            window.push_back(calls[k].position - calls[k - 1].position);
+        const double close = window.size() >= 4 ? std::max(1.0, median(window)) : s;
+        const double before = i > 0 ? p.position - calls[i - 1].position : close;
+        const double after = i + 1 < n ? calls[i + 1].position - p.position : close;
+        f.deviation = std::min(2.0, (std::abs(before - close) + std::abs(after - close)) / close);
         window.clear();
         for (int k = std::max(0, i - levelReach); k <= std::min(n - 1, i + levelReach); ++k) {
             if (calls[k].channel >= 0)
                 window.push_back(calls[k].height);
         }
-        const double level =
-            std::clamp(double(p.height) / std::max(1.0, median(window)), 0.01, 1.0);
-        result.features[i] = {ratio, deviation, level, p.filled};
+        f.level = std::clamp(double(p.height) / std::max(1.0, median(window)), 0.01, 1.0);
+        // How far the called channel falls between this call and each neighbour, as a share
+        // of its height: the shallower valley counts.
+        const int *v = channels[p.channel].constData();
+        const int from = i > 0 ? calls[i - 1].position : std::max(0, p.position - int(s));
+        const int to =
+            i + 1 < n ? calls[i + 1].position : std::min(length - 1, p.position + int(s));
+        int lowBefore = p.height;
+        for (int t = from; t < p.position; ++t)
+            lowBefore = std::min(lowBefore, v[t]);
+        int lowAfter = p.height;
+        for (int t = p.position + 1; t <= to; ++t)
+            lowAfter = std::min(lowAfter, v[t]);
+        f.resolution = p.height > 0 ? 1.0 - double(std::max(lowBefore, lowAfter)) / p.height : 0.0;
+        f.resolution = std::clamp(f.resolution, 0.0, 1.0);
+        f.filled = p.filled;
     }
     // The neighbourhood: the worst spacing of the calls around and the weakest ratio, since
     // errors come where the run of peaks breaks down.
+    const std::array<double, predictorCount> &w = weights();
     for (int i = 0; i < n; ++i) {
         if (calls[i].channel < 0)
             continue;
-        const Features &f = result.features[i];
-        double worstDeviation = 0.0;
+        Features &f = result.features[i];
+        f.neighbourDeviation = 0.0;
         for (int k = std::max(0, i - deviationReach); k <= std::min(n - 1, i + deviationReach); ++k)
-            worstDeviation = std::max(worstDeviation, result.features[k].deviation);
-        double weakestRatio = f.ratio;
-        for (int k = std::max(0, i - ratioReach); k <= std::min(n - 1, i + ratioReach); ++k)
-            weakestRatio = std::min(weakestRatio, result.features[k].ratio);
-        const double raw = rawOffset + ratioWeight * std::log(f.ratio) -
-            deviationWeight * f.deviation - neighbourDeviationWeight * worstDeviation +
-            neighbourRatioWeight * std::log(weakestRatio);
-        const int score = std::clamp(int(std::lround(raw)), 0, rawScores - 1);
-        result.rawScores[i] = score;
-        result.qualities[i] = table[score];
+            f.neighbourDeviation = std::max(f.neighbourDeviation, result.features[k].deviation);
+        f.neighbourRatio = f.ratio;
+        for (int k = std::max(0, i - ratioReach); k <= std::min(n - 1, i + ratioReach); ++k) {
+            if (calls[k].channel >= 0)
+                f.neighbourRatio = std::min(f.neighbourRatio, result.features[k].ratio);
+        }
+    }
+    // The read around: its signal against the read's typical height, and the mean of the
+    // ratios and spacing deviations of the calls within levelReach.
+    window.clear();
+    for (int i = 0; i < n; ++i) {
+        if (calls[i].channel >= 0)
+            window.push_back(calls[i].height);
+    }
+    const double readLevel = std::max(1.0, median(window));
+    for (int i = 0; i < n; ++i) {
+        if (calls[i].channel < 0)
+            continue;
+        Features &f = result.features[i];
+        double logRatios = 0.0;
+        double deviations = 0.0;
+        int counted = 0;
+        window.clear();
+        for (int k = std::max(0, i - levelReach); k <= std::min(n - 1, i + levelReach); ++k) {
+            if (calls[k].channel < 0)
+                continue;
+            logRatios += std::log(result.features[k].ratio);
+            deviations += result.features[k].deviation;
+            window.push_back(calls[k].height);
+            ++counted;
+        }
+        f.surroundingRatio = std::exp(logRatios / counted);
+        f.surroundingDeviation = deviations / counted;
+        f.decay = std::clamp(median(window) / readLevel, 0.01, 10.0);
+        result.qualities[i] = phred(errorProbability(f, w));
     }
     return result;
 }

@@ -28,22 +28,24 @@
 ///    the channel highest there, or N when none reaches floorShare of the envelope. Calls at
 ///    the read's ends lower than a tenth of its typical height are noise and go.
 ///
-/// Quality: each call gets a raw score from features of its peak and its neighbours, then
-/// calibration() maps the raw score to a Phred value:
-/// - ratio r: the called channel's height over the highest other channel within a quarter
+/// Quality: each call's features (below) give the probability p that it is wrong by a
+/// logistic model, p = 1 / (1 + exp(-(w0 + w1 x1 + ... ))), and its quality is the Phred
+/// value -10 log10 p, from 1 to highestQuality. The predictors x, in the order of weights():
+/// - ln r, r the called channel's height over the highest other channel within a quarter
 ///   spacing of the call, from 1 to 100;
-/// - spacing deviation d: (|distance to the previous call - spacing| + |distance to the next
-///   - spacing|) / spacing, at most 2;
-/// - the neighbourhood: D, the largest d of the calls within two of it, and R, the smallest r
-///   of the calls within three (errors come where the run of peaks breaks down);
-/// - level l: the called height over the median called height of the 21 calls around it
-///   (at most 1), and shape: whether the call stands on a peak of its own or fills a gap.
-/// raw = 20 + 8 ln r - 20 d - 10 D + 3 ln R, rounded and kept within 0..rawScores-1. The
-/// level and the shape are measured (Features) but carry no weight: on the reads the table
-/// was fitted on they told nothing about errors beyond the others. The table holds, for each
-/// raw score, the observed error rate of the calls of that score on reads of known truth
-/// (pooled with their neighbours until it falls as the score rises) as a Phred value; the
-/// calibration program under bench/ measures and fits it. An N call has quality 0.
+/// - d, the spacing deviation: (|distance to the previous call - spacing| + |distance to the
+///   next - spacing|) / spacing, at most 2;
+/// - D, the largest d of the calls within two of it, and ln R, R the smallest r of the calls
+///   within three (errors come where the run of peaks breaks down);
+/// - ln l, l the called height over the median called height of the 21 calls around it (at
+///   most 1);
+/// - resolution: how far the called channel falls between the call and its neighbours, as a
+///   share of its height (the shallower of the two valleys; merged peaks of a run fall
+///   little);
+/// - whether the call fills a gap instead of standing on a peak of its own.
+/// The weights are fitted on reads of known truth by the calibration program under bench/,
+/// which also measures, on reads held out of each fit, the observed error in each quality
+/// bin against the predicted one. An N call has quality 0.
 class BaseCaller
 {
 public:
@@ -51,7 +53,8 @@ public:
     static constexpr double floorShare = 0.05;
     static constexpr int envelopeWindow = 300;
     static constexpr int spacingWindow = 40;
-    static constexpr int rawScores = 64;
+    static constexpr int highestQuality = 50;
+    static constexpr int predictorCount = 11;
     /// Fewest samples the caller works on; a shorter signal gets no calls.
     static constexpr int minimumSamples = 40;
 
@@ -60,8 +63,14 @@ public:
     {
         double ratio = 1.0;
         double deviation = 0.0;
+        double neighbourDeviation = 0.0;
+        double neighbourRatio = 1.0;
         double level = 1.0;
+        double resolution = 1.0;
         bool filled = false;
+        double surroundingRatio = 1.0;
+        double surroundingDeviation = 0.0;
+        double decay = 1.0;
     };
 
     struct Result
@@ -69,15 +78,20 @@ public:
         QByteArray bases; ///< upper-case A, C, G, T or N
         QVector<int> locations; ///< sample index of each call
         QVector<int> qualities; ///< Phred value of each call
-        /// The raw score of each call, before calibration (for fitting the table).
-        QVector<int> rawScores;
         QVector<Features> features; ///< of each call (an N call's are the defaults)
         QString failure; ///< why there are no calls; empty when there are
         bool isEmpty() const { return bases.isEmpty(); }
     };
 
-    /// The Phred value of each raw score, rawScores entries, rising.
-    static const std::array<int, rawScores> &calibration();
+    /// The model's weights, predictorCount of them, the constant first.
+    static const std::array<double, predictorCount> &weights();
+    /// The predictors of a call's features, the constant 1 first.
+    static std::array<double, predictorCount> predictors(const Features &features);
+    /// The probability that a call of these features is wrong under weights w.
+    static double errorProbability(const Features &features,
+                                   const std::array<double, predictorCount> &w);
+    /// The quality value of an error probability.
+    static int phred(double errorProbability);
 
     /// Calls the trace's channels A, C, G and T; a trace lacking one of them, or with fewer
     /// than minimumSamples samples, gets no calls and a failure text.
