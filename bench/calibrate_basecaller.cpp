@@ -8,10 +8,10 @@
 // 100, the instrument's Q20 range. The caller's calls of each
 // read are aligned to the truth with their qualities; a substituted, ambiguous or inserted
 // call is an error, and so is the call after a deleted truth base. Calls outside the aligned
-// range are not counted. Prints, per quality bin, the calls, errors, observed and predicted
-// error rates and their ratio, under the caller's weights and under weights fitted without the
-// read's truth group (the groups split in four folds); with --fit, the weights fitted on
-// every read.
+// range, and calls over an N of the truth, are not counted. Prints, per quality bin, the calls,
+// errors, observed and predicted error rates and their ratio, under the caller's weights and under
+// weights fitted without the read's truth group (the groups split in four folds); with --fit, the
+// weights fitted on every read.
 #include "basecaller.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
@@ -86,8 +86,16 @@ void count(const QString &truthName, const QString &path, int unit,
             wrong[d.readIndex] = true;
         }
     }
+    // Where the truth is N it is not known: the calls there are not counted.
+    std::vector<bool> unknown(called.bases.size(), false);
+    for (const ReadAlignment::Column &column : alignment.columns) {
+        if (column.readIndex >= 0 && column.refIndex >= 0 &&
+            column.refIndex < reference.bases().size() &&
+            reference.bases().at(column.refIndex) == 'N')
+            unknown[column.readIndex] = true;
+    }
     for (int i = alignment.readStart; i <= alignment.readEnd; ++i) {
-        if (called.bases.at(i) == 'N')
+        if (called.bases.at(i) == 'N' || unknown[i])
             continue;
         if (std::getenv("CALIBRATE_CALLS"))
             std::fprintf(stderr, "C\t%d\t%d\t%c\t%d\t%d\n", i, called.locations.at(i),
