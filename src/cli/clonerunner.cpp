@@ -8,6 +8,7 @@
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "genbankreader.h"
+#include "optionrules.h"
 #include "outputbuffer.h"
 #include "readassembler.h"
 #include "trace.h"
@@ -91,17 +92,10 @@ CloneRunner::CloneRunner(const QCommandLineParser &parser)
 
 bool CloneRunner::run()
 {
-    if (mParser.isSet(QStringLiteral("features"))) {
-        if (mParser.isSet(QStringLiteral("verify")) || mParser.isSet(QStringLiteral("assemble"))) {
-            printError(QStringLiteral("--features cannot go with --verify or --assemble"));
-            return false;
-        }
-        return listFeatures(mParser.value(QStringLiteral("features")));
-    }
-    if (mParser.isSet(QStringLiteral("verify")) && mParser.isSet(QStringLiteral("assemble"))) {
-        printError(QStringLiteral("--verify cannot go with --assemble"));
+    if (!OptionRule::check(mParser, OptionRule::Outputs))
         return false;
-    }
+    if (mParser.isSet(QStringLiteral("features")))
+        return listFeatures(mParser.value(QStringLiteral("features")));
     if (mParser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("filename not provided"));
         return false;
@@ -398,14 +392,13 @@ bool CloneRunner::verify()
         }
         json = format == QLatin1String("json");
     }
+    // An option mistake is told before the reads are looked at.
+    if (!OptionRule::check(mParser, OptionRule::Untrimmed))
+        return false;
     bool failed = false;
     QVector<CloneVerifier::Read> reads;
     if (!loadReads(&reads, &failed))
         return false;
-    if (mParser.isSet(QStringLiteral("no-trim")) && mParser.isSet(QStringLiteral("trim-cutoff"))) {
-        printError(QStringLiteral("--no-trim cannot go with --trim or --trim-cutoff"));
-        return false;
-    }
     ReadAligner::Settings settings;
     settings.trim = !mParser.isSet(QStringLiteral("no-trim"));
     if (!readTrimCutoff(&settings.trimCutoff))
