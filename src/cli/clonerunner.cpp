@@ -65,18 +65,10 @@ bool readWhole(const QString &path, QByteArray *bytes)
 
 bool CloneRunner::readTrimCutoff(double *cutoff) const
 {
-    if (!mParser.isSet(QStringLiteral("trim-cutoff")))
-        return true;
-    const QString text = mParser.value(QStringLiteral("trim-cutoff"));
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    // Written so that NaN fails too.
-    if (!ok || !(value > 0.0 && value < 1.0)) {
-        printError(QStringLiteral("invalid --trim-cutoff '%1': a probability above 0 and below 1")
-                       .arg(text));
+    if (!OptionRule::checkValue(mParser, "trim-cutoff"))
         return false;
-    }
-    *cutoff = value;
+    if (mParser.isSet(QStringLiteral("trim-cutoff")))
+        *cutoff = mParser.value(QStringLiteral("trim-cutoff")).toDouble();
     return true;
 }
 
@@ -386,10 +378,8 @@ bool CloneRunner::verify()
     bool json = false;
     if (mParser.isSet(QStringLiteral("report-format"))) {
         const QString format = mParser.value(QStringLiteral("report-format"));
-        if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
-            printError(QStringLiteral("invalid --report-format '%1': tsv or json").arg(format));
+        if (!OptionRule::checkValue(mParser, "report-format"))
             return false;
-        }
         json = format == QLatin1String("json");
     }
     // An option mistake is told before the reads are looked at.

@@ -436,17 +436,10 @@ bool CommandLineInterpreter::process()
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =
         mParser.isSet(QStringLiteral("trim")) || mParser.isSet(QStringLiteral("trim-cutoff"));
-    if (mParser.isSet(QStringLiteral("trim-cutoff"))) {
-        const QString text = mParser.value(QStringLiteral("trim-cutoff"));
-        bool ok = false;
-        mTrimCutoff = text.toDouble(&ok);
-        // Written so that NaN fails too.
-        if (!ok || !(mTrimCutoff > 0.0 && mTrimCutoff < 1.0)) {
-            std::fprintf(stderr, "invalid --trim-cutoff '%s': a probability above 0 and below 1\n",
-                         text.toLocal8Bit().constData());
-            return false;
-        }
-    }
+    if (!OptionRule::checkValue(mParser, "trim-cutoff"))
+        return false;
+    if (mParser.isSet(QStringLiteral("trim-cutoff")))
+        mTrimCutoff = mParser.value(QStringLiteral("trim-cutoff")).toDouble();
     if (trim && !chosen) {
         printNeeds(BatchPrinter::Trim);
         return false;
@@ -475,10 +468,8 @@ bool CommandLineInterpreter::process()
             printNeeds(BatchPrinter::ReportFormat);
             return false;
         }
-        if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
-            printInvalidValue("report-format", format, "tsv or json");
+        if (!OptionRule::checkValue(mParser, "report-format"))
             return false;
-        }
         mSettings.reportFormat = format == QLatin1String("json") ? ReportWriter::Format::Json
                                                                  : ReportWriter::Format::Tsv;
     }
@@ -727,16 +718,10 @@ bool CommandLineInterpreter::processHtml()
     settings.file = mParser.value(QStringLiteral("html"));
     if (!mayWrite(mParser, "html"))
         return false;
-    if (mParser.isSet(QStringLiteral("trim-cutoff"))) {
-        const QString value = mParser.value(QStringLiteral("trim-cutoff"));
-        bool ok = false;
-        settings.trimCutoff = value.toDouble(&ok);
-        if (!ok || !(settings.trimCutoff > 0.0 && settings.trimCutoff < 1.0)) {
-            std::fprintf(stderr, "invalid --trim-cutoff '%s': a probability above 0 and below 1\n",
-                         value.toLocal8Bit().constData());
-            return false;
-        }
-    }
+    if (!OptionRule::checkValue(mParser, "trim-cutoff"))
+        return false;
+    if (mParser.isSet(QStringLiteral("trim-cutoff")))
+        settings.trimCutoff = mParser.value(QStringLiteral("trim-cutoff")).toDouble();
     if (mParser.isSet(QStringLiteral("ref")) &&
         GenomeReference::isGenomeScale(mParser.value(QStringLiteral("ref")))) {
         QString error;

@@ -223,11 +223,8 @@ bool EditRunner::runCommandLine(const QCommandLineParser &parser)
     settings.mode = bases ? Mode::BaseEdits : Mode::Indels;
     if (parser.isSet(QStringLiteral("report-format"))) {
         const QString format = parser.value(QStringLiteral("report-format"));
-        if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
-            std::fprintf(stderr, "invalid --report-format '%s': tsv or json\n",
-                         format.toLocal8Bit().constData());
+        if (!OptionRule::checkValue(parser, "report-format"))
             return false;
-        }
         settings.format =
             format == QLatin1String("json") ? EditWriter::Format::Json : EditWriter::Format::Tsv;
     }

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -116,6 +117,18 @@ const OptionRule rules[] = {
      false,
      "a file name, or - for standard output"},
     {OptionRule::NeedsValue, OptionRule::Values, {"edit"}, {}, false, "a control read"},
+    {OptionRule::ValueIn,
+     OptionRule::Values,
+     {"report-format"},
+     {"tsv", "json"},
+     false,
+     "tsv or json"},
+    {OptionRule::Probability,
+     OptionRule::Values,
+     {"trim-cutoff"},
+     {},
+     false,
+     "a probability above 0 and below 1"},
 };
 
 bool isSet(const QCommandLineParser &parser, const char *option)
@@ -148,8 +161,8 @@ QByteArray listOf(const char *const *list, const char *conjunction)
 
 QByteArray OptionRule::line(const char *subject, const char *other) const
 {
-    if (kind == NeedsValue)
-        return QByteArray("invalid --") + subject + " '': " + words;
+    if (isAboutValues())
+        return QByteArray("invalid --") + subject + " '" + (other ? other : "") + "': " + words;
     QByteArray text =
         kind == Needs && namesAll ? listOf(subjects, "and") : QByteArray("--") + subject;
     if (value)
@@ -204,8 +217,19 @@ QByteArray OptionRule::breach(const QCommandLineParser &parser) const
         return QByteArray();
     }
     case NeedsValue:
-        return parser.value(QLatin1String(subject)).isEmpty() ? line(subject, nullptr)
-                                                              : QByteArray();
+    case ValueIn:
+    case Probability: {
+        const QString text = parser.value(QLatin1String(subject));
+        bool kept = !text.isEmpty();
+        if (kind == ValueIn)
+            kept = contains(others, text.toUtf8().constData());
+        if (kind == Probability) {
+            const double number = text.toDouble(&kept);
+            // Written so that NaN fails too.
+            kept = kept && number > 0.0 && number < 1.0;
+        }
+        return kept ? QByteArray() : line(subject, text.toLocal8Bit().constData());
+    }
     }
     return QByteArray();
 }
@@ -232,11 +256,18 @@ bool OptionRule::check(const QCommandLineParser &parser, Stage stage)
 
 bool OptionRule::checkValue(const QCommandLineParser &parser, const char *option)
 {
+    if (!isSet(parser, option))
+        return true;
     for (const OptionRule &rule : rules) {
-        if (rule.kind != NeedsValue || !contains(rule.subjects, option) || !isSet(parser, option))
+        if (!rule.isAboutValues() || !contains(rule.subjects, option))
             continue;
-        if (parser.value(QLatin1String(option)).isEmpty()) {
-            std::fprintf(stderr, "%s\n", rule.line(option, nullptr).constData());
+        // The first given of the rule's subjects is this one: each is asked for itself.
+        OptionRule alone = rule;
+        std::fill(std::begin(alone.subjects), std::end(alone.subjects), nullptr);
+        alone.subjects[0] = option;
+        const QByteArray text = alone.breach(parser);
+        if (!text.isEmpty()) {
+            std::fprintf(stderr, "%s\n", text.constData());
             return false;
         }
     }

@@ -23,6 +23,12 @@ struct OptionRule
         OnlyWith,
         /// The subject's value cannot be empty: "invalid --html '': a file name".
         NeedsValue,
+        /// The subject's value is one of the others: "invalid --report-format 'x': tsv or
+        /// json".
+        ValueIn,
+        /// The subject's value is a probability strictly between 0 and 1: "invalid
+        /// --trim-cutoff '1': a probability above 0 and below 1".
+        Probability,
     };
     /// Where in the run the rule is checked.
     enum Stage {
@@ -35,7 +41,7 @@ struct OptionRule
         Conflicts, ///< --conflicts beside --consensus
         Aligner, ///< the aligner's options without --ref
         Untrimmed, ///< --no-trim, once the aligner is made
-        Values, ///< NeedsValue rows, checked by option with checkValue()
+        Values, ///< the rows about values, checked by option with checkValue()
     };
     static constexpr int maxOptions = 12;
 
@@ -47,14 +53,19 @@ struct OptionRule
     /// rather than the one given.
     bool namesAll;
     /// What follows the subject's name, %o standing for the other named: the rule's own
-    /// words; for NeedsValue what the value should be.
+    /// words; for the rules about values what the value should be.
     const char *words;
     /// The rule holds only when the subject has this value ("-"); null for any.
     const char *value = nullptr;
 
     /// The line of the rule, subject and other being the ones given (for a line that names
-    /// the whole list, any of it).
+    /// the whole list, any of it; for a rule about values, other is the value given).
     QByteArray line(const char *subject, const char *other) const;
+    /// Whether the rule is about the subject's value (NeedsValue, ValueIn, Probability).
+    bool isAboutValues() const
+    {
+        return kind == NeedsValue || kind == ValueIn || kind == Probability;
+    }
     /// The line for the command line when it breaks the rule; empty when it keeps it.
     QByteArray breach(const QCommandLineParser &parser) const;
 
@@ -62,7 +73,8 @@ struct OptionRule
     static const OptionRule *table(int *count);
     /// Checks the rules of stage in their order: false after the line of the first one broken.
     static bool check(const QCommandLineParser &parser, Stage stage);
-    /// Checks the NeedsValue rule of option: false after its line.
+    /// Checks the rules about the value of option, when it is given: false after the line of
+    /// the first one broken.
     static bool checkValue(const QCommandLineParser &parser, const char *option);
     /// Every output option: the printers' rows and the outputs of their own.
     static bool isOutput(const char *option);

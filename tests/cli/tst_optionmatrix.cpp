@@ -450,12 +450,17 @@ void TestOptionMatrix::rules_data()
             context = reference;
         if (subject == QLatin1String("edit") || subject == QLatin1String("base-edits"))
             context = argumentsOf(QStringLiteral("guide"));
-        if (rule.kind == OptionRule::NeedsValue) {
-            const QStringList arguments = subject == QLatin1String("conflicts")
-                ? QStringList {QStringLiteral("--consensus")}
-                : QStringList();
+        if (rule.isAboutValues()) {
+            // The subject with its wrong value comes last, where the row's line puts it.
+            QStringList arguments;
+            if (subject == QLatin1String("conflicts"))
+                arguments = QStringList {QStringLiteral("--consensus")};
+            if (subject == QLatin1String("report-format"))
+                arguments = QStringList {QStringLiteral("--report")};
+            if (subject == QLatin1String("trim-cutoff"))
+                arguments = QStringList {QStringLiteral("--fasta")};
             return QList<QStringList> {arguments + context +
-                                       QStringList {QStringLiteral("--") + subject, QString()}};
+                                       QStringList {QStringLiteral("--") + subject}};
         }
         return QList<QStringList> {own + context};
     };
@@ -503,15 +508,25 @@ void TestOptionMatrix::rules_data()
                     others << candidate;
             }
         }
-        if (rule.kind == OptionRule::Needs || rule.kind == OptionRule::NeedsValue)
+        if (rule.kind == OptionRule::Needs)
             others = QStringList {QString()};
+        // For the rules about values: the wrong values given.
+        if (rule.kind == OptionRule::NeedsValue)
+            others = QStringList {QString()};
+        if (rule.kind == OptionRule::ValueIn)
+            others = QStringList {QStringLiteral("xml"), QStringLiteral("TSV")};
+        if (rule.kind == OptionRule::Probability)
+            others = QStringList {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("nan"),
+                                  QStringLiteral("0.1x")};
         for (const QString &subject : subjects) {
             const QByteArray subjectName = subject.toLatin1();
             for (const QStringList &context : contextsOf(rule, subject)) {
                 for (const QString &other : others) {
                     const QByteArray otherName = other.toLatin1();
                     QStringList arguments = context;
-                    if (!other.isEmpty())
+                    if (rule.isAboutValues())
+                        arguments << other;
+                    else if (!other.isEmpty())
                         arguments += argumentsOf(other);
                     const bool ownFiles = subject == QLatin1String("edit-sheet") ||
                         (subject == QLatin1String("features") && rule.kind != OptionRule::Needs);
@@ -590,6 +605,16 @@ void TestOptionMatrix::recordedLines_data()
         {"--vcf  --ref R A", "invalid --vcf '': a file name"},
         {"--scf  A", "invalid --scf '': a file name"},
         {"--svg  A", "invalid --svg '': a file name"},
+        {"--verify --ref R --trim-cutoff 2 A",
+         "invalid --trim-cutoff '2': a probability above 0 and below 1"},
+        {"--html H --trim-cutoff 0 A",
+         "invalid --trim-cutoff '0': a probability above 0 and below 1"},
+        {"--assemble --trim-cutoff -1 A",
+         "invalid --trim-cutoff '-1': a probability above 0 and below 1"},
+        {"--edit A --guide G --report-format XML A", "invalid --report-format 'XML': tsv or json"},
+        {"--verify --ref R --report-format xml A", "invalid --report-format 'xml': tsv or json"},
+        {"--consensus --report --report-format csv A B",
+         "invalid --report-format 'csv': tsv or json"},
     };
     for (const auto &line : lines)
         QTest::newRow(line.arguments)
