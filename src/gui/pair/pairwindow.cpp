@@ -290,10 +290,9 @@ void PairWindow::closeEvent(QCloseEvent *event)
 
 QVector<ExportRow> PairWindow::exportRows() const
 {
-    return ExportRow::rowsOf(pairExports, "PairWindow",
-                             [this](const QString &format, const QString &file) {
-                                 return exportTo(format, file);
-                             });
+    return ExportRow::rowsOf(
+        pairExports, "PairWindow",
+        [this](const QString &format, const QString &file) { return exportTo(format, file); });
 }
 
 bool PairWindow::exportTo(const QString &format, const QString &file) const

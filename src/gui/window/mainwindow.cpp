@@ -1089,19 +1089,19 @@ QVector<ExportRow> MainWindow::exportRows()
         {"FASTQ", "FASTQ", QT_TRANSLATE_NOOP("MainWindow", "FASTQ")},
         {"PDF", "PDF", QT_TRANSLATE_NOOP("MainWindow", "PDF")},
     };
-    return ExportRow::rowsOf(offers, "MainWindow", [this](const QString &format,
-                                                          const QString &file) {
-        if (format != QLatin1String("PDF"))
-            return exportView(mView, format, file);
-        // Many pages of a long read: with progress and Cancel, which writes nothing and is no
-        // failure.
-        QProgressDialog progress(tr("Writing %1...").arg(QFileInfo(file).fileName()), tr("Cancel"),
-                                 0, 1, this);
-        const bool written = mView->toPdf(file, pageProgress(&progress));
-        if (progress.wasCanceled())
-            statusBar()->showMessage(tr("Writing %1 was cancelled").arg(file));
-        return written || progress.wasCanceled();
-    });
+    return ExportRow::rowsOf(
+        offers, "MainWindow", [this](const QString &format, const QString &file) {
+            if (format != QLatin1String("PDF"))
+                return exportView(mView, format, file);
+            // Many pages of a long read: with progress and Cancel, which writes nothing and is no
+            // failure.
+            QProgressDialog progress(tr("Writing %1...").arg(QFileInfo(file).fileName()),
+                                     tr("Cancel"), 0, 1, this);
+            const bool written = mView->toPdf(file, pageProgress(&progress));
+            if (progress.wasCanceled())
+                statusBar()->showMessage(tr("Writing %1 was cancelled").arg(file));
+            return written || progress.wasCanceled();
+        });
 }
 
 QString MainWindow::askSaveFile(const QString &caption, const QString &form, const QString &suffix,
