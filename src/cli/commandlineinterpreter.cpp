@@ -712,6 +712,7 @@ bool CommandLineInterpreter::processHtml()
 {
     if (!OptionRule::check(mParser, OptionRule::Outputs) ||
         !OptionRule::checkValue(mParser, "html") ||
+        !OptionRule::check(mParser, OptionRule::Aligner) ||
         !OptionRule::check(mParser, OptionRule::Untrimmed))
         return false;
     HtmlReportRunner::Settings settings;

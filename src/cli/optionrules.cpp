@@ -22,6 +22,13 @@ const OptionRule rules[] = {
      true,
      "cannot go with %o"},
     {OptionRule::OnlyItsOutputs, OptionRule::Outputs, {"features"}, {}, false, "cannot go with %o"},
+    // A map's features are listed as the map has them: no reference, no alignment.
+    {OptionRule::Excludes,
+     OptionRule::Outputs,
+     {"features"},
+     {"ref", "circular", "no-trim"},
+     false,
+     "cannot go with %o"},
     {OptionRule::Excludes,
      OptionRule::Outputs,
      {"verify"},

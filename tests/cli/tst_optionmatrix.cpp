@@ -438,6 +438,9 @@ void TestOptionMatrix::rules_data()
                                        QStringList {QStringLiteral("--verify")} + reference + own,
                                        argumentsOf(QStringLiteral("html")) + reference + own,
                                        argumentsOf(QStringLiteral("bam")) + reference + own};
+        // Without --ref, beside the printers and beside --html.
+        if (rule.stage == OptionRule::Aligner)
+            return QList<QStringList> {own, argumentsOf(QStringLiteral("html")) + own};
         if (subject == QLatin1String("conflicts") && rule.kind == OptionRule::Excludes)
             return QList<QStringList> {{QStringLiteral("--consensus"),
                                         QStringLiteral("--conflicts"), QStringLiteral("-")}};
