@@ -431,12 +431,6 @@ bool CloneRunner::verify()
 
 bool CloneRunner::assemble()
 {
-    const OwnOutput &row = *OwnOutput::find("assemble");
-    if (!row.accepts(BatchPrinter::Reference) && mParser.isSet(QStringLiteral("ref"))) {
-        printError(QString::fromLatin1(row.refusalOf(BatchPrinter::Reference)) +
-                   QStringLiteral(": use --verify"));
-        return false;
-    }
     ConsensusBuilder::Settings settings;
     if (!readTrimCutoff(&settings.trimCutoff))
         return false;
