@@ -10,7 +10,6 @@
 #include <QVector>
 
 #include <functional>
-#include <iterator>
 
 class QWidget;
 
