@@ -235,11 +235,6 @@ QByteArray OwnOutput::missingText(BatchPrinter::Companion companion) const
     return QByteArray("--") + option + " needs " + BatchPrinter::optionOf(companion);
 }
 
-QByteArray OwnOutput::refusalOf(BatchPrinter::Companion companion) const
-{
-    return QByteArray("--") + option + " cannot go with " + BatchPrinter::optionOf(companion);
-}
-
 const OwnOutput *OwnOutput::table(int *count)
 {
     *count = int(std::size(ownOutputs));

@@ -125,9 +125,6 @@ struct OwnOutput
     bool runsOnlyWith(BatchPrinter::Companion companion) const { return required & companion; }
     /// The line for a run without a companion it cannot run without: "--verify needs --ref".
     QByteArray missingText(BatchPrinter::Companion companion) const;
-    /// The line that refuses a companion option it does not read: "--assemble cannot go with
-    /// --ref".
-    QByteArray refusalOf(BatchPrinter::Companion companion) const;
 
     /// Every output that runs on its own.
     static const OwnOutput *table(int *count);

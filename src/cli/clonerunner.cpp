@@ -8,6 +8,7 @@
 #include "fastawriter.h"
 #include "fastqwriter.h"
 #include "genbankreader.h"
+#include "optionrules.h"
 #include "outputbuffer.h"
 #include "readassembler.h"
 #include "trace.h"
@@ -64,18 +65,10 @@ bool readWhole(const QString &path, QByteArray *bytes)
 
 bool CloneRunner::readTrimCutoff(double *cutoff) const
 {
-    if (!mParser.isSet(QStringLiteral("trim-cutoff")))
-        return true;
-    const QString text = mParser.value(QStringLiteral("trim-cutoff"));
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    // Written so that NaN fails too.
-    if (!ok || !(value > 0.0 && value < 1.0)) {
-        printError(QStringLiteral("invalid --trim-cutoff '%1': a probability above 0 and below 1")
-                       .arg(text));
+    if (!OptionRule::checkValue(mParser, "trim-cutoff"))
         return false;
-    }
-    *cutoff = value;
+    if (mParser.isSet(QStringLiteral("trim-cutoff")))
+        *cutoff = mParser.value(QStringLiteral("trim-cutoff")).toDouble();
     return true;
 }
 
@@ -91,17 +84,10 @@ CloneRunner::CloneRunner(const QCommandLineParser &parser)
 
 bool CloneRunner::run()
 {
-    if (mParser.isSet(QStringLiteral("features"))) {
-        if (mParser.isSet(QStringLiteral("verify")) || mParser.isSet(QStringLiteral("assemble"))) {
-            printError(QStringLiteral("--features cannot go with --verify or --assemble"));
-            return false;
-        }
-        return listFeatures(mParser.value(QStringLiteral("features")));
-    }
-    if (mParser.isSet(QStringLiteral("verify")) && mParser.isSet(QStringLiteral("assemble"))) {
-        printError(QStringLiteral("--verify cannot go with --assemble"));
+    if (!OptionRule::check(mParser, OptionRule::Outputs))
         return false;
-    }
+    if (mParser.isSet(QStringLiteral("features")))
+        return listFeatures(mParser.value(QStringLiteral("features")));
     if (mParser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("filename not provided"));
         return false;
@@ -392,20 +378,17 @@ bool CloneRunner::verify()
     bool json = false;
     if (mParser.isSet(QStringLiteral("report-format"))) {
         const QString format = mParser.value(QStringLiteral("report-format"));
-        if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
-            printError(QStringLiteral("invalid --report-format '%1': tsv or json").arg(format));
+        if (!OptionRule::checkValue(mParser, "report-format"))
             return false;
-        }
         json = format == QLatin1String("json");
     }
+    // An option mistake is told before the reads are looked at.
+    if (!OptionRule::check(mParser, OptionRule::Untrimmed))
+        return false;
     bool failed = false;
     QVector<CloneVerifier::Read> reads;
     if (!loadReads(&reads, &failed))
         return false;
-    if (mParser.isSet(QStringLiteral("no-trim")) && mParser.isSet(QStringLiteral("trim-cutoff"))) {
-        printError(QStringLiteral("--no-trim cannot go with --trim or --trim-cutoff"));
-        return false;
-    }
     ReadAligner::Settings settings;
     settings.trim = !mParser.isSet(QStringLiteral("no-trim"));
     if (!readTrimCutoff(&settings.trimCutoff))
@@ -448,12 +431,6 @@ bool CloneRunner::verify()
 
 bool CloneRunner::assemble()
 {
-    const OwnOutput &row = *OwnOutput::find("assemble");
-    if (!row.accepts(BatchPrinter::Reference) && mParser.isSet(QStringLiteral("ref"))) {
-        printError(QString::fromLatin1(row.refusalOf(BatchPrinter::Reference)) +
-                   QStringLiteral(": use --verify"));
-        return false;
-    }
     ConsensusBuilder::Settings settings;
     if (!readTrimCutoff(&settings.trimCutoff))
         return false;

@@ -9,6 +9,7 @@
 #include "editrunner.h"
 #include "genomerunner.h"
 #include "htmlreportrunner.h"
+#include "optionrules.h"
 #include "outputguard.h"
 #include "qualitytrimmer.h"
 #include "readaligner.h"
@@ -34,10 +35,6 @@ namespace {
 const char *const notProvidedText = "filename not provided";
 const char *const notExistingText = "filename doesn't exist";
 const char *const notSupportedText = "this trace file is not supported";
-const char *const alignOptionWithoutReferenceText = "--circular and --no-trim need --ref";
-const char *const noTrimWithTrimText = "--no-trim cannot go with --trim or --trim-cutoff";
-const char *const sizeWithoutPictureText =
-    "--width, --height, --scale and --from need --png or --svg";
 
 // Pictures stay within what QImage holds: sides of at most 32767 pixels, and at most 256 MiB
 // of 32-bit pixels.
@@ -439,17 +436,10 @@ bool CommandLineInterpreter::process()
     // Option mistakes are answered before the file is looked at, like the parser's own.
     const bool trim =
         mParser.isSet(QStringLiteral("trim")) || mParser.isSet(QStringLiteral("trim-cutoff"));
-    if (mParser.isSet(QStringLiteral("trim-cutoff"))) {
-        const QString text = mParser.value(QStringLiteral("trim-cutoff"));
-        bool ok = false;
-        mTrimCutoff = text.toDouble(&ok);
-        // Written so that NaN fails too.
-        if (!ok || !(mTrimCutoff > 0.0 && mTrimCutoff < 1.0)) {
-            std::fprintf(stderr, "invalid --trim-cutoff '%s': a probability above 0 and below 1\n",
-                         text.toLocal8Bit().constData());
-            return false;
-        }
-    }
+    if (!OptionRule::checkValue(mParser, "trim-cutoff"))
+        return false;
+    if (mParser.isSet(QStringLiteral("trim-cutoff")))
+        mTrimCutoff = mParser.value(QStringLiteral("trim-cutoff")).toDouble();
     if (trim && !chosen) {
         printNeeds(BatchPrinter::Trim);
         return false;
@@ -457,13 +447,8 @@ bool CommandLineInterpreter::process()
     if (chosen && isPicture(*chosen)) {
         if (!readPictureRequest())
             return false;
-    } else if (!mParser.isSet(QStringLiteral("png")) && !mParser.isSet(QStringLiteral("svg"))) {
-        for (const char *option : {"width", "height", "scale", "from"}) {
-            if (mParser.isSet(QLatin1String(option))) {
-                printError(sizeWithoutPictureText);
-                return false;
-            }
-        }
+    } else if (!OptionRule::check(mParser, OptionRule::Pictures)) {
+        return false;
     }
     mSettings.trim = trim;
     mSettings.trimCutoff = mTrimCutoff;
@@ -483,10 +468,8 @@ bool CommandLineInterpreter::process()
             printNeeds(BatchPrinter::ReportFormat);
             return false;
         }
-        if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
-            printInvalidValue("report-format", format, "tsv or json");
+        if (!OptionRule::checkValue(mParser, "report-format"))
             return false;
-        }
         mSettings.reportFormat = format == QLatin1String("json") ? ReportWriter::Format::Json
                                                                  : ReportWriter::Format::Tsv;
     }
@@ -542,10 +525,8 @@ bool CommandLineInterpreter::readPictureRequest()
     // Of the two, the first in the printers' order is drawn, as for the other outputs.
     request.svg = !mParser.isSet(QStringLiteral("png"));
     request.file = mParser.value(request.svg ? QStringLiteral("svg") : QStringLiteral("png"));
-    if (request.file.isEmpty()) {
-        printInvalidValue(request.svg ? "svg" : "png", request.file, "a file name");
+    if (!OptionRule::checkValue(mParser, request.svg ? "svg" : "png"))
         return false;
-    }
     const char *const side = "a whole number of pixels from 1 to 32767";
     if (!readInt(mParser, "width", 1, maxPictureSide, side, &request.width) ||
         !readInt(mParser, "height", 1, maxPictureSide, side, &request.height) ||
@@ -574,16 +555,8 @@ bool CommandLineInterpreter::readPictureRequest()
 
 bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
 {
-    const char *const companions[] = {"conflicts", "pair-pattern"};
-    if (!chosen || !chosen->pairs) {
-        for (const char *option : companions) {
-            if (mParser.isSet(QLatin1String(option))) {
-                std::fprintf(stderr, "--%s needs --consensus\n", option);
-                return false;
-            }
-        }
-        return true;
-    }
+    if (!chosen || !chosen->pairs)
+        return OptionRule::check(mParser, OptionRule::Consensus);
     // The outputs that say what is written of each consensus; the others have no meaning here.
     int count = 0;
     const BatchPrinter *printers = BatchPrinter::table(&count);
@@ -611,19 +584,10 @@ bool CommandLineInterpreter::readConsensusRequest(const BatchPrinter *chosen)
         settings.output = ConsensusRunner::Output::Report;
     if (mParser.isSet(QStringLiteral("conflicts"))) {
         const QString file = mParser.value(QStringLiteral("conflicts"));
-        if (file.isEmpty()) {
-            printInvalidValue("conflicts", file, "a file name, or - for standard output");
+        if (!OptionRule::checkValue(mParser, "conflicts") ||
+            !OptionRule::check(mParser, OptionRule::Conflicts))
             return false;
-        }
         if (file == QLatin1String("-")) {
-            for (const char *option : {"fasta", "fastq", "report"}) {
-                if (mParser.isSet(QLatin1String(option))) {
-                    std::fprintf(stderr,
-                                 "--conflicts - takes standard output: it cannot go with --%s\n",
-                                 option);
-                    return false;
-                }
-            }
             settings.output = ConsensusRunner::Output::Conflicts;
         } else {
             settings.conflictsFile = file;
@@ -690,10 +654,9 @@ bool CommandLineInterpreter::processGenome()
         printError(row.missingText(BatchPrinter::Reference).constData());
         return false;
     }
-    if (chosenPrinter(mParser) || mParser.isSet(QStringLiteral("html"))) {
-        std::fprintf(stderr, "--%s goes with no other output option but --bam and --vcf\n", option);
+    if (!OptionRule::check(mParser, OptionRule::Outputs) ||
+        !OptionRule::check(mParser, OptionRule::Untrimmed))
         return false;
-    }
     GenomeRunner::Settings settings;
     settings.reference = mParser.value(QStringLiteral("ref"));
     settings.circular = mParser.isSet(QStringLiteral("circular"));
@@ -702,11 +665,9 @@ bool CommandLineInterpreter::processGenome()
     for (const char *name : {"bam", "vcf"}) {
         if (!mParser.isSet(QLatin1String(name)))
             continue;
-        const QString value = mParser.value(QLatin1String(name));
-        if (value.isEmpty()) {
-            printInvalidValue(name, value, "a file name");
+        if (!OptionRule::checkValue(mParser, name))
             return false;
-        }
+        const QString value = mParser.value(QLatin1String(name));
         (std::strcmp(name, "bam") == 0 ? settings.bamFile : settings.vcfFile) = value;
     }
     if (settings.bamFile == QLatin1String("-") && settings.vcfFile == QLatin1String("-")) {
@@ -749,28 +710,19 @@ bool CommandLineInterpreter::processGenome()
 
 bool CommandLineInterpreter::processHtml()
 {
-    if (chosenPrinter(mParser)) {
-        std::fprintf(stderr, "--html goes with no other output option\n");
+    if (!OptionRule::check(mParser, OptionRule::Outputs) ||
+        !OptionRule::checkValue(mParser, "html") ||
+        !OptionRule::check(mParser, OptionRule::Aligner) ||
+        !OptionRule::check(mParser, OptionRule::Untrimmed))
         return false;
-    }
     HtmlReportRunner::Settings settings;
     settings.file = mParser.value(QStringLiteral("html"));
-    if (settings.file.isEmpty()) {
-        printInvalidValue("html", settings.file, "a file name");
-        return false;
-    }
     if (!mayWrite(mParser, "html"))
         return false;
-    if (mParser.isSet(QStringLiteral("trim-cutoff"))) {
-        const QString value = mParser.value(QStringLiteral("trim-cutoff"));
-        bool ok = false;
-        settings.trimCutoff = value.toDouble(&ok);
-        if (!ok || !(settings.trimCutoff > 0.0 && settings.trimCutoff < 1.0)) {
-            std::fprintf(stderr, "invalid --trim-cutoff '%s': a probability above 0 and below 1\n",
-                         value.toLocal8Bit().constData());
-            return false;
-        }
-    }
+    if (!OptionRule::checkValue(mParser, "trim-cutoff"))
+        return false;
+    if (mParser.isSet(QStringLiteral("trim-cutoff")))
+        settings.trimCutoff = mParser.value(QStringLiteral("trim-cutoff")).toDouble();
     if (mParser.isSet(QStringLiteral("ref")) &&
         GenomeReference::isGenomeScale(mParser.value(QStringLiteral("ref")))) {
         QString error;
@@ -816,22 +768,15 @@ bool CommandLineInterpreter::readReference(const BatchPrinter *chosen)
             std::fprintf(stderr, "--%s needs --ref\n", chosen->option);
             return false;
         }
-        if (mParser.isSet(QStringLiteral("circular")) || mParser.isSet(QStringLiteral("no-trim"))) {
-            printError(alignOptionWithoutReferenceText);
-            return false;
-        }
-        return true;
+        return OptionRule::check(mParser, OptionRule::Aligner);
     }
     if (!wanted) {
         printNeeds(BatchPrinter::Reference);
         return false;
     }
     const bool untrimmed = mParser.isSet(QStringLiteral("no-trim"));
-    if (untrimmed &&
-        (mParser.isSet(QStringLiteral("trim")) || mParser.isSet(QStringLiteral("trim-cutoff")))) {
-        printError(noTrimWithTrimText);
+    if (!OptionRule::check(mParser, OptionRule::Untrimmed))
         return false;
-    }
     const QString referenceName = mParser.value(QStringLiteral("ref"));
     if ((referenceName == QLatin1String("-") || referenceName.endsWith(QLatin1String("@-"))) &&
         mParser.positionalArguments().contains(QStringLiteral("-"))) {
@@ -926,10 +871,8 @@ bool CommandLineInterpreter::print(const BatchPrinter &printer)
 bool CommandLineInterpreter::printFile(const BatchPrinter &printer)
 {
     const QString path = mParser.value(QLatin1String(printer.option));
-    if (path.isEmpty()) {
-        printInvalidValue(printer.option, path, "a file name");
+    if (!OptionRule::checkValue(mParser, printer.option))
         return false;
-    }
     QByteArray standardInput;
     std::unique_ptr<Trace> trace = loadTrace(filename(), &standardInput);
     if (!trace)

@@ -2,6 +2,7 @@
 
 #include "batchloader.h"
 #include "batchrunner.h"
+#include "optionrules.h"
 #include "orderedpool.h"
 #include "outputbuffer.h"
 #include "trace.h"
@@ -213,48 +214,17 @@ bool EditRunner::requested(const QCommandLineParser &parser)
 
 bool EditRunner::runCommandLine(const QCommandLineParser &parser)
 {
-    const bool indels = parser.isSet(QStringLiteral("edit"));
     const bool bases = parser.isSet(QStringLiteral("base-edits"));
     const bool sheet = parser.isSet(QStringLiteral("edit-sheet"));
-    if (!indels && !bases && !sheet) {
-        for (const char *option : companionOptions) {
-            if (parser.isSet(QLatin1String(option))) {
-                std::fprintf(stderr, "--%s needs --edit, --base-edits or --edit-sheet\n", option);
-                return false;
-            }
-        }
-    }
-    // The analyses print their own tables: no other output goes with them.
-    for (const QString &name : parser.optionNames()) {
-        static const QStringList ours {
-            QStringLiteral("edit"),       QStringLiteral("base-edits"),
-            QStringLiteral("edit-sheet"), QStringLiteral("guide"),
-            QStringLiteral("donor"),      QStringLiteral("max-shift"),
-            QStringLiteral("pam"),        QStringLiteral("pam-side"),
-            QStringLiteral("cut-offset"), QStringLiteral("report-format"),
-            QStringLiteral("edit-window")};
-        if (!ours.contains(name) && parser.isSet(name)) {
-            std::fprintf(stderr, "--%s cannot go with --%s\n",
-                         indels      ? "edit"
-                             : bases ? "base-edits"
-                                     : "edit-sheet",
-                         name.toLocal8Bit().constData());
-            return false;
-        }
-    }
+    // The analyses print their own tables: no other option goes with them.
+    if (!OptionRule::check(parser, OptionRule::Outputs))
+        return false;
     Settings settings;
     settings.mode = bases ? Mode::BaseEdits : Mode::Indels;
-    if (sheet && (bases || indels)) {
-        std::fprintf(stderr, "--edit-sheet cannot go with --%s\n", bases ? "base-edits" : "edit");
-        return false;
-    }
     if (parser.isSet(QStringLiteral("report-format"))) {
         const QString format = parser.value(QStringLiteral("report-format"));
-        if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
-            std::fprintf(stderr, "invalid --report-format '%s': tsv or json\n",
-                         format.toLocal8Bit().constData());
+        if (!OptionRule::checkValue(parser, "report-format"))
             return false;
-        }
         settings.format =
             format == QLatin1String("json") ? EditWriter::Format::Json : EditWriter::Format::Tsv;
     }
@@ -266,21 +236,15 @@ bool EditRunner::runCommandLine(const QCommandLineParser &parser)
         std::fprintf(stderr, "--%s needs --guide\n", bases ? "base-edits" : "edit");
         return false;
     }
-    if (sheet && (parser.isSet(QStringLiteral("guide")) || parser.isSet(QStringLiteral("donor")))) {
-        std::fprintf(stderr, "--edit-sheet takes the guide and donor from the sheet\n");
+    if (!OptionRule::check(parser, OptionRule::EditSheet))
         return false;
-    }
     if (bases) {
         if (settings.guides.size() != 1) {
             std::fprintf(stderr, "--base-edits takes one guide\n");
             return false;
         }
-        for (const char *option : {"donor", "max-shift", "pam", "pam-side", "cut-offset"}) {
-            if (parser.isSet(QLatin1String(option))) {
-                std::fprintf(stderr, "--base-edits cannot go with --%s\n", option);
-                return false;
-            }
-        }
+        if (!OptionRule::check(parser, OptionRule::BaseEdits))
+            return false;
     }
     if (parser.isSet(QStringLiteral("edit-window"))) {
         const QString text = parser.value(QStringLiteral("edit-window"));
@@ -290,10 +254,8 @@ bool EditRunner::runCommandLine(const QCommandLineParser &parser)
         const int from = ends.value(0).toInt(&okFrom);
         const int to = ends.value(1).toInt(&okTo);
         const int length = settings.guides.isEmpty() ? 0 : int(settings.guides.first().size());
-        if (!bases) {
-            std::fprintf(stderr, "--edit-window needs --base-edits\n");
+        if (!OptionRule::check(parser, OptionRule::EditWindow))
             return false;
-        }
         if (ends.size() != 2 || !okFrom || !okTo || from < 1 || to < from || to > length) {
             std::fprintf(stderr,
                          "invalid --edit-window '%s': positions FROM-TO of the guide, 1 to %d\n",
@@ -303,10 +265,8 @@ bool EditRunner::runCommandLine(const QCommandLineParser &parser)
         settings.baseEditing.windowFrom = from;
         settings.baseEditing.windowTo = to;
     }
-    if (indels && settings.control.isEmpty()) {
-        std::fprintf(stderr, "invalid --edit '': a control read\n");
+    if (!OptionRule::checkValue(parser, "edit"))
         return false;
-    }
     EditAnalysis::Settings &analysis = settings.analysis;
     if (!readNumber(parser, "max-shift", 1, 100, &analysis.maxShift) ||
         !readNumber(parser, "cut-offset", 0, 30, &analysis.nuclease.cutFromPam))

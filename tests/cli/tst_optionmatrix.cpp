@@ -4,6 +4,7 @@
 
 #include "batchprinter.h"
 #include "executablerun.h"
+#include "optionrules.h"
 #include "tracefixture.h"
 
 #include <QFile>
@@ -23,9 +24,14 @@ private slots:
     void companionsWithoutOutput();
     void ownOutputs_data();
     void ownOutputs();
+    void rules_data();
+    void rules();
+    void recordedLines_data();
+    void recordedLines();
 
 private:
     QString path(const QString &name) const { return mDir.filePath(name); }
+    QStringList argumentsOf(const QString &option) const;
     QTemporaryDir mDir;
 };
 
@@ -101,6 +107,10 @@ void TestOptionMatrix::initTestCase()
     QFile reference(path(QStringLiteral("ref.fa")));
     QVERIFY(reference.open(QIODevice::WriteOnly));
     QVERIFY(reference.write(">ref\nGGGCCC" + read + "TTTAAA\n") > 0);
+    QFile sheet(path(QStringLiteral("sheet.tsv")));
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    const QByteArray a = path(QStringLiteral("a.ab1")).toUtf8();
+    QVERIFY(sheet.write(a + '\t' + a + '\t' + read.mid(guideStart, 20) + '\n') > 0);
     QFile map(path(QStringLiteral("map.gb")));
     QVERIFY(map.open(QIODevice::WriteOnly));
     QVERIFY(map.write("LOCUS       m 30 bp DNA linear\n"
@@ -373,6 +383,270 @@ void TestOptionMatrix::ownOutputs()
         QCOMPARE(result.status, 1);
         QCOMPARE(result.err, refusal);
     }
+}
+
+// What an option is given with: its value when it takes one.
+QStringList TestOptionMatrix::argumentsOf(const QString &option) const
+{
+    const QString guide = QString::fromLatin1(read.mid(guideStart, 20));
+    const QHash<QString, QStringList> values = {
+        {QStringLiteral("ref"), {path(QStringLiteral("ref.fa"))}},
+        {QStringLiteral("trim-cutoff"), {QStringLiteral("0.1")}},
+        {QStringLiteral("secondary-ratio"), {QStringLiteral("0.4")}},
+        {QStringLiteral("guide"), {guide}},
+        {QStringLiteral("donor"), {QStringLiteral("ACGT")}},
+        {QStringLiteral("max-shift"), {QStringLiteral("5")}},
+        {QStringLiteral("pam"), {QStringLiteral("NGG")}},
+        {QStringLiteral("pam-side"), {QStringLiteral("5")}},
+        {QStringLiteral("cut-offset"), {QStringLiteral("3")}},
+        {QStringLiteral("edit-window"), {QStringLiteral("1-5")}},
+        {QStringLiteral("edit"), {path(QStringLiteral("a.ab1"))}},
+        {QStringLiteral("edit-sheet"), {path(QStringLiteral("sheet.tsv"))}},
+        {QStringLiteral("features"), {path(QStringLiteral("map.gb"))}},
+        {QStringLiteral("conflicts"), {path(QStringLiteral("out.conflicts"))}},
+        {QStringLiteral("pair-pattern"), {QStringLiteral("(.*)")}},
+        {QStringLiteral("width"), {QStringLiteral("100")}},
+        {QStringLiteral("height"), {QStringLiteral("100")}},
+        {QStringLiteral("scale"), {QStringLiteral("1")}},
+        {QStringLiteral("from"), {QStringLiteral("1")}},
+    };
+    QStringList arguments {QStringLiteral("--") + option};
+    if (values.contains(option))
+        return arguments + values.value(option);
+    // The outputs to a file: bam, vcf, html, scf, png, svg.
+    const BatchPrinter *printer = BatchPrinter::find(option);
+    if ((printer && printer->valueName) || option == QLatin1String("bam") ||
+        option == QLatin1String("vcf") || option == QLatin1String("html"))
+        arguments << path(QStringLiteral("out.") + option);
+    return arguments;
+}
+
+void TestOptionMatrix::rules_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("refusal");
+
+    const QString a = path(QStringLiteral("a.ab1"));
+    const QString ref = path(QStringLiteral("ref.fa"));
+    // What a subject needs beside it to reach its rule; for --no-trim, every runner that aligns.
+    const auto contextsOf = [&](const OptionRule &rule, const QString &subject) {
+        const QStringList reference {QStringLiteral("--ref"), ref};
+        const QStringList own = argumentsOf(subject);
+        if (subject == QLatin1String("no-trim") && rule.kind == OptionRule::Excludes)
+            return QList<QStringList> {QStringList {QStringLiteral("--differences")} + reference +
+                                           own,
+                                       QStringList {QStringLiteral("--verify")} + reference + own,
+                                       argumentsOf(QStringLiteral("html")) + reference + own,
+                                       argumentsOf(QStringLiteral("bam")) + reference + own};
+        // Without --ref, beside the printers and beside --html.
+        if (rule.stage == OptionRule::Aligner)
+            return QList<QStringList> {own, argumentsOf(QStringLiteral("html")) + own};
+        if (subject == QLatin1String("conflicts") && rule.kind == OptionRule::Excludes)
+            return QList<QStringList> {{QStringLiteral("--consensus"),
+                                        QStringLiteral("--conflicts"), QStringLiteral("-")}};
+        if (subject == QLatin1String("edit-window") && rule.stage == OptionRule::EditWindow)
+            return QList<QStringList> {argumentsOf(QStringLiteral("edit")) +
+                                       argumentsOf(QStringLiteral("guide")) + own};
+        QStringList context;
+        if (subject == QLatin1String("verify") || subject == QLatin1String("bam") ||
+            subject == QLatin1String("vcf"))
+            context = reference;
+        if (subject == QLatin1String("edit") || subject == QLatin1String("base-edits"))
+            context = argumentsOf(QStringLiteral("guide"));
+        if (rule.isAboutValues()) {
+            // The subject with its wrong value comes last, where the row's line puts it.
+            QStringList arguments;
+            if (subject == QLatin1String("conflicts"))
+                arguments = QStringList {QStringLiteral("--consensus")};
+            if (subject == QLatin1String("report-format"))
+                arguments = QStringList {QStringLiteral("--report")};
+            if (subject == QLatin1String("trim-cutoff"))
+                arguments = QStringList {QStringLiteral("--fasta")};
+            return QList<QStringList> {arguments + context +
+                                       QStringList {QStringLiteral("--") + subject}};
+        }
+        return QList<QStringList> {own + context};
+    };
+    // The order in which the run is handed on: an output later in it is the one refused.
+    const QStringList handedOn = {"features", "verify", "assemble",   "bam",       "vcf",
+                                  "html",     "edit",   "base-edits", "edit-sheet"};
+    int printerCount = 0;
+    const BatchPrinter *printers = BatchPrinter::table(&printerCount);
+    QStringList printerOptions;
+    for (int i = 0; i < printerCount; ++i)
+        printerOptions << QLatin1String(printers[i].option);
+
+    int count = 0;
+    const OptionRule *rules = OptionRule::table(&count);
+    for (int r = 0; r < count; ++r) {
+        const OptionRule &rule = rules[r];
+        const auto listed = [](const char *const *list) {
+            QStringList names;
+            for (int i = 0; i < OptionRule::maxOptions && list[i]; ++i)
+                names << QLatin1String(list[i]);
+            return names;
+        };
+        const QStringList subjects = listed(rule.subjects);
+        QStringList others = listed(rule.others);
+        if (rule.kind == OptionRule::OnlyItsOutputs || rule.kind == OptionRule::OnlyWith) {
+            // The outputs handed the run after the subject, and the printers.
+            const int after = handedOn.indexOf(subjects.first()) + 1;
+            QStringList candidates = rule.kind == OptionRule::OnlyWith
+                ? QStringList {QStringLiteral("ref"), QStringLiteral("trim"),
+                               QStringLiteral("call"), QStringLiteral("secondary")}
+                : handedOn.mid(after);
+            candidates += printerOptions;
+            const OwnOutput *own = OwnOutput::find(rule.subjects[0]);
+            const QStringList taken = own && own->outputs ? own->outputs() : QStringList();
+            others.clear();
+            for (const QString &candidate : candidates) {
+                bool earlier = false; // an Excludes row before this one tells it
+                for (int e = 0; e < r; ++e)
+                    earlier = earlier ||
+                        (rules[e].kind == OptionRule::Excludes && rules[e].stage == rule.stage &&
+                         listed(rules[e].subjects).contains(subjects.first()) &&
+                         listed(rules[e].others).contains(candidate));
+                if (!earlier && !taken.contains(candidate) && !subjects.contains(candidate) &&
+                    !listed(rule.others).contains(candidate))
+                    others << candidate;
+            }
+        }
+        if (rule.kind == OptionRule::Needs)
+            others = QStringList {QString()};
+        // For the rules about values: the wrong values given.
+        if (rule.kind == OptionRule::NeedsValue)
+            others = QStringList {QString()};
+        if (rule.kind == OptionRule::ValueIn)
+            others = QStringList {QStringLiteral("xml"), QStringLiteral("TSV")};
+        if (rule.kind == OptionRule::Probability)
+            others = QStringList {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("nan"),
+                                  QStringLiteral("0.1x")};
+        for (const QString &subject : subjects) {
+            const QByteArray subjectName = subject.toLatin1();
+            for (const QStringList &context : contextsOf(rule, subject)) {
+                for (const QString &other : others) {
+                    const QByteArray otherName = other.toLatin1();
+                    QStringList arguments = context;
+                    if (rule.isAboutValues())
+                        arguments << other;
+                    else if (!other.isEmpty())
+                        arguments += argumentsOf(other);
+                    const bool ownFiles = subject == QLatin1String("edit-sheet") ||
+                        (subject == QLatin1String("features") && rule.kind != OptionRule::Needs);
+                    if (!ownFiles)
+                        arguments << a;
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(r).arg(
+                        arguments.join(QLatin1Char(' ')).remove(mDir.path() + QLatin1Char('/')))))
+                        << arguments
+                        << rule.line(subjectName.constData(),
+                                     otherName.isEmpty() ? nullptr : otherName.constData()) +
+                            '\n';
+                }
+            }
+        }
+    }
+}
+
+void TestOptionMatrix::rules()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, refusal);
+    for (const QString &name : QDir(mDir.path()).entryList({QStringLiteral("out.*")}))
+        QVERIFY(QFile::remove(path(name)));
+    const ExecutableRun::Result result = ExecutableRun::run(arguments);
+    QCOMPARE(result.err, refusal);
+    QCOMPARE(result.status, 1);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY(QDir(mDir.path()).entryList({QStringLiteral("out.*")}).isEmpty());
+}
+
+void TestOptionMatrix::recordedLines_data()
+{
+    // The lines the runners wrote by hand before their rules were rows, word for word.
+    QTest::addColumn<QString>("arguments"); // A, B, R: the reads and the reference; G the guide
+    QTest::addColumn<QByteArray>("refusal");
+    const struct
+    {
+        const char *arguments;
+        const char *refusal;
+    } lines[] = {
+        {"--features M --verify --ref R A", "--features cannot go with --verify or --assemble"},
+        {"--features M --assemble A", "--features cannot go with --verify or --assemble"},
+        {"--verify --ref R --assemble A", "--verify cannot go with --assemble"},
+        {"--edit-sheet S --edit A --guide G", "--edit-sheet cannot go with --edit"},
+        {"--edit-sheet S --base-edits --edit A --guide G",
+         "--edit-sheet cannot go with --base-edits"},
+        {"--base-edits --guide G --cut-offset 3 --donor A A",
+         "--base-edits cannot go with --donor"},
+        {"--base-edits --guide G --pam-side 5 A", "--base-edits cannot go with --pam-side"},
+        {"--edit A --guide G --edit-window 1-5 A", "--edit-window needs --base-edits"},
+        {"--edit-sheet S --edit-window 1-5", "--edit-window needs --base-edits"},
+        {"--edit-window 1-3 A", "--edit-window needs --edit, --base-edits or --edit-sheet"},
+        {"--max-shift 3 A", "--max-shift needs --edit, --base-edits or --edit-sheet"},
+        {"--edit A --guide G --fasta A", "--edit cannot go with --fasta"},
+        {"--edit-sheet S --donor ACGT", "--edit-sheet takes the guide and donor from the sheet"},
+        {"--edit  --guide G A", "invalid --edit '': a control read"},
+        {"--differences --ref R --no-trim --trim A",
+         "--no-trim cannot go with --trim or --trim-cutoff"},
+        {"--verify --ref R --no-trim --trim-cutoff 0.1 A",
+         "--no-trim cannot go with --trim or --trim-cutoff"},
+        {"--fasta --no-trim --trim A", "--circular and --no-trim need --ref"},
+        {"--report --circular A", "--circular and --no-trim need --ref"},
+        {"--consensus --conflicts - --report --fastq A B",
+         "--conflicts - takes standard output: it cannot go with --fastq"},
+        {"--consensus --conflicts  A B",
+         "invalid --conflicts '': a file name, or - for standard output"},
+        {"--fasta --conflicts C A", "--conflicts needs --consensus"},
+        {"--pair-pattern (.*) A", "--pair-pattern needs --consensus"},
+        {"--fasta --from 1 A", "--width, --height, --scale and --from need --png or --svg"},
+        {"--html H --fasta A", "--html goes with no other output option"},
+        {"--html  A", "invalid --html '': a file name"},
+        {"--bam O.bam --ref R --html H A",
+         "--bam goes with no other output option but --bam and --vcf"},
+        {"--vcf O.vcf --ref R --report A",
+         "--vcf goes with no other output option but --bam and --vcf"},
+        {"--vcf  --ref R A", "invalid --vcf '': a file name"},
+        {"--scf  A", "invalid --scf '': a file name"},
+        {"--svg  A", "invalid --svg '': a file name"},
+        {"--verify --ref R --trim-cutoff 2 A",
+         "invalid --trim-cutoff '2': a probability above 0 and below 1"},
+        {"--html H --trim-cutoff 0 A",
+         "invalid --trim-cutoff '0': a probability above 0 and below 1"},
+        {"--assemble --trim-cutoff -1 A",
+         "invalid --trim-cutoff '-1': a probability above 0 and below 1"},
+        {"--edit A --guide G --report-format XML A", "invalid --report-format 'XML': tsv or json"},
+        {"--verify --ref R --report-format xml A", "invalid --report-format 'xml': tsv or json"},
+        {"--consensus --report --report-format csv A B",
+         "invalid --report-format 'csv': tsv or json"},
+    };
+    for (const auto &line : lines)
+        QTest::newRow(line.arguments)
+            << QString::fromLatin1(line.arguments) << QByteArray(line.refusal) + '\n';
+}
+
+void TestOptionMatrix::recordedLines()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QByteArray, refusal);
+    const QHash<QString, QString> files = {
+        {QStringLiteral("A"), path(QStringLiteral("a.ab1"))},
+        {QStringLiteral("B"), path(QStringLiteral("b.ab1"))},
+        {QStringLiteral("R"), path(QStringLiteral("ref.fa"))},
+        {QStringLiteral("M"), path(QStringLiteral("map.gb"))},
+        {QStringLiteral("S"), path(QStringLiteral("sheet.tsv"))},
+        {QStringLiteral("C"), path(QStringLiteral("out.conflicts"))},
+        {QStringLiteral("H"), path(QStringLiteral("out.html"))},
+        {QStringLiteral("O.bam"), path(QStringLiteral("out.bam"))},
+        {QStringLiteral("O.vcf"), path(QStringLiteral("out.vcf"))},
+        {QStringLiteral("G"), QString::fromLatin1(read.mid(guideStart, 20))},
+    };
+    QStringList words;
+    // Two spaces stand for an empty value.
+    for (const QString &word : arguments.split(QLatin1Char(' ')))
+        words << files.value(word, word);
+    const ExecutableRun::Result result = ExecutableRun::run(words);
+    QCOMPARE(result.err, refusal);
+    QCOMPARE(result.status, 1);
 }
 
 QTEST_GUILESS_MAIN(TestOptionMatrix)

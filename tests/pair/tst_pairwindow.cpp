@@ -6,6 +6,7 @@
 #include "consensusbuilder.h"
 #include "fastawriter.h"
 #include "fastqwriter.h"
+#include "glyphicons.h"
 #include "mainwindow.h"
 #include "pairbands.h"
 #include "pairview.h"
@@ -531,6 +532,24 @@ private slots:
         PairWindow *pair = window.openAmplicon({mForward, mReverse});
         QVERIFY(pair);
         pair->resize(900, 500);
+        // The entries in their order, each with its key, icon and (the consensus) shortcut.
+        const QList<QAction *> entries =
+            findAction(pair->menuBar(), {"&File", "Export"})->menu()->actions();
+        const QStringList texts = {"Consensus as FASTA...", "Consensus as FASTQ...",
+                                   "Conflicts as TSV...", "Picture as PNG...", "Picture as SVG..."};
+        const QStringList keys = {"FASTA", "FASTQ", "CONFLICTS", "PNG", "SVG"};
+        QCOMPARE(entries.size(), texts.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries.at(i)->text(), texts.at(i));
+            QCOMPARE(entries.at(i)->property("format").toString(), keys.at(i));
+            const QChar glyph(
+                keys.at(i) == QLatin1String("PNG") || keys.at(i) == QLatin1String("SVG") ? 0xf1c5
+                                                                                         : 0xf0f6);
+            QCOMPARE(entries.at(i)->icon().pixmap(QSize(16, 16)).toImage(),
+                     GlyphIcons::icon(glyph).pixmap(QSize(16, 16)).toImage());
+            QCOMPARE(entries.at(i)->shortcut(),
+                     i == 0 ? QKeySequence(Qt::CTRL | Qt::Key_E) : QKeySequence());
+        }
         const Consensus &consensus = pair->consensus();
         const Sequence sequence = consensus.sequence(QString::fromLatin1(stem));
         const struct
@@ -538,13 +557,16 @@ private slots:
             const char *entry;
             const char *file;
             QByteArray expected;
+            const char *filter; // the export form's, the same in the main window
         } forms[] = {
             {"Consensus as FASTA...", "c.fasta",
-             FastaWriter::record(QString::fromLatin1(stem), sequence) + '\n'},
+             FastaWriter::record(QString::fromLatin1(stem), sequence) + '\n', "FASTA (*.fasta)"},
             {"Consensus as FASTQ...", "c.fastq",
-             FastqWriter::record(QString::fromLatin1(stem), sequence, consensus.qualities)},
+             FastqWriter::record(QString::fromLatin1(stem), sequence, consensus.qualities),
+             "FASTQ (*.fastq)"},
             {"Conflicts as TSV...", "c.tsv",
-             ConflictWriter::table(QString::fromLatin1(stem), consensus)},
+             ConflictWriter::table(QString::fromLatin1(stem), consensus),
+             "Tab-separated values (*.tsv)"},
         };
         for (const auto &form : forms) {
             QAction *action = findAction(pair->menuBar(), {"&File", "Export", form.entry});
@@ -553,6 +575,7 @@ private slots:
             FileDialogAnswer answer(path);
             action->trigger();
             QCOMPARE(answer.count, 1);
+            QCOMPARE(answer.filters, QStringList {QLatin1String(form.filter)});
             QCOMPARE(QFileInfo(answer.suggested).fileName(),
                      QString::fromLatin1(stem) + QLatin1Char('.') + QFileInfo(path).suffix());
             QCOMPARE(contents(path), form.expected);
@@ -564,6 +587,7 @@ private slots:
         {
             FileDialogAnswer answer(png);
             findAction(pair->menuBar(), {"&File", "Export", "Picture as PNG..."})->trigger();
+            QCOMPARE(answer.filters, QStringList {QStringLiteral("PNG image (*.png)")});
         }
         const QImage image(png);
         QCOMPARE(image.size(), pair->view()->viewport()->size());
@@ -573,6 +597,7 @@ private slots:
         {
             FileDialogAnswer answer(svg);
             findAction(pair->menuBar(), {"&File", "Export", "Picture as SVG..."})->trigger();
+            QCOMPARE(answer.filters, QStringList {QStringLiteral("SVG image (*.svg)")});
         }
         QVERIFY(contents(svg).contains("<svg"));
     }

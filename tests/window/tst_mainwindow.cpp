@@ -506,33 +506,47 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
+        // The filter is the export form's, the same in the pair window.
+        QTest::addColumn<QString>("filter");
         QTest::newRow("PNG") << "PNG Image"
                              << "view"
-                             << "view.png";
+                             << "view.png"
+                             << "PNG image (*.png)";
         QTest::newRow("SVG") << "SVG Image"
                              << "view"
-                             << "view.svg";
+                             << "view.svg"
+                             << "SVG image (*.svg)";
         QTest::newRow("CSV") << "CSV dataset"
                              << "channels"
-                             << "channels.tsv";
+                             << "channels.tsv"
+                             << "Tab-separated values (*.tsv)";
         QTest::newRow("DNA") << "FASTA dna"
                              << "read"
-                             << "read.fasta";
+                             << "read.fasta"
+                             << "FASTA (*.fasta)";
         QTest::newRow("PROTEIN") << "FASTA protein"
                                  << "protein"
-                                 << "protein.fasta";
+                                 << "protein.fasta"
+                                 << "FASTA (*.fasta)";
         QTest::newRow("FASTQ") << "FASTQ"
                                << "read"
-                               << "read.fastq";
+                               << "read.fastq"
+                               << "FASTQ (*.fastq)";
+        QTest::newRow("PDF") << "PDF"
+                             << "pages"
+                             << "pages.pdf"
+                             << "PDF (*.pdf)";
         QTest::newRow("a suffix of one's own") << "FASTA dna"
                                                << "read.fa"
-                                               << "read.fa";
+                                               << "read.fa"
+                                               << "FASTA (*.fasta)";
     }
     void saveDialogSuggestsTheReadsName()
     {
         QFETCH(QString, entry);
         QFETCH(QString, typed);
         QFETCH(QString, written);
+        QFETCH(QString, filter);
         if (mTrace.isEmpty())
             QSKIP("the trace corpus is not at hand");
         QTemporaryDir out;
@@ -555,9 +569,8 @@ private slots:
             folder = QFileInfo(mTrace).absolutePath();
         if (typed == QFileInfo(typed).completeBaseName()) {
             QCOMPARE(answer.suggested, QDir(folder).filePath("3730." + suffix));
-            QCOMPARE(answer.filters.size(), 1);
-            QVERIFY(answer.filters.first().endsWith("(*." + suffix + ")"));
         }
+        QCOMPARE(answer.filters, QStringList {filter});
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({written}));
         QVERIFY(QFileInfo(out.filePath(written)).size() > 0);
     }

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr char16_t imageGlyph = 0xf1c5; // a file with a picture
-constexpr char16_t textGlyph = 0xf0f6; // a file with lines of text
 const QChar closeGlyph(0xf00d);
 const QChar undoGlyph(0xf0e2);
 const QChar redoGlyph(0xf01e);
@@ -35,40 +33,15 @@ constexpr double kZoomStep = 1.25;
 constexpr int kWindowWidth = 1200;
 constexpr int kWindowHeight = 720;
 
-// One form of the window's exports: its key, menu text, glyph, suffix and file filter.
-struct PairExport
-{
-    const char *format;
-    const char *text;
-    char16_t glyph;
-    const char *suffix;
-    const char *filter;
+// The entries of the window's "Export" menu, in order: the consensus, its conflicts and the
+// picture as shown.
+const ExportOffer pairExports[] = {
+    {"FASTA", "FASTA", QT_TRANSLATE_NOOP("PairWindow", "Consensus as FASTA...")},
+    {"FASTQ", "FASTQ", QT_TRANSLATE_NOOP("PairWindow", "Consensus as FASTQ...")},
+    {"CONFLICTS", "TSV", QT_TRANSLATE_NOOP("PairWindow", "Conflicts as TSV...")},
+    {"PNG", "PNG", QT_TRANSLATE_NOOP("PairWindow", "Picture as PNG...")},
+    {"SVG", "SVG", QT_TRANSLATE_NOOP("PairWindow", "Picture as SVG...")},
 };
-
-const PairExport pairExports[] = {
-    {"FASTA", QT_TRANSLATE_NOOP("PairWindow", "Consensus as FASTA..."), textGlyph, "fasta",
-     QT_TRANSLATE_NOOP("PairWindow", "FASTA")},
-    {"FASTQ", QT_TRANSLATE_NOOP("PairWindow", "Consensus as FASTQ..."), textGlyph, "fastq",
-     QT_TRANSLATE_NOOP("PairWindow", "FASTQ")},
-    {"CONFLICTS", QT_TRANSLATE_NOOP("PairWindow", "Conflicts as TSV..."), textGlyph, "tsv",
-     QT_TRANSLATE_NOOP("PairWindow", "Tab-separated values")},
-    {"PNG", QT_TRANSLATE_NOOP("PairWindow", "Picture as PNG..."), imageGlyph, "png",
-     QT_TRANSLATE_NOOP("PairWindow", "PNG image")},
-    {"SVG", QT_TRANSLATE_NOOP("PairWindow", "Picture as SVG..."), imageGlyph, "svg",
-     QT_TRANSLATE_NOOP("PairWindow", "SVG image")},
-};
-
-// The table as the window's menu and dialogs take it, in the window's words.
-QVector<ExportRow> exportRows()
-{
-    QVector<ExportRow> rows;
-    for (const PairExport &form : pairExports)
-        rows.append({QString::fromLatin1(form.format),
-                     QCoreApplication::translate("PairWindow", form.text), QChar(form.glyph),
-                     QString::fromLatin1(form.suffix),
-                     QCoreApplication::translate("PairWindow", form.filter)});
-    return rows;
-}
 
 QString baseName(const QString &file)
 {
@@ -270,16 +243,15 @@ void PairWindow::exportFile()
 bool PairWindow::exportForm(const QString &format)
 {
     const QVector<ExportRow> rows = exportRows();
-    const ExportRow *form = ExportRow::find(rows, format);
-    if (!form)
+    const ExportRow *row = ExportRow::find(rows, format);
+    if (!row)
         return false;
     const QString folder = mFiles.isEmpty() ? QString() : QFileInfo(mFiles.first()).absolutePath();
     const QString file =
-        SaveDialogs::askSaveFile(this, QString(form->text).remove(QStringLiteral("...")),
-                                 form->form, form->suffix, folder, mName);
+        row->askFile(this, QString(row->text).remove(QStringLiteral("...")), folder, mName);
     if (file.isEmpty())
         return false;
-    if (!exportTo(form->format, file)) {
+    if (!row->write(file)) {
         statusBar()->showMessage(tr("Cannot write %1").arg(file));
         return false;
     }
@@ -314,6 +286,13 @@ void PairWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         break;
     }
+}
+
+QVector<ExportRow> PairWindow::exportRows() const
+{
+    return ExportRow::rowsOf(
+        pairExports, "PairWindow",
+        [this](const QString &format, const QString &file) { return exportTo(format, file); });
 }
 
 bool PairWindow::exportTo(const QString &format, const QString &file) const

@@ -6,10 +6,12 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 #include <vector>
 
+struct ExportRow;
 class PairView;
 class QUndoStack;
 class Trace;
@@ -64,6 +66,8 @@ private:
     /// Asks for a file and exports the form named format ("FASTA", ...); false when the dialog
     /// was cancelled or the file could not be written.
     bool exportForm(const QString &format);
+    /// The entries of the "Export" menu: the window's offers of the shared export forms.
+    QVector<ExportRow> exportRows() const;
     /// The status bar's words for a column, or the amplicon's summary for none.
     void showColumn(int column);
     QString summary() const;

@@ -6,22 +6,17 @@
 
 class TraceView;
 
-/// One form in which the view is written to a file: one entry of the window's "Export As"
-/// menu. Adding a form is one row of all().
+/// One form in which the view writes itself to a file, by the key the window's "Export As"
+/// entries are chosen by; the entries' texts, suffixes and dialog filters are the window's
+/// (ExportForm). Adding a form is one row of all().
 struct ViewExport
 {
     /// The key the form is chosen by ("PNG", "SVG", "CSV", "DNA", "PROTEIN", "FASTQ", "PDF").
     const char *format;
-    /// The menu text, untranslated; the window translates it in its own context.
-    const char *text;
-    /// The code point of the icon font drawn beside the text.
-    char16_t glyph;
-    /// The suffix a file of the form is named with, without the dot.
-    const char *suffix;
     /// Writes the view to a file; false when it cannot.
     bool (*write)(const TraceView &view, const QString &file);
 
-    /// Every form, in menu order.
+    /// Every form.
     static const QVector<ViewExport> &all();
     /// The form of a key (compared case-sensitively); null for an unknown key.
     static const ViewExport *find(const QString &format);

@@ -1056,10 +1056,9 @@ void MainWindow::exportFile()
     if (!action)
         return;
     const QString format = action->property("format").toString();
-    const ViewExport *form = ViewExport::find(format);
     const QVector<ExportRow> rows = exportRows();
     const ExportRow *row = ExportRow::find(rows, format);
-    if (!form || !row)
+    if (!row)
         return;
     // The pictures folder, or where the read is when there is none: a suggestion in a folder
     // that does not exist could only fail.
@@ -1067,34 +1066,42 @@ void MainWindow::exportFile()
     const QFileInfo read(mView->filename());
     if (!QFileInfo(location).isDir() && !read.completeBaseName().isEmpty())
         location = read.absolutePath();
-    const QString file =
-        askSaveFile(QStringLiteral("save as ") + format, row->form, row->suffix, location);
+    const QString file = row->askFile(this, QStringLiteral("save as ") + format, location,
+                                      QFileInfo(mView->filename()).completeBaseName());
     if (file.isEmpty())
         return;
-    if (format == QLatin1String("PDF")) {
-        // Many pages of a long read: with progress and Cancel, which writes nothing.
-        QProgressDialog progress(tr("Writing %1...").arg(QFileInfo(file).fileName()), tr("Cancel"),
-                                 0, 1, this);
-        const bool written = mView->toPdf(file, pageProgress(&progress));
-        if (progress.wasCanceled())
-            statusBar()->showMessage(tr("Writing %1 was cancelled").arg(file));
-        else if (!written)
-            QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file,
-                                 QMessageBox::Ok);
-        return;
-    }
     // Saying nothing would let a failed export pass for a written file.
-    if (!form->write(*mView, file))
+    if (!row->write(file))
         QMessageBox::warning(this, tr("Error"), tr("Cannot write file ") + file, QMessageBox::Ok);
 }
 
 QVector<ExportRow> MainWindow::exportRows()
 {
-    QVector<ExportRow> rows;
-    for (const ViewExport &form : ViewExport::all())
-        rows.append({QString::fromLatin1(form.format), tr(form.text), QChar(form.glyph),
-                     QString::fromLatin1(form.suffix), tr(form.text)});
-    return rows;
+    // The entries of "Export As", in order: the view as shown, its data and the whole read on
+    // pages.
+    static const ExportOffer offers[] = {
+        {"PNG", "PNG", QT_TRANSLATE_NOOP("MainWindow", "PNG Image")},
+        {"SVG", "SVG", QT_TRANSLATE_NOOP("MainWindow", "SVG Image")},
+        // Tab-separated whatever the entry is called: the suffix says what is in the file.
+        {"CSV", "TSV", QT_TRANSLATE_NOOP("MainWindow", "CSV dataset")},
+        {"DNA", "FASTA", QT_TRANSLATE_NOOP("MainWindow", "FASTA dna")},
+        {"PROTEIN", "FASTA", QT_TRANSLATE_NOOP("MainWindow", "FASTA protein")},
+        {"FASTQ", "FASTQ", QT_TRANSLATE_NOOP("MainWindow", "FASTQ")},
+        {"PDF", "PDF", QT_TRANSLATE_NOOP("MainWindow", "PDF")},
+    };
+    return ExportRow::rowsOf(
+        offers, "MainWindow", [this](const QString &format, const QString &file) {
+            if (format != QLatin1String("PDF"))
+                return exportView(mView, format, file);
+            // Many pages of a long read: with progress and Cancel, which writes nothing and is no
+            // failure.
+            QProgressDialog progress(tr("Writing %1...").arg(QFileInfo(file).fileName()),
+                                     tr("Cancel"), 0, 1, this);
+            const bool written = mView->toPdf(file, pageProgress(&progress));
+            if (progress.wasCanceled())
+                statusBar()->showMessage(tr("Writing %1 was cancelled").arg(file));
+            return written || progress.wasCanceled();
+        });
 }
 
 QString MainWindow::askSaveFile(const QString &caption, const QString &form, const QString &suffix,

@@ -200,8 +200,9 @@ private:
     QString askSaveFile(const QString &caption, const QString &form, const QString &suffix,
                         const QString &folder);
     void setupFileMenu();
-    /// The rows of "Export As": the view's exports, in the window's words.
-    static QVector<ExportRow> exportRows();
+    /// The rows of "Export As": the window's offers of the shared export forms, written by the
+    /// view.
+    QVector<ExportRow> exportRows();
     /// The Open dialogs' filters: trace files, then all files.
     static QString traceFilters();
     void setupEditMenu();

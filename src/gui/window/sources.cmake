@@ -19,6 +19,8 @@ list(APPEND VELUTRA_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/differencespanelwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/editcallscommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editcallscommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/exporttable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/exporttable.h
     ${CMAKE_CURRENT_LIST_DIR}/genomeplacer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/genomeplacer.h
     ${CMAKE_CURRENT_LIST_DIR}/infopanelwidget.cpp
