@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -193,7 +194,6 @@ void AbifSequenceTrace::readDictionnaries()
 
     cursor.seek(VersionOffset);
     mVersion = cursor.readInt16();
-    mRootDir = dirFromOffset(RootDirOffset);
 
     if (mBuffer.size() < RootDirOffset + DirEntrySize) {
         // Without a whole root entry its count and offset mean nothing.
@@ -202,8 +202,11 @@ void AbifSequenceTrace::readDictionnaries()
         markDamaged();
         return;
     }
-    const qint64 count = mRootDir.numElements;
-    const qint64 first = mRootDir.dataOffset;
+    // The root entry's element count and data offset, the fields of an entry at 12 and 20.
+    cursor.seek(RootDirOffset + 12);
+    const qint64 count = cursor.readInt32();
+    cursor.seek(RootDirOffset + 20);
+    const qint64 first = cursor.readInt32();
     if (count <= 0)
         return;
     // The count and offset come from the file: only entries that lie wholly inside it are
@@ -225,20 +228,34 @@ void AbifSequenceTrace::readDictionnaries()
         markDamaged();
         return;
     }
+    // The table is the directory's bytes themselves: an entry is decoded where it lies each
+    // time it is needed, so a directory of thousands of entries costs no memory of its own.
     fetch(first, entries * DirEntrySize);
-    mEntries.resize(int(entries));
-    const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + first;
-    for (int i = 0; i < int(entries); ++i, in += DirEntrySize) {
-        // The entries were checked to lie inside the buffer: decode them in place.
-        Entry &entry = mEntries[i];
-        entry.name = nameBytes(qFromBigEndian<quint32>(in));
-        entry.number = qFromBigEndian<qint32>(in + 4);
-        entry.elementType = qFromBigEndian<qint16>(in + 8);
-        entry.elementSize = qFromBigEndian<qint16>(in + 10);
-        entry.dataSize = qFromBigEndian<qint32>(in + 16);
-        entry.dataOffset = qFromBigEndian<qint32>(in + 20);
-        entry.offset = qint32(first + DirEntrySize * i);
-    }
+    mDirectoryOffset = qint32(first);
+    mEntryCount = int(entries);
+}
+
+AbifSequenceTrace::Entry AbifSequenceTrace::entryAt(int index) const
+{
+    // The entries were checked to lie inside the buffer when the directory was read.
+    const qint64 offset = mDirectoryOffset + DirEntrySize * index;
+    const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + offset;
+    Entry entry;
+    entry.name = nameBytes(qFromBigEndian<quint32>(in));
+    entry.number = qFromBigEndian<qint32>(in + 4);
+    entry.elementType = qFromBigEndian<qint16>(in + 8);
+    entry.elementSize = qFromBigEndian<qint16>(in + 10);
+    entry.dataSize = qFromBigEndian<qint32>(in + 16);
+    entry.dataOffset = qFromBigEndian<qint32>(in + 20);
+    entry.offset = qint32(offset);
+    return entry;
+}
+
+quint64 AbifSequenceTrace::tagAt(int index) const
+{
+    const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + mDirectoryOffset +
+        DirEntrySize * index;
+    return quint64(nameBytes(qFromBigEndian<quint32>(in))) << 32 | qFromBigEndian<quint32>(in + 4);
 }
 
 AbifDir AbifSequenceTrace::dirFromOffset(int offset)
@@ -308,15 +325,18 @@ QString AbifSequenceTrace::keyOf(const Entry &entry)
         std::memcpy(key + nameLength, suffix, size_t(length));
         return QString::fromLatin1(key, nameLength + length);
     }
-    return textFrom(QByteArray::fromRawData(name, 4)) + QLatin1String(suffix, length);
+    int nameLength = 0;
+    while (nameLength < 4 && name[nameLength] != '\0')
+        ++nameLength;
+    return QString::fromUtf8(name, nameLength) + QLatin1String(suffix, length);
 }
 
 const QMap<QString, int> &AbifSequenceTrace::keyIndex() const
 {
     if (!mKeyIndexBuilt) {
         // A later entry with the same key replaces an earlier one.
-        for (int i = 0; i < mEntries.size(); ++i)
-            mKeyIndex.insert(keyOf(mEntries.at(i)), i);
+        for (int i = 0; i < mEntryCount; ++i)
+            mKeyIndex.insert(keyOf(entryAt(i)), i);
         mKeyIndexBuilt = true;
     }
     return mKeyIndex;
@@ -332,7 +352,7 @@ QVariant AbifSequenceTrace::data(const QString &key)
     const auto it = keyIndex().constFind(key);
     if (it == keyIndex().constEnd())
         return QVariant();
-    const Entry &entry = mEntries.at(it.value());
+    const Entry entry = entryAt(it.value());
     return decode(entry, itemBytes(entry));
 }
 
@@ -492,14 +512,16 @@ void AbifSequenceTrace::indexTraceTags()
     // One pass over the directory finds every tag the trace is built from; the later of two
     // entries with the same name and number wins.
     mTraceTags.clear();
-    for (int i = 0; i < mEntries.size(); ++i) {
-        const Entry &entry = mEntries.at(i);
-        const bool channel = entry.name == ChannelTag && entry.number >= FirstChannelNumber;
+    for (int i = 0; i < mEntryCount; ++i) {
+        const quint64 tag = tagAt(i);
+        const quint32 name = quint32(tag >> 32);
+        const qint32 number = qint32(quint32(tag));
+        const bool channel = name == ChannelTag && number >= FirstChannelNumber;
         if (channel ||
-            (entry.number == 1 &&
-             (entry.name == BaseOrderTag || entry.name == BasesTag || entry.name == LocationsTag ||
-              entry.name == ScoresTag)))
-            mTraceTags.insert(quint64(entry.name) << 32 | quint32(entry.number), i);
+            (number == 1 &&
+             (name == BaseOrderTag || name == BasesTag || name == LocationsTag ||
+              name == ScoresTag)))
+            mTraceTags.insert(tag, entryAt(i));
     }
 }
 
@@ -507,7 +529,7 @@ const AbifSequenceTrace::Entry *AbifSequenceTrace::findTraceTag(quint32 name, qi
 {
     const auto it = mTraceTags.constFind(quint64(name) << 32 | quint32(number));
     if (it != mTraceTags.constEnd())
-        return &mEntries.at(it.value());
+        return &it.value();
     if (mDirectoryCut) {
         Entry missing;
         missing.name = name;
@@ -633,10 +655,23 @@ void AbifSequenceTrace::readConfScores()
 void AbifSequenceTrace::readMetadata()
 {
     mResults.metadatas.clear();
-    // Asked for by key, the entries are found without a key text for each: name and number
-    // compared as numbers, the last entry of each key found in one pass.
-    QVector<QPair<int, QString>> chosen; // entry index and key, in directory order
+    // One value for each key, the one of its last entry, taken in directory order, so that the
+    // entries a hostile file's budget leaves out are the same on every run.
+    int skipped = 0;
+    const auto add = [this, &skipped](const Entry &entry, const QString &key) {
+        // Deciding from type and size spares decoding the big lists (channels) just to drop
+        // them.
+        if (isList(entry))
+            return;
+        if (!charge(entry, itemSize(entry))) {
+            ++skipped;
+            return;
+        }
+        mResults.metadatas.insert(key, decode(entry, itemBytes(entry)));
+    };
     if (!metadataKeys().isEmpty()) {
+        // Asked for by key, the entries are found without a key text for each: name and number
+        // compared as numbers, the last entry of each key found in one pass.
         mWantedTags.clear();
         for (const QString &key : metadataKeys()) {
             const int dot = key.lastIndexOf(QLatin1Char('.'));
@@ -653,36 +688,70 @@ void AbifSequenceTrace::readMetadata()
                                quint32(number));
         }
         QHash<QString, int> last;
-        for (int i = 0; i < mEntries.size(); ++i) {
-            if (hasWantedKey(mEntries.at(i)))
-                last.insert(keyOf(mEntries.at(i)), i);
+        for (int i = 0; i < mEntryCount; ++i) {
+            const Entry entry = entryAt(i);
+            if (hasWantedKey(entry))
+                last.insert(keyOf(entry), i);
         }
+        QVector<QPair<int, QString>> chosen; // entry index and key, in directory order
+        chosen.reserve(last.size());
         for (auto it = last.constBegin(); it != last.constEnd(); ++it)
             chosen.append({it.value(), it.key()});
         std::sort(chosen.begin(), chosen.end());
+        mResults.metadatas.reserve(chosen.size());
+        for (const auto &item : qAsConst(chosen))
+            add(entryAt(item.first), item.second);
     } else {
-        // The index holds the last entry of each key already.
-        const QMap<QString, int> &index = keyIndex();
-        chosen.reserve(index.size());
-        for (auto it = index.constBegin(); it != index.constEnd(); ++it)
-            chosen.append({it.value(), it.key()});
-        std::sort(chosen.begin(), chosen.end());
-    }
-    mResults.metadatas.reserve(chosen.size());
-    // In directory order, so that the entries a hostile file's budget leaves out are the same
-    // on every run; one value for each key, the one of its last entry.
-    int skipped = 0;
-    for (const auto &item : qAsConst(chosen)) {
-        const Entry &entry = mEntries.at(item.first);
-        // Deciding from type and size spares decoding the big lists (channels) just to drop
-        // them.
-        if (isList(entry))
-            continue;
-        if (!charge(entry, itemSize(entry))) {
-            ++skipped;
-            continue;
+        // Every key. The last entry of each is found in one pass over the directory without a
+        // key text: for an ASCII name (every real one) by name and number as one number, whose
+        // key texts are equal exactly when those are; for other names by key text, since their
+        // bytes may be no valid UTF-8 and two of them can give one text. Only the entries that
+        // give a value get a key text.
+        int bits = 1;
+        while ((qint64(1) << bits) < qint64(mEntryCount) + mEntryCount / 2 + 1)
+            ++bits;
+        // Open addressing: index + 1 of the last entry of a tag, 0 for a free slot.
+        std::vector<quint32> lastOfTag(size_t(1) << bits, 0);
+        const size_t mask = lastOfTag.size() - 1;
+        const auto slotOf = [&](quint64 tag) -> quint32 & {
+            size_t at = size_t((tag * 0x9e3779b97f4a7c15ull) >> (64 - bits));
+            while (lastOfTag[at] != 0 && tagAt(int(lastOfTag[at] - 1)) != tag)
+                at = (at + 1) & mask;
+            return lastOfTag[at];
+        };
+        const auto asciiName = [](quint64 tag) { return ((tag >> 32) & 0x80808080u) == 0; };
+        QHash<QString, int> lastOfText;
+        int tags = 0;
+        for (int i = 0; i < mEntryCount; ++i) {
+            const quint64 tag = tagAt(i);
+            if (!asciiName(tag)) {
+                lastOfText.insert(keyOf(entryAt(i)), i);
+                continue;
+            }
+            quint32 &slot = slotOf(tag);
+            if (slot == 0)
+                ++tags;
+            slot = quint32(i) + 1;
         }
-        mResults.metadatas.insert(item.second, decode(entry, itemBytes(entry)));
+        QVector<QPair<int, QString>> texts; // entry index and key, in directory order
+        texts.reserve(lastOfText.size());
+        for (auto it = lastOfText.constBegin(); it != lastOfText.constEnd(); ++it)
+            texts.append({it.value(), it.key()});
+        std::sort(texts.begin(), texts.end());
+        mResults.metadatas.reserve(tags + texts.size());
+        auto text = texts.constBegin();
+        for (int i = 0; i < mEntryCount; ++i) {
+            if (text != texts.constEnd() && text->first == i) {
+                add(entryAt(i), text->second);
+                ++text;
+                continue;
+            }
+            const quint64 tag = tagAt(i);
+            if (asciiName(tag) && slotOf(tag) == quint32(i) + 1) {
+                const Entry entry = entryAt(i);
+                add(entry, keyOf(entry));
+            }
+        }
     }
     if (skipped > 0)
         addWarning(QStringLiteral("%1 metadata entries were skipped: they ask for more data "

@@ -26,11 +26,11 @@ struct AbifDir
 
 /// Reader of ABIF (.ab1) files.
 ///
-/// The directory is kept as a compact table of its entries; the entries that the trace is
-/// built from are found and checked first, and the other entries are decoded only when the
-/// metadata is asked for. Limits that no real file reaches: a directory of at most
-/// MaxDirectoryEntries entries (a longer one is refused), and decoded item data of at most
-/// four times the file's size (entries may share bytes; those past it are skipped).
+/// The directory is read where it lies in the file's bytes, an entry decoded each time it is
+/// needed; the entries that the trace is built from are found and checked first, and the
+/// other entries are decoded only when the metadata is asked for. Limits that no real file reaches:
+/// a directory of at most MaxDirectoryEntries entries (a longer one is refused), and decoded item
+/// data of at most four times the file's size (entries may share bytes; those past it are skipped).
 class AbifSequenceTrace : public AbstractTraceReader
 {
 public:
@@ -88,6 +88,10 @@ private:
     };
 
     static Entry entryOf(const AbifDir &dir);
+    // The directory entry at that index, decoded where it lies in the file's bytes.
+    Entry entryAt(int index) const;
+    // The name and number of the entry at that index as name << 32 | number.
+    quint64 tagAt(int index) const;
     static QString keyOf(const Entry &entry);
     // Finds the entries of the tags that the trace is built from.
     void indexTraceTags();
@@ -131,9 +135,10 @@ private:
     qint64 mDecodeBudget = -1; // bytes left to decode while loading; -1: no limit
     bool mDirectoryCut = false; // the root count asks for more entries than the file holds
     int mVersion = 0;
-    AbifDir mRootDir;
-    QVector<Entry> mEntries;
-    QHash<quint64, int> mTraceTags; // name << 32 | number to the index of the trace's entries
+    // The directory: the entries lie in mBuffer, checked to fit when it was read.
+    qint32 mDirectoryOffset = 0;
+    int mEntryCount = 0;
+    QHash<quint64, Entry> mTraceTags; // name << 32 | number to the trace's entries
     mutable QMap<QString, int> mKeyIndex;
     mutable bool mKeyIndexBuilt = false;
     QByteArray mBaseOrder; // the channel letters, from FWO_.1
