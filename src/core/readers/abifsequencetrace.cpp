@@ -83,13 +83,15 @@ QString textFrom(const QByteArray &bytes)
 
 // The four name bytes as a number, the bytes after a zero byte cleared: the name is the text
 // up to its first zero byte, so "AB\0x" and "AB\0\0" are the same name.
+// Without a branch: the directory is walked several times, this for each entry.
 quint32 nameBytes(quint32 raw)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        if (((raw >> shift) & 0xff) == 0)
-            return shift == 0 ? raw : raw & ~((quint32(1) << shift) - 1);
-    }
-    return raw;
+    // 0x80 in each byte that is zero, nothing in the others.
+    const quint32 zero = ~(((raw & 0x7f7f7f7fu) + 0x7f7f7f7fu) | raw | 0x7f7f7f7fu);
+    // The bits from the first zero byte down cleared; none when there is no zero byte (the
+    // count of leading zeros of the 64-bit value is then 32).
+    const int cleared = 32 - __builtin_clzll(quint64(zero) << 32 | 0xffffffffu);
+    return raw & quint32(~quint64(0) << cleared);
 }
 
 // A float from the file as the nearest int, halves rounded up as QVariant's toInt() does.
@@ -290,7 +292,8 @@ AbifSequenceTrace::Entry AbifSequenceTrace::entryOf(const AbifDir &dir)
     return entry;
 }
 
-QString AbifSequenceTrace::keyOf(const Entry &entry)
+// Not inlined, for the same reason as lastEntryOfEachKey().
+Q_NEVER_INLINE QString AbifSequenceTrace::keyOf(const Entry &entry)
 {
     char name[4];
     qToBigEndian(entry.name, name);
@@ -702,53 +705,16 @@ void AbifSequenceTrace::readMetadata()
         for (const auto &item : qAsConst(chosen))
             add(entryAt(item.first), item.second);
     } else {
-        // Every key. The last entry of each is found in one pass over the directory without a
-        // key text: for an ASCII name (every real one) by name and number as one number, whose
-        // key texts are equal exactly when those are; for other names by key text, since their
-        // bytes may be no valid UTF-8 and two of them can give one text. Only the entries that
-        // give a value get a key text.
-        int bits = 1;
-        while ((qint64(1) << bits) < qint64(mEntryCount) + mEntryCount / 2 + 1)
-            ++bits;
-        // Open addressing: index + 1 of the last entry of a tag, 0 for a free slot.
-        std::vector<quint32> lastOfTag(size_t(1) << bits, 0);
-        const size_t mask = lastOfTag.size() - 1;
-        const auto slotOf = [&](quint64 tag) -> quint32 & {
-            size_t at = size_t((tag * 0x9e3779b97f4a7c15ull) >> (64 - bits));
-            while (lastOfTag[at] != 0 && tagAt(int(lastOfTag[at] - 1)) != tag)
-                at = (at + 1) & mask;
-            return lastOfTag[at];
-        };
-        const auto asciiName = [](quint64 tag) { return ((tag >> 32) & 0x80808080u) == 0; };
-        QHash<QString, int> lastOfText;
-        int tags = 0;
-        for (int i = 0; i < mEntryCount; ++i) {
-            const quint64 tag = tagAt(i);
-            if (!asciiName(tag)) {
-                lastOfText.insert(keyOf(entryAt(i)), i);
-                continue;
-            }
-            quint32 &slot = slotOf(tag);
-            if (slot == 0)
-                ++tags;
-            slot = quint32(i) + 1;
-        }
-        QVector<QPair<int, QString>> texts; // entry index and key, in directory order
-        texts.reserve(lastOfText.size());
-        for (auto it = lastOfText.constBegin(); it != lastOfText.constEnd(); ++it)
-            texts.append({it.value(), it.key()});
-        std::sort(texts.begin(), texts.end());
-        mResults.metadatas.reserve(tags + texts.size());
+        QVector<QPair<int, QString>> texts;
+        const std::vector<int> chosen = lastEntryOfEachKey(&texts);
+        mResults.metadatas.reserve(int(chosen.size()));
         auto text = texts.constBegin();
-        for (int i = 0; i < mEntryCount; ++i) {
-            if (text != texts.constEnd() && text->first == i) {
-                add(entryAt(i), text->second);
+        for (const int index : chosen) {
+            const Entry entry = entryAt(index);
+            if (text != texts.constEnd() && text->first == index) {
+                add(entry, text->second);
                 ++text;
-                continue;
-            }
-            const quint64 tag = tagAt(i);
-            if (asciiName(tag) && slotOf(tag) == quint32(i) + 1) {
-                const Entry entry = entryAt(i);
+            } else {
                 add(entry, keyOf(entry));
             }
         }
@@ -757,6 +723,57 @@ void AbifSequenceTrace::readMetadata()
         addWarning(QStringLiteral("%1 metadata entries were skipped: they ask for more data "
                                   "than the file holds")
                        .arg(skipped));
+}
+
+// Not inlined, so that the fuzz build can leave it without coverage feedback, like a hash table
+// of the library: how often its loops turn says nothing about the parsing.
+Q_NEVER_INLINE std::vector<int>
+AbifSequenceTrace::lastEntryOfEachKey(QVector<QPair<int, QString>> *texts) const
+{
+    // Found in one pass over the directory without a key text: for an ASCII name (every real
+    // one) by name and number as one number, whose key texts are equal exactly when those are;
+    // for other names by key text, since their bytes may be no valid UTF-8 and two of them can
+    // give one text.
+    int bits = 1;
+    while ((qint64(1) << bits) < qint64(mEntryCount) + mEntryCount / 2 + 1)
+        ++bits;
+    // Open addressing: index + 1 of the last entry of a tag, 0 for a free slot.
+    std::vector<quint32> lastOfTag(size_t(1) << bits, 0);
+    const size_t mask = lastOfTag.size() - 1;
+    const auto slotOf = [&](quint64 tag) -> quint32 & {
+        size_t at = size_t((tag * 0x9e3779b97f4a7c15ull) >> (64 - bits));
+        while (lastOfTag[at] != 0 && tagAt(int(lastOfTag[at] - 1)) != tag)
+            at = (at + 1) & mask;
+        return lastOfTag[at];
+    };
+    const auto asciiName = [](quint64 tag) { return ((tag >> 32) & 0x80808080u) == 0; };
+    QHash<QString, int> lastOfText;
+    for (int i = 0; i < mEntryCount; ++i) {
+        const quint64 tag = tagAt(i);
+        if (asciiName(tag))
+            slotOf(tag) = quint32(i) + 1;
+        else
+            lastOfText.insert(keyOf(entryAt(i)), i);
+    }
+    texts->clear();
+    texts->reserve(lastOfText.size());
+    for (auto it = lastOfText.constBegin(); it != lastOfText.constEnd(); ++it)
+        texts->append({it.value(), it.key()});
+    std::sort(texts->begin(), texts->end());
+    std::vector<int> chosen;
+    chosen.reserve(size_t(mEntryCount));
+    auto text = texts->constBegin();
+    for (int i = 0; i < mEntryCount; ++i) {
+        if (text != texts->constEnd() && text->first == i) {
+            chosen.push_back(i);
+            ++text;
+            continue;
+        }
+        const quint64 tag = tagAt(i);
+        if (asciiName(tag) && slotOf(tag) == quint32(i) + 1)
+            chosen.push_back(i);
+    }
+    return chosen;
 }
 
 bool AbifSequenceTrace::hasWantedKey(const Entry &entry) const

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 /// One 28-byte ABIF directory entry, and the file offset it was read from.
 struct AbifDir
 {
@@ -124,6 +126,9 @@ private:
     // Key to the index of the last entry with that key, built on first use.
     const QMap<QString, int> &keyIndex() const;
     void readMetadata();
+    // The index of the last entry of each key, in directory order; the key texts of those
+    // whose name is beyond ASCII, by index in the same order.
+    std::vector<int> lastEntryOfEachKey(QVector<QPair<int, QString>> *texts) const;
     // Whether an entry has one of the keys asked for (see AbstractTraceReader::metadataKeys()).
     bool hasWantedKey(const Entry &entry) const;
 
