@@ -74,11 +74,18 @@ QByteArray pStringText(const QByteArray &bytes)
     return bytes;
 }
 
-// ABIF texts end at the first zero byte, if any.
+// ABIF texts end at the first zero byte, if any. The bytes are never null (a null pointer
+// would give a null text rather than an empty one).
+QString textFrom(const char *bytes, qint64 size)
+{
+    const void *zero = std::memchr(bytes, '\0', size_t(size));
+    return QString::fromUtf8(bytes,
+                             zero ? int(static_cast<const char *>(zero) - bytes) : int(size));
+}
+
 QString textFrom(const QByteArray &bytes)
 {
-    const int zero = bytes.indexOf('\0');
-    return QString::fromUtf8(bytes.constData(), zero < 0 ? bytes.size() : zero);
+    return textFrom(bytes.constData(), bytes.size());
 }
 
 // The four name bytes as a number, the bytes after a zero byte cleared: the name is the text
@@ -399,6 +406,18 @@ qint64 AbifSequenceTrace::itemSize(const Entry &entry, bool *complete) const
     return available;
 }
 
+const char *AbifSequenceTrace::itemData(const Entry &entry, char (&inlineBytes)[4], qint64 *size)
+{
+    *size = itemSize(entry);
+    if (*size > 0 && entry.dataSize > 4) {
+        fetch(entry.dataOffset, *size);
+        return mBuffer.constData() + entry.dataOffset;
+    }
+    // Small items live in the entry itself, left-aligned in the data offset field.
+    qToBigEndian(entry.dataOffset, inlineBytes);
+    return inlineBytes;
+}
+
 QByteArray AbifSequenceTrace::itemBytes(const Entry &entry, bool *complete)
 {
     const qint64 size = itemSize(entry, complete);
@@ -441,23 +460,35 @@ qint64 AbifSequenceTrace::checkTraceItem(const Entry &entry)
 
 QVariant AbifSequenceTrace::decode(const Entry &entry, const QByteArray &bytes)
 {
+    return decode(entry, bytes.constData(), bytes.size());
+}
+
+QVariant AbifSequenceTrace::decode(const Entry &entry, const char *bytes, qint64 size)
+{
     switch (entry.elementType) {
     case CharType:
     case WordType:
-        return textFrom(bytes);
+        return textFrom(bytes, size);
     case PStringType:
-        return textFrom(pStringText(bytes));
+        // The same text as pStringText() gives.
+        if (size > 0 && uchar(bytes[0]) == size - 1)
+            return textFrom(bytes + 1, size - 1);
+        return textFrom(bytes, size);
     case CStringType:
         // The terminator, when there is one, ends the text like any zero byte; without it the
         // last byte is text.
-        return textFrom(bytes);
+        return textFrom(bytes, size);
     case ShortType:
     case LongType:
     case FloatType:
     case DateType:
     case TimeType: {
+        ByteCursor cursor(bytes, size);
+        // One element is the value itself (see reduce()): no list to make and drop.
+        const int elementSize = numericElementSize(entry.elementType);
+        if (size > 0 && size <= elementSize)
+            return decodeElement(cursor, entry.elementType);
         QList<QVariant> list;
-        ByteCursor cursor(bytes);
         while (!cursor.atEnd())
             list.append(decodeElement(cursor, entry.elementType));
         return reduce(list);
@@ -670,7 +701,10 @@ void AbifSequenceTrace::readMetadata()
             ++skipped;
             return;
         }
-        mResults.metadatas.insert(key, decode(entry, itemBytes(entry)));
+        char inlineBytes[4];
+        qint64 size = 0;
+        const char *bytes = itemData(entry, inlineBytes, &size);
+        mResults.metadatas.insert(key, decode(entry, bytes, size));
     };
     if (!metadataKeys().isEmpty()) {
         // Asked for by key, the entries are found without a key text for each: name and number

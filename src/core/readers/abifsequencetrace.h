@@ -113,7 +113,12 @@ private:
     // size, or -1 with the reader damaged when the file cuts them short or the budget is
     // spent.
     qint64 checkTraceItem(const Entry &entry);
+    // The item bytes of an entry, fetched, without a copy: a pointer into mBuffer, or into
+    // inlineBytes for an item held in the entry itself; *size bytes (see itemSize()), never
+    // null.
+    const char *itemData(const Entry &entry, char (&inlineBytes)[4], qint64 *size);
     QVariant decode(const Entry &entry, const QByteArray &bytes);
+    QVariant decode(const Entry &entry, const char *bytes, qint64 size);
     // The called bases of a PBAS entry: the bytes of its text as UTF-8.
     QByteArray baseLetters(const Entry &entry, const QByteArray &bytes);
     // Whether an entry decodes to a list, told from its type and size without decoding it.
