@@ -323,22 +323,20 @@ Q_NEVER_INLINE QString AbifSequenceTrace::keyOf(const Entry &entry)
         suffix[length++] = '-';
     while (count > 0)
         suffix[length++] = digits[--count];
-    if ((entry.name & 0x80808080u) == 0) {
-        // An ASCII name (every real one) is its bytes up to the first zero byte: the whole key
-        // is one text.
-        char key[4 + sizeof suffix];
-        int nameLength = 0;
-        while (nameLength < 4 && name[nameLength] != '\0') {
-            key[nameLength] = name[nameLength];
-            ++nameLength;
-        }
-        std::memcpy(key + nameLength, suffix, size_t(length));
-        return QString::fromLatin1(key, nameLength + length);
-    }
+    // The name is its bytes up to the first zero byte: the whole key is one text.
+    char key[4 + sizeof suffix];
     int nameLength = 0;
-    while (nameLength < 4 && name[nameLength] != '\0')
+    while (nameLength < 4 && name[nameLength] != '\0') {
+        key[nameLength] = name[nameLength];
         ++nameLength;
-    return QString::fromUtf8(name, nameLength) + QLatin1String(suffix, length);
+    }
+    std::memcpy(key + nameLength, suffix, size_t(length));
+    // An ASCII name (every real one) is Latin-1 as well. Other names are UTF-8, decoded
+    // together with the suffix: an incomplete sequence at the name's end gives the one
+    // replacement character before the dot that it gives at the end of the name alone.
+    if ((entry.name & 0x80808080u) == 0)
+        return QString::fromLatin1(key, nameLength + length);
+    return QString::fromUtf8(key, nameLength + length);
 }
 
 const QMap<QString, int> &AbifSequenceTrace::keyIndex() const
@@ -550,11 +548,22 @@ void AbifSequenceTrace::indexTraceTags()
         const quint64 tag = tagAt(i);
         const quint32 name = quint32(tag >> 32);
         const qint32 number = qint32(quint32(tag));
-        const bool channel = name == ChannelTag && number >= FirstChannelNumber;
-        if (channel ||
-            (number == 1 &&
-             (name == BaseOrderTag || name == BasesTag || name == LocationsTag ||
-              name == ScoresTag)))
+        // A switch rather than a chain of comparisons: one test of the name for each entry.
+        bool traceTag = false;
+        switch (name) {
+        case ChannelTag:
+            traceTag = number >= FirstChannelNumber;
+            break;
+        case BaseOrderTag:
+        case BasesTag:
+        case LocationsTag:
+        case ScoresTag:
+            traceTag = number == 1;
+            break;
+        default:
+            break;
+        }
+        if (traceTag)
             mTraceTags.insert(tag, entryAt(i));
     }
 }
