@@ -776,7 +776,14 @@ AbifSequenceTrace::lastEntryOfEachKey(QVector<QPair<int, QString>> *texts) const
     // Found in one pass over the directory without a key text: for an ASCII name (every real
     // one) by name and number as one number, whose key texts are equal exactly when those are;
     // for other names by key text, since their bytes may be no valid UTF-8 and two of them can
-    // give one text.
+    // give one text. A name that starts with the UTF-8 byte order mark has the text of its
+    // fourth byte (decoding drops the mark), so it counts as the name of that byte alone.
+    const auto keyTag = [this](int index) {
+        const quint64 tag = tagAt(index);
+        if ((tag >> 40) != 0xefbbbfu)
+            return tag;
+        return ((tag >> 32) & 0xffu) << 56 | (tag & 0xffffffffu);
+    };
     int bits = 1;
     while ((qint64(1) << bits) < qint64(mEntryCount) + mEntryCount / 2 + 1)
         ++bits;
@@ -785,14 +792,14 @@ AbifSequenceTrace::lastEntryOfEachKey(QVector<QPair<int, QString>> *texts) const
     const size_t mask = lastOfTag.size() - 1;
     const auto slotOf = [&](quint64 tag) -> quint32 & {
         size_t at = size_t((tag * 0x9e3779b97f4a7c15ull) >> (64 - bits));
-        while (lastOfTag[at] != 0 && tagAt(int(lastOfTag[at] - 1)) != tag)
+        while (lastOfTag[at] != 0 && keyTag(int(lastOfTag[at] - 1)) != tag)
             at = (at + 1) & mask;
         return lastOfTag[at];
     };
     const auto asciiName = [](quint64 tag) { return ((tag >> 32) & 0x80808080u) == 0; };
     QHash<QString, int> lastOfText;
     for (int i = 0; i < mEntryCount; ++i) {
-        const quint64 tag = tagAt(i);
+        const quint64 tag = keyTag(i);
         if (asciiName(tag))
             slotOf(tag) = quint32(i) + 1;
         else
@@ -812,7 +819,7 @@ AbifSequenceTrace::lastEntryOfEachKey(QVector<QPair<int, QString>> *texts) const
             ++text;
             continue;
         }
-        const quint64 tag = tagAt(i);
+        const quint64 tag = keyTag(i);
         if (asciiName(tag) && slotOf(tag) == quint32(i) + 1)
             chosen.push_back(i);
     }
