@@ -241,14 +241,15 @@ void AbifSequenceTrace::readDictionnaries()
     // time it is needed, so a directory of thousands of entries costs no memory of its own.
     fetch(first, entries * DirEntrySize);
     mDirectoryOffset = qint32(first);
+    mDirectory = reinterpret_cast<const uchar *>(mBuffer.constData()) + first;
     mEntryCount = int(entries);
 }
 
-AbifSequenceTrace::Entry AbifSequenceTrace::entryAt(int index) const
+inline AbifSequenceTrace::Entry AbifSequenceTrace::entryAt(int index) const
 {
     // The entries were checked to lie inside the buffer when the directory was read.
     const qint64 offset = mDirectoryOffset + DirEntrySize * index;
-    const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + offset;
+    const uchar *in = mDirectory + DirEntrySize * index;
     Entry entry;
     entry.name = nameBytes(qFromBigEndian<quint32>(in));
     entry.number = qFromBigEndian<qint32>(in + 4);
@@ -260,10 +261,9 @@ AbifSequenceTrace::Entry AbifSequenceTrace::entryAt(int index) const
     return entry;
 }
 
-quint64 AbifSequenceTrace::tagAt(int index) const
+inline quint64 AbifSequenceTrace::tagAt(int index) const
 {
-    const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + mDirectoryOffset +
-        DirEntrySize * index;
+    const uchar *in = mDirectory + DirEntrySize * index;
     return quint64(nameBytes(qFromBigEndian<quint32>(in))) << 32 | qFromBigEndian<quint32>(in + 4);
 }
 

@@ -147,6 +147,7 @@ private:
     int mVersion = 0;
     // The directory: the entries lie in mBuffer, checked to fit when it was read.
     qint32 mDirectoryOffset = 0;
+    const uchar *mDirectory = nullptr; // its first byte in mBuffer
     int mEntryCount = 0;
     QHash<quint64, Entry> mTraceTags; // name << 32 | number to the trace's entries
     mutable QMap<QString, int> mKeyIndex;
