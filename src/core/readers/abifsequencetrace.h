@@ -30,9 +30,10 @@ struct AbifDir
 ///
 /// The directory is read where it lies in the file's bytes, an entry decoded each time it is
 /// needed; the entries that the trace is built from are found and checked first, and the
-/// other entries are decoded only when the metadata is asked for. Limits that no real file reaches:
-/// a directory of at most MaxDirectoryEntries entries (a longer one is refused), and decoded item
-/// data of at most four times the file's size (entries may share bytes; those past it are skipped).
+/// other entries are decoded only when the metadata is asked for. Limits that no real file
+/// reaches: a directory of at most MaxDirectoryEntries entries (a longer one is refused), and
+/// decoded item data of at most four times the file's size (entries may share bytes; those
+/// past it are skipped).
 class AbifSequenceTrace : public AbstractTraceReader
 {
 public:
