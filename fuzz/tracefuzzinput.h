@@ -69,8 +69,19 @@ public:
                 sum += boundary;
             for (int score : trace->baseScores())
                 sum += score;
-            for (const QVariant &value : trace->metadatas())
-                sum += value.toString().size();
+            // A text's first and last characters, which a wrong size would put out of bounds;
+            // other values are numbers, dates and times held in the value itself, whose
+            // formatting as text would only test the library's.
+            for (const QVariant &value : trace->metadatas()) {
+                if (value.userType() == QMetaType::QString) {
+                    const QString text = value.toString();
+                    sum += text.size();
+                    if (!text.isEmpty())
+                        sum += text.front().unicode() + text.back().unicode();
+                } else {
+                    sum += value.userType();
+                }
+            }
             mSink += sum;
         }
     }

@@ -7,6 +7,7 @@
 
 using Entry = TraceFixture::AbifEntry;
 Q_DECLARE_METATYPE(TraceFixture::AbifEntry)
+Q_DECLARE_METATYPE(QList<TraceFixture::AbifEntry>)
 
 // Decoding of directory entries, the trace built from the fixed tags, and the metadata.
 class TestAbifReader : public QObject
@@ -24,6 +25,8 @@ private slots:
     void oneBaseTraceIsValid();
     void metadataHoldsSingleValuesOnly();
     void laterDuplicateEntryWins();
+    void namesOfOneTextAreOneKey_data();
+    void namesOfOneTextAreOneKey();
     void readsOnlyTheKeysAsked_data();
     void readsOnlyTheKeysAsked();
     void keysJoinNameAndNumber_data();
@@ -293,6 +296,48 @@ void TestAbifReader::laterDuplicateEntryWins()
     QCOMPARE(parsed.reader->metadatas().value("SMPL.1").toString(), QStringLiteral("second"));
     QCOMPARE(parsed.reader->datas().value(QLatin1Char('A')), QVector<int>({9, 8, 7}));
     QCOMPARE(parsed.reader->keys().count("SMPL.1"), 1);
+}
+
+void TestAbifReader::namesOfOneTextAreOneKey_data()
+{
+    using F = TraceFixture;
+    QTest::addColumn<QList<Entry>>("entries");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value"); // of the metadata item; empty when there is none
+
+    // Decoding drops a UTF-8 byte order mark at the start of a name: "\xef\xbb\xbf" "A" is "A".
+    const QByteArray markA("\xef\xbb\xbf"
+                           "A");
+    QTest::newRow("marked name last")
+        << QList<Entry> {F::abifText("A", 1, "plain"), F::abifText(markA, 1, "marked")} << "A.1"
+        << "marked";
+    QTest::newRow("plain name last")
+        << QList<Entry> {F::abifText(markA, 1, "marked"), F::abifText("A", 1, "plain")} << "A.1"
+        << "plain";
+    QTest::newRow("mark alone is the empty name")
+        << QList<Entry> {F::abifText("\xef\xbb\xbf", 5, "marked"),
+                         F::abifText(QByteArray(4, '\0'), 5, "empty")}
+        << ".5"
+        << "empty";
+    // The last entry of the key is a list: the key has no metadata item, whatever came before.
+    QTest::newRow("last is a list")
+        << QList<Entry> {F::abifText("A", 1, "plain"), F::abifShorts(markA, 1, {1, 2})} << "A.1"
+        << "";
+}
+
+void TestAbifReader::namesOfOneTextAreOneKey()
+{
+    QFETCH(QList<Entry>, entries);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    ParsedBytes<AbifSequenceTrace> parsed(TraceFixture::abif(entries));
+    QCOMPARE(parsed.reader->keys(), QStringList {key});
+    const QHash<QString, QVariant> &meta = parsed.reader->metadatas();
+    QCOMPARE(meta.keys(), value.isEmpty() ? QStringList() : QStringList {key});
+    QCOMPARE(meta.value(key).toString(), value);
+    const AbifSequenceTrace keyed(parsed.data, TraceFactory::Metadata, {key});
+    QCOMPARE(keyed.metadatas(), meta);
 }
 
 void TestAbifReader::keysJoinNameAndNumber_data()

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -73,22 +74,31 @@ QByteArray pStringText(const QByteArray &bytes)
     return bytes;
 }
 
-// ABIF texts end at the first zero byte, if any.
+// ABIF texts end at the first zero byte, if any. The bytes are never null (a null pointer
+// would give a null text rather than an empty one).
+QString textFrom(const char *bytes, qint64 size)
+{
+    const void *zero = std::memchr(bytes, '\0', size_t(size));
+    return QString::fromUtf8(bytes,
+                             zero ? int(static_cast<const char *>(zero) - bytes) : int(size));
+}
+
 QString textFrom(const QByteArray &bytes)
 {
-    const int zero = bytes.indexOf('\0');
-    return QString::fromUtf8(bytes.constData(), zero < 0 ? bytes.size() : zero);
+    return textFrom(bytes.constData(), bytes.size());
 }
 
 // The four name bytes as a number, the bytes after a zero byte cleared: the name is the text
 // up to its first zero byte, so "AB\0x" and "AB\0\0" are the same name.
+// Without a branch: the directory is walked several times, this for each entry.
 quint32 nameBytes(quint32 raw)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        if (((raw >> shift) & 0xff) == 0)
-            return shift == 0 ? raw : raw & ~((quint32(1) << shift) - 1);
-    }
-    return raw;
+    // 0x80 in each byte that is zero, nothing in the others.
+    const quint32 zero = ~(((raw & 0x7f7f7f7fu) + 0x7f7f7f7fu) | raw | 0x7f7f7f7fu);
+    // The bits from the first zero byte down cleared; none when there is no zero byte (the
+    // count of leading zeros of the 64-bit value is then 32).
+    const int cleared = 32 - __builtin_clzll(quint64(zero) << 32 | 0xffffffffu);
+    return raw & quint32(~quint64(0) << cleared);
 }
 
 // A float from the file as the nearest int, halves rounded up as QVariant's toInt() does.
@@ -193,7 +203,6 @@ void AbifSequenceTrace::readDictionnaries()
 
     cursor.seek(VersionOffset);
     mVersion = cursor.readInt16();
-    mRootDir = dirFromOffset(RootDirOffset);
 
     if (mBuffer.size() < RootDirOffset + DirEntrySize) {
         // Without a whole root entry its count and offset mean nothing.
@@ -202,8 +211,11 @@ void AbifSequenceTrace::readDictionnaries()
         markDamaged();
         return;
     }
-    const qint64 count = mRootDir.numElements;
-    const qint64 first = mRootDir.dataOffset;
+    // The root entry's element count and data offset, the fields of an entry at 12 and 20.
+    cursor.seek(RootDirOffset + 12);
+    const qint64 count = cursor.readInt32();
+    cursor.seek(RootDirOffset + 20);
+    const qint64 first = cursor.readInt32();
     if (count <= 0)
         return;
     // The count and offset come from the file: only entries that lie wholly inside it are
@@ -225,20 +237,34 @@ void AbifSequenceTrace::readDictionnaries()
         markDamaged();
         return;
     }
+    // The table is the directory's bytes themselves: an entry is decoded where it lies each
+    // time it is needed, so a directory of thousands of entries costs no memory of its own.
     fetch(first, entries * DirEntrySize);
-    mEntries.resize(int(entries));
-    const auto *in = reinterpret_cast<const uchar *>(mBuffer.constData()) + first;
-    for (int i = 0; i < int(entries); ++i, in += DirEntrySize) {
-        // The entries were checked to lie inside the buffer: decode them in place.
-        Entry &entry = mEntries[i];
-        entry.name = nameBytes(qFromBigEndian<quint32>(in));
-        entry.number = qFromBigEndian<qint32>(in + 4);
-        entry.elementType = qFromBigEndian<qint16>(in + 8);
-        entry.elementSize = qFromBigEndian<qint16>(in + 10);
-        entry.dataSize = qFromBigEndian<qint32>(in + 16);
-        entry.dataOffset = qFromBigEndian<qint32>(in + 20);
-        entry.offset = qint32(first + DirEntrySize * i);
-    }
+    mDirectoryOffset = qint32(first);
+    mDirectory = reinterpret_cast<const uchar *>(mBuffer.constData()) + first;
+    mEntryCount = int(entries);
+}
+
+inline AbifSequenceTrace::Entry AbifSequenceTrace::entryAt(int index) const
+{
+    // The entries were checked to lie inside the buffer when the directory was read.
+    const qint64 offset = mDirectoryOffset + DirEntrySize * index;
+    const uchar *in = mDirectory + DirEntrySize * index;
+    Entry entry;
+    entry.name = nameBytes(qFromBigEndian<quint32>(in));
+    entry.number = qFromBigEndian<qint32>(in + 4);
+    entry.elementType = qFromBigEndian<qint16>(in + 8);
+    entry.elementSize = qFromBigEndian<qint16>(in + 10);
+    entry.dataSize = qFromBigEndian<qint32>(in + 16);
+    entry.dataOffset = qFromBigEndian<qint32>(in + 20);
+    entry.offset = qint32(offset);
+    return entry;
+}
+
+inline quint64 AbifSequenceTrace::tagAt(int index) const
+{
+    const uchar *in = mDirectory + DirEntrySize * index;
+    return quint64(nameBytes(qFromBigEndian<quint32>(in))) << 32 | qFromBigEndian<quint32>(in + 4);
 }
 
 AbifDir AbifSequenceTrace::dirFromOffset(int offset)
@@ -273,7 +299,8 @@ AbifSequenceTrace::Entry AbifSequenceTrace::entryOf(const AbifDir &dir)
     return entry;
 }
 
-QString AbifSequenceTrace::keyOf(const Entry &entry)
+// Not inlined, for the same reason as lastEntryOfEachKey().
+Q_NEVER_INLINE QString AbifSequenceTrace::keyOf(const Entry &entry)
 {
     char name[4];
     qToBigEndian(entry.name, name);
@@ -296,27 +323,28 @@ QString AbifSequenceTrace::keyOf(const Entry &entry)
         suffix[length++] = '-';
     while (count > 0)
         suffix[length++] = digits[--count];
-    if ((entry.name & 0x80808080u) == 0) {
-        // An ASCII name (every real one) is its bytes up to the first zero byte: the whole key
-        // is one text.
-        char key[4 + sizeof suffix];
-        int nameLength = 0;
-        while (nameLength < 4 && name[nameLength] != '\0') {
-            key[nameLength] = name[nameLength];
-            ++nameLength;
-        }
-        std::memcpy(key + nameLength, suffix, size_t(length));
-        return QString::fromLatin1(key, nameLength + length);
+    // The name is its bytes up to the first zero byte: the whole key is one text.
+    char key[4 + sizeof suffix];
+    int nameLength = 0;
+    while (nameLength < 4 && name[nameLength] != '\0') {
+        key[nameLength] = name[nameLength];
+        ++nameLength;
     }
-    return textFrom(QByteArray::fromRawData(name, 4)) + QLatin1String(suffix, length);
+    std::memcpy(key + nameLength, suffix, size_t(length));
+    // An ASCII name (every real one) is Latin-1 as well. Other names are UTF-8, decoded
+    // together with the suffix: an incomplete sequence at the name's end gives the one
+    // replacement character before the dot that it gives at the end of the name alone.
+    if ((entry.name & 0x80808080u) == 0)
+        return QString::fromLatin1(key, nameLength + length);
+    return QString::fromUtf8(key, nameLength + length);
 }
 
 const QMap<QString, int> &AbifSequenceTrace::keyIndex() const
 {
     if (!mKeyIndexBuilt) {
         // A later entry with the same key replaces an earlier one.
-        for (int i = 0; i < mEntries.size(); ++i)
-            mKeyIndex.insert(keyOf(mEntries.at(i)), i);
+        for (int i = 0; i < mEntryCount; ++i)
+            mKeyIndex.insert(keyOf(entryAt(i)), i);
         mKeyIndexBuilt = true;
     }
     return mKeyIndex;
@@ -332,7 +360,7 @@ QVariant AbifSequenceTrace::data(const QString &key)
     const auto it = keyIndex().constFind(key);
     if (it == keyIndex().constEnd())
         return QVariant();
-    const Entry &entry = mEntries.at(it.value());
+    const Entry entry = entryAt(it.value());
     return decode(entry, itemBytes(entry));
 }
 
@@ -374,6 +402,18 @@ qint64 AbifSequenceTrace::itemSize(const Entry &entry, bool *complete) const
         *complete = false;
     }
     return available;
+}
+
+const char *AbifSequenceTrace::itemData(const Entry &entry, char (&inlineBytes)[4], qint64 *size)
+{
+    *size = itemSize(entry);
+    if (*size > 0 && entry.dataSize > 4) {
+        fetch(entry.dataOffset, *size);
+        return mBuffer.constData() + entry.dataOffset;
+    }
+    // Small items live in the entry itself, left-aligned in the data offset field.
+    qToBigEndian(entry.dataOffset, inlineBytes);
+    return inlineBytes;
 }
 
 QByteArray AbifSequenceTrace::itemBytes(const Entry &entry, bool *complete)
@@ -418,23 +458,35 @@ qint64 AbifSequenceTrace::checkTraceItem(const Entry &entry)
 
 QVariant AbifSequenceTrace::decode(const Entry &entry, const QByteArray &bytes)
 {
+    return decode(entry, bytes.constData(), bytes.size());
+}
+
+QVariant AbifSequenceTrace::decode(const Entry &entry, const char *bytes, qint64 size)
+{
     switch (entry.elementType) {
     case CharType:
     case WordType:
-        return textFrom(bytes);
+        return textFrom(bytes, size);
     case PStringType:
-        return textFrom(pStringText(bytes));
+        // The same text as pStringText() gives.
+        if (size > 0 && uchar(bytes[0]) == size - 1)
+            return textFrom(bytes + 1, size - 1);
+        return textFrom(bytes, size);
     case CStringType:
         // The terminator, when there is one, ends the text like any zero byte; without it the
         // last byte is text.
-        return textFrom(bytes);
+        return textFrom(bytes, size);
     case ShortType:
     case LongType:
     case FloatType:
     case DateType:
     case TimeType: {
+        ByteCursor cursor(bytes, size);
+        // One element is the value itself (see reduce()): no list to make and drop.
+        const int elementSize = numericElementSize(entry.elementType);
+        if (size > 0 && size <= elementSize)
+            return decodeElement(cursor, entry.elementType);
         QList<QVariant> list;
-        ByteCursor cursor(bytes);
         while (!cursor.atEnd())
             list.append(decodeElement(cursor, entry.elementType));
         return reduce(list);
@@ -492,14 +544,27 @@ void AbifSequenceTrace::indexTraceTags()
     // One pass over the directory finds every tag the trace is built from; the later of two
     // entries with the same name and number wins.
     mTraceTags.clear();
-    for (int i = 0; i < mEntries.size(); ++i) {
-        const Entry &entry = mEntries.at(i);
-        const bool channel = entry.name == ChannelTag && entry.number >= FirstChannelNumber;
-        if (channel ||
-            (entry.number == 1 &&
-             (entry.name == BaseOrderTag || entry.name == BasesTag || entry.name == LocationsTag ||
-              entry.name == ScoresTag)))
-            mTraceTags.insert(quint64(entry.name) << 32 | quint32(entry.number), i);
+    for (int i = 0; i < mEntryCount; ++i) {
+        const quint64 tag = tagAt(i);
+        const quint32 name = quint32(tag >> 32);
+        const qint32 number = qint32(quint32(tag));
+        // A switch rather than a chain of comparisons: one test of the name for each entry.
+        bool traceTag = false;
+        switch (name) {
+        case ChannelTag:
+            traceTag = number >= FirstChannelNumber;
+            break;
+        case BaseOrderTag:
+        case BasesTag:
+        case LocationsTag:
+        case ScoresTag:
+            traceTag = number == 1;
+            break;
+        default:
+            break;
+        }
+        if (traceTag)
+            mTraceTags.insert(tag, entryAt(i));
     }
 }
 
@@ -507,7 +572,7 @@ const AbifSequenceTrace::Entry *AbifSequenceTrace::findTraceTag(quint32 name, qi
 {
     const auto it = mTraceTags.constFind(quint64(name) << 32 | quint32(number));
     if (it != mTraceTags.constEnd())
-        return &mEntries.at(it.value());
+        return &it.value();
     if (mDirectoryCut) {
         Entry missing;
         missing.name = name;
@@ -633,10 +698,26 @@ void AbifSequenceTrace::readConfScores()
 void AbifSequenceTrace::readMetadata()
 {
     mResults.metadatas.clear();
-    // Asked for by key, the entries are found without a key text for each: name and number
-    // compared as numbers, the last entry of each key found in one pass.
-    QVector<QPair<int, QString>> chosen; // entry index and key, in directory order
+    // One value for each key, the one of its last entry, taken in directory order, so that the
+    // entries a hostile file's budget leaves out are the same on every run.
+    int skipped = 0;
+    const auto add = [this, &skipped](const Entry &entry, const QString &key) {
+        // Deciding from type and size spares decoding the big lists (channels) just to drop
+        // them.
+        if (isList(entry))
+            return;
+        if (!charge(entry, itemSize(entry))) {
+            ++skipped;
+            return;
+        }
+        char inlineBytes[4];
+        qint64 size = 0;
+        const char *bytes = itemData(entry, inlineBytes, &size);
+        mResults.metadatas.insert(key, decode(entry, bytes, size));
+    };
     if (!metadataKeys().isEmpty()) {
+        // Asked for by key, the entries are found without a key text for each: name and number
+        // compared as numbers, the last entry of each key found in one pass.
         mWantedTags.clear();
         for (const QString &key : metadataKeys()) {
             const int dot = key.lastIndexOf(QLatin1Char('.'));
@@ -653,41 +734,96 @@ void AbifSequenceTrace::readMetadata()
                                quint32(number));
         }
         QHash<QString, int> last;
-        for (int i = 0; i < mEntries.size(); ++i) {
-            if (hasWantedKey(mEntries.at(i)))
-                last.insert(keyOf(mEntries.at(i)), i);
+        for (int i = 0; i < mEntryCount; ++i) {
+            const Entry entry = entryAt(i);
+            if (hasWantedKey(entry))
+                last.insert(keyOf(entry), i);
         }
+        QVector<QPair<int, QString>> chosen; // entry index and key, in directory order
+        chosen.reserve(last.size());
         for (auto it = last.constBegin(); it != last.constEnd(); ++it)
             chosen.append({it.value(), it.key()});
         std::sort(chosen.begin(), chosen.end());
+        mResults.metadatas.reserve(chosen.size());
+        for (const auto &item : qAsConst(chosen))
+            add(entryAt(item.first), item.second);
     } else {
-        // The index holds the last entry of each key already.
-        const QMap<QString, int> &index = keyIndex();
-        chosen.reserve(index.size());
-        for (auto it = index.constBegin(); it != index.constEnd(); ++it)
-            chosen.append({it.value(), it.key()});
-        std::sort(chosen.begin(), chosen.end());
-    }
-    mResults.metadatas.reserve(chosen.size());
-    // In directory order, so that the entries a hostile file's budget leaves out are the same
-    // on every run; one value for each key, the one of its last entry.
-    int skipped = 0;
-    for (const auto &item : qAsConst(chosen)) {
-        const Entry &entry = mEntries.at(item.first);
-        // Deciding from type and size spares decoding the big lists (channels) just to drop
-        // them.
-        if (isList(entry))
-            continue;
-        if (!charge(entry, itemSize(entry))) {
-            ++skipped;
-            continue;
+        QVector<QPair<int, QString>> texts;
+        const std::vector<int> chosen = lastEntryOfEachKey(&texts);
+        mResults.metadatas.reserve(int(chosen.size()));
+        auto text = texts.constBegin();
+        for (const int index : chosen) {
+            const Entry entry = entryAt(index);
+            if (text != texts.constEnd() && text->first == index) {
+                add(entry, text->second);
+                ++text;
+            } else {
+                add(entry, keyOf(entry));
+            }
         }
-        mResults.metadatas.insert(item.second, decode(entry, itemBytes(entry)));
     }
     if (skipped > 0)
         addWarning(QStringLiteral("%1 metadata entries were skipped: they ask for more data "
                                   "than the file holds")
                        .arg(skipped));
+}
+
+// Not inlined, so that the fuzz build can leave it without coverage feedback, like a hash table
+// of the library: how often its loops turn says nothing about the parsing.
+Q_NEVER_INLINE std::vector<int>
+AbifSequenceTrace::lastEntryOfEachKey(QVector<QPair<int, QString>> *texts) const
+{
+    // Found in one pass over the directory without a key text: for an ASCII name (every real
+    // one) by name and number as one number, whose key texts are equal exactly when those are;
+    // for other names by key text, since their bytes may be no valid UTF-8 and two of them can
+    // give one text. A name that starts with the UTF-8 byte order mark has the text of its
+    // fourth byte (decoding drops the mark), so it counts as the name of that byte alone.
+    const auto keyTag = [this](int index) {
+        const quint64 tag = tagAt(index);
+        if ((tag >> 40) != 0xefbbbfu)
+            return tag;
+        return ((tag >> 32) & 0xffu) << 56 | (tag & 0xffffffffu);
+    };
+    int bits = 1;
+    while ((qint64(1) << bits) < qint64(mEntryCount) + mEntryCount / 2 + 1)
+        ++bits;
+    // Open addressing: index + 1 of the last entry of a tag, 0 for a free slot.
+    std::vector<quint32> lastOfTag(size_t(1) << bits, 0);
+    const size_t mask = lastOfTag.size() - 1;
+    const auto slotOf = [&](quint64 tag) -> quint32 & {
+        size_t at = size_t((tag * 0x9e3779b97f4a7c15ull) >> (64 - bits));
+        while (lastOfTag[at] != 0 && keyTag(int(lastOfTag[at] - 1)) != tag)
+            at = (at + 1) & mask;
+        return lastOfTag[at];
+    };
+    const auto asciiName = [](quint64 tag) { return ((tag >> 32) & 0x80808080u) == 0; };
+    QHash<QString, int> lastOfText;
+    for (int i = 0; i < mEntryCount; ++i) {
+        const quint64 tag = keyTag(i);
+        if (asciiName(tag))
+            slotOf(tag) = quint32(i) + 1;
+        else
+            lastOfText.insert(keyOf(entryAt(i)), i);
+    }
+    texts->clear();
+    texts->reserve(lastOfText.size());
+    for (auto it = lastOfText.constBegin(); it != lastOfText.constEnd(); ++it)
+        texts->append({it.value(), it.key()});
+    std::sort(texts->begin(), texts->end());
+    std::vector<int> chosen;
+    chosen.reserve(size_t(mEntryCount));
+    auto text = texts->constBegin();
+    for (int i = 0; i < mEntryCount; ++i) {
+        if (text != texts->constEnd() && text->first == i) {
+            chosen.push_back(i);
+            ++text;
+            continue;
+        }
+        const quint64 tag = keyTag(i);
+        if (asciiName(tag) && slotOf(tag) == quint32(i) + 1)
+            chosen.push_back(i);
+    }
+    return chosen;
 }
 
 bool AbifSequenceTrace::hasWantedKey(const Entry &entry) const

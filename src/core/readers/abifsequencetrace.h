@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 /// One 28-byte ABIF directory entry, and the file offset it was read from.
 struct AbifDir
 {
@@ -26,11 +28,12 @@ struct AbifDir
 
 /// Reader of ABIF (.ab1) files.
 ///
-/// The directory is kept as a compact table of its entries; the entries that the trace is
-/// built from are found and checked first, and the other entries are decoded only when the
-/// metadata is asked for. Limits that no real file reaches: a directory of at most
-/// MaxDirectoryEntries entries (a longer one is refused), and decoded item data of at most
-/// four times the file's size (entries may share bytes; those past it are skipped).
+/// The directory is read where it lies in the file's bytes, an entry decoded each time it is
+/// needed; the entries that the trace is built from are found and checked first, and the
+/// other entries are decoded only when the metadata is asked for. Limits that no real file
+/// reaches: a directory of at most MaxDirectoryEntries entries (a longer one is refused), and
+/// decoded item data of at most four times the file's size (entries may share bytes; those
+/// past it are skipped).
 class AbifSequenceTrace : public AbstractTraceReader
 {
 public:
@@ -88,6 +91,10 @@ private:
     };
 
     static Entry entryOf(const AbifDir &dir);
+    // The directory entry at that index, decoded where it lies in the file's bytes.
+    Entry entryAt(int index) const;
+    // The name and number of the entry at that index as name << 32 | number.
+    quint64 tagAt(int index) const;
     static QString keyOf(const Entry &entry);
     // Finds the entries of the tags that the trace is built from.
     void indexTraceTags();
@@ -107,7 +114,12 @@ private:
     // size, or -1 with the reader damaged when the file cuts them short or the budget is
     // spent.
     qint64 checkTraceItem(const Entry &entry);
+    // The item bytes of an entry, fetched, without a copy: a pointer into mBuffer, or into
+    // inlineBytes for an item held in the entry itself; *size bytes (see itemSize()), never
+    // null.
+    const char *itemData(const Entry &entry, char (&inlineBytes)[4], qint64 *size);
     QVariant decode(const Entry &entry, const QByteArray &bytes);
+    QVariant decode(const Entry &entry, const char *bytes, qint64 size);
     // The called bases of a PBAS entry: the bytes of its text as UTF-8.
     QByteArray baseLetters(const Entry &entry, const QByteArray &bytes);
     // Whether an entry decodes to a list, told from its type and size without decoding it.
@@ -120,6 +132,9 @@ private:
     // Key to the index of the last entry with that key, built on first use.
     const QMap<QString, int> &keyIndex() const;
     void readMetadata();
+    // The index of the last entry of each key, in directory order; the key texts of those
+    // whose name is beyond ASCII, by index in the same order.
+    std::vector<int> lastEntryOfEachKey(QVector<QPair<int, QString>> *texts) const;
     // Whether an entry has one of the keys asked for (see AbstractTraceReader::metadataKeys()).
     bool hasWantedKey(const Entry &entry) const;
 
@@ -131,9 +146,11 @@ private:
     qint64 mDecodeBudget = -1; // bytes left to decode while loading; -1: no limit
     bool mDirectoryCut = false; // the root count asks for more entries than the file holds
     int mVersion = 0;
-    AbifDir mRootDir;
-    QVector<Entry> mEntries;
-    QHash<quint64, int> mTraceTags; // name << 32 | number to the index of the trace's entries
+    // The directory: the entries lie in mBuffer, checked to fit when it was read.
+    qint32 mDirectoryOffset = 0;
+    const uchar *mDirectory = nullptr; // its first byte in mBuffer
+    int mEntryCount = 0;
+    QHash<quint64, Entry> mTraceTags; // name << 32 | number to the trace's entries
     mutable QMap<QString, int> mKeyIndex;
     mutable bool mKeyIndexBuilt = false;
     QByteArray mBaseOrder; // the channel letters, from FWO_.1
