@@ -381,6 +381,8 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
     result.qualities.resize(n);
     result.features.resize(n);
     std::vector<double> window;
+    // The median called height of the calls within levelReach of each call.
+    std::vector<double> localHeight(n, 1.0);
     for (int i = 0; i < n; ++i) {
         const Peak &p = calls[i];
         result.locations[i] = p.position;
@@ -417,7 +419,8 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
             if (calls[k].channel >= 0)
                 window.push_back(calls[k].height);
         }
-        f.level = std::clamp(double(p.height) / std::max(1.0, median(window)), 0.01, 1.0);
+        localHeight[i] = std::max(1.0, median(window));
+        f.level = std::clamp(double(p.height) / localHeight[i], 0.01, 1.0);
         // How far the called channel falls between this call and each neighbour, as a share
         // of its height: the shallower valley counts.
         const int *v = channels[p.channel].constData();
@@ -435,7 +438,15 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
         f.filled = p.filled;
     }
     // The neighbourhood: the worst spacing of the calls around and the weakest ratio, since
-    // errors come where the run of peaks breaks down.
+    // errors come where the run of peaks breaks down; and the read around: the mean of the
+    // ratios and spacing deviations of the calls within levelReach, and their signal against
+    // the read's typical height.
+    window.clear();
+    for (int i = 0; i < n; ++i) {
+        if (calls[i].channel >= 0)
+            window.push_back(calls[i].height);
+    }
+    const double readLevel = std::max(1.0, median(window));
     const std::array<double, predictorCount> &w = weights();
     for (int i = 0; i < n; ++i) {
         if (calls[i].channel < 0)
@@ -449,34 +460,19 @@ BaseCaller::Result BaseCaller::call(const std::array<QVector<int>, 4> &channels)
             if (calls[k].channel >= 0)
                 f.neighbourRatio = std::min(f.neighbourRatio, result.features[k].ratio);
         }
-    }
-    // The read around: its signal against the read's typical height, and the mean of the
-    // ratios and spacing deviations of the calls within levelReach.
-    window.clear();
-    for (int i = 0; i < n; ++i) {
-        if (calls[i].channel >= 0)
-            window.push_back(calls[i].height);
-    }
-    const double readLevel = std::max(1.0, median(window));
-    for (int i = 0; i < n; ++i) {
-        if (calls[i].channel < 0)
-            continue;
-        Features &f = result.features[i];
         double logRatios = 0.0;
         double deviations = 0.0;
         int counted = 0;
-        window.clear();
         for (int k = std::max(0, i - levelReach); k <= std::min(n - 1, i + levelReach); ++k) {
             if (calls[k].channel < 0)
                 continue;
             logRatios += std::log(result.features[k].ratio);
             deviations += result.features[k].deviation;
-            window.push_back(calls[k].height);
             ++counted;
         }
         f.surroundingRatio = std::exp(logRatios / counted);
         f.surroundingDeviation = deviations / counted;
-        f.decay = std::clamp(median(window) / readLevel, 0.01, 10.0);
+        f.decay = std::clamp(localHeight[i] / readLevel, 0.01, 10.0);
         result.qualities[i] = phred(errorProbability(f, w));
     }
     return result;
